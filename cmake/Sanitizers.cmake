@@ -1,0 +1,12 @@
+# Sanitizer builds apply to everything compiled in this tree.
+if(DVG_ASAN AND DVG_TSAN)
+    message(FATAL_ERROR "DVG_ASAN and DVG_TSAN cannot be combined")
+endif()
+if(DVG_ASAN)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(DVG_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()

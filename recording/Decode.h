@@ -1,0 +1,22 @@
+#pragma once
+// Decoding of raw frame bytes into engineering values and the exact texts the windows show.
+// Pure functions of their arguments and the settings passed (by default the program-wide
+// TheSettings, read at call time). Values are long double (80-bit extended on x86).
+#include "Frame.h"
+#include "LocaleClock.h"
+#include "settings/Settings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The number-to-text rule: at most P significant digits, exactly D decimals; every decimal
+// value text goes through it.
+std::string FixedText(long double value, int P, int D, const std::string& separator = DecimalSeparator());
+
+std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s = TheSettings); // k 1..10
+std::string AnalogText(int k, uint8_t raw, const Settings& s = TheSettings); // empty when no value
+long double CoolantCurve(int h);                                              // h 0..255, degrees C
+const char* FlagText(int byte, int bit, bool set); // byte 11 or 12; the twelve decoded bits
+long double FuelRate(const Frame& f, const Settings& s = TheSettings);       // litres per hour
+long double FuelPer100(const Frame& f, const Settings& s = TheSettings);     // litres per 100 km

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Dvigatron needs on Debian 12.
+# Usage: scripts/install-deps.sh [run|test]   (run: the program only; test: everything)
+set -euo pipefail
+want=${1:-test}
+
+runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev fonts-dejavu-core)
+testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+          wine wine64 bubblewrap socat xvfb xauth binutils)
+pkgs=("${runPkgs[@]}")
+[ "$want" = test ] && pkgs+=("${testPkgs[@]}")
+# wine32 only where the 32-bit architecture is already enabled: enabling it is a
+# system-wide decision that this script does not take for the user.
+if [ "$want" = test ] && dpkg --print-foreign-architectures | grep -qx i386; then
+    pkgs+=(wine32:i386)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,48 @@
+#pragma once
+// The process-wide serial port and its eighteen flat operations.
+//
+// One port per process, no lock: every operation reads the stored handle once, so a call that
+// meets a port being reopened by another thread fails or reaches the new port. Results are plain
+// success flags; nothing else is reported. Integer arguments and status words are 32-bit
+// (unsigned long is 8 bytes on LP64 Linux, so uint32_t throughout). "Byte" arguments use the low
+// byte of their 32-bit slot, booleans count as true when their low byte is non-zero.
+//
+// Threads: GetModem may be called from the receiver and timing-check threads while the window
+// thread purges, closes and reopens the port; every other operation is for one thread at a time.
+#include <cstdint>
+
+namespace serial {
+
+bool AccessCOM(const char* name);
+bool OpenCOM(const char* name);
+bool CloseCOM();
+bool SetCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits);
+bool SetModCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits, uint32_t dtrOn,
+               uint32_t rtsOn);
+bool SetCOMTo(uint32_t readInterval, uint32_t readTotalMultiplier, uint32_t readTotalConstant,
+              uint32_t writeTotalMultiplier, uint32_t writeTotalConstant);
+bool SetCOMBuff(uint32_t inQueue, uint32_t outQueue);
+bool EscFuncCOM(uint32_t function);
+bool GetModem(uint32_t* status);
+bool PurgeCOM();
+bool FlushCOM();
+bool TxByteCOM(uint32_t character);
+bool TxDataCOM(const void* buffer, uint32_t count, uint32_t* written);
+bool RxDataCOM(void* buffer, uint32_t count, uint32_t* read);
+bool ClrErrCOM(uint32_t* errors);
+bool GetMaskCOM(uint32_t* mask);
+bool SetMaskCOM(uint32_t mask);
+bool WaitEventCOM(uint32_t* mask);
+
+// Modem-status bits of GetModem.
+constexpr uint32_t kMsCts = 0x10;
+constexpr uint32_t kMsDsr = 0x20;
+constexpr uint32_t kMsRing = 0x40;
+constexpr uint32_t kMsRlsd = 0x80;
+
+// Flag words of the kept line settings.
+constexpr uint32_t kFlagBinary = 0x1;
+constexpr uint32_t kFlagDtrEnable = 0x10;
+constexpr uint32_t kFlagRtsEnable = 0x1000;
+
+} // namespace serial

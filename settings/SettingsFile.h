@@ -1,0 +1,40 @@
+#pragma once
+// The settings file "DvigatronByKvazir77.ini": a Windows profile (INI) file in Windows-1251 with
+// CR LF, sections Main, Param, Koment, FormPos. Window thread only.
+//
+// Reading never fails: a missing file, key or unreadable number gives the key's default. A file
+// of another settings version (Main/Version != 7090) loses its Param and FormPos sections on
+// reading; Koment stays. Writing is atomic (temporary file beside the target, then rename).
+#include "Settings.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int32_t kSettingsVersion = 7090;
+inline constexpr const char* kSettingsFileName = "DvigatronByKvazir77.ini";
+
+struct WindowPos {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+struct SettingsFileContent {
+    Settings Values;
+    std::string Marka = "Моя машина"; // UTF-8 in the program
+    std::string DVS = "Железный";
+    std::string Transm = "Гусеничный привод";
+    std::array<WindowPos, 10> Pos{}; // by window number 1, 3 ... 9; elements 0 and 2 unused
+};
+
+// Reads the file at path (UTF-8 in the result). On a version mismatch the file itself is
+// rewritten without its Param and FormPos sections.
+SettingsFileContent ReadSettingsFile(const std::string& path);
+
+// Writes every key in the file's fixed order; false when the file could not be written, in
+// which case an existing file is left as it was.
+bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
+
+// Where the file lives: the executable's folder when that folder is writable (a portable
+// install), otherwise $XDG_CONFIG_HOME/Dvigatron (default ~/.config/Dvigatron), created on demand.
+std::string SettingsFilePath(const std::string& exeDir);
