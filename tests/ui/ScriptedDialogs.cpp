@@ -1,0 +1,60 @@
+#include "ScriptedDialogs.h"
+
+namespace {
+
+template <typename T> std::optional<T> Next(std::deque<std::optional<T>>& answers) {
+    if (answers.empty())
+        return std::nullopt;
+    std::optional<T> a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+} // namespace
+
+void ScriptedDialogs::Message(const QString& text) {
+    Calls.push_back({Kind::Message, text, kAppTitle, {}});
+}
+
+void ScriptedDialogs::ErrorBox(const QString& text, const QString& caption) {
+    Calls.push_back({Kind::ErrorBox, text, caption, {}});
+}
+
+std::optional<QString> ScriptedDialogs::OpenFileName(const QString& filter, const QString& defaultExt) {
+    Calls.push_back({Kind::OpenFile, filter, defaultExt, {}});
+    return Next(OpenAnswers);
+}
+
+std::optional<SaveChoice> ScriptedDialogs::SaveFileName(const QString& filter, const QString& defaultExt,
+                                                        const QString& initialName) {
+    Calls.push_back({Kind::SaveFile, filter, defaultExt, initialName});
+    return Next(SaveAnswers);
+}
+
+std::optional<QColor> ScriptedDialogs::ChooseColor(QColor initial) {
+    Calls.push_back({Kind::Color, initial.name(), {}, {}});
+    return Next(ColorAnswers);
+}
+
+std::vector<QString> ScriptedDialogs::Messages() const {
+    std::vector<QString> r;
+    for (const Call& c : Calls)
+        if (c.What == Kind::Message)
+            r.push_back(c.Text);
+    return r;
+}
+
+std::vector<QString> ScriptedDialogs::Errors() const {
+    std::vector<QString> r;
+    for (const Call& c : Calls)
+        if (c.What == Kind::ErrorBox)
+            r.push_back(c.Text);
+    return r;
+}
+
+int ScriptedDialogs::CountOf(Kind k) const {
+    int n = 0;
+    for (const Call& c : Calls)
+        n += c.What == k ? 1 : 0;
+    return n;
+}

@@ -1,0 +1,122 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QWidget>
+
+namespace {
+
+// "Description|*.ext|Description|*.ext" -> one Qt name filter per pair.
+QStringList NameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    if (result.isEmpty())
+        result << QStringLiteral("* (*)");
+    return result;
+}
+
+QWidget* DialogParent() {
+    return QApplication::activeWindow();
+}
+
+class QtDialogs final : public AppDialogs {
+public:
+    void Message(const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, DialogParent());
+        box.exec();
+    }
+
+    void ErrorBox(const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, DialogParent());
+        box.exec();
+    }
+
+    std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) override {
+        QFileDialog dialog(DialogParent());
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(NameFilters(filter));
+        dialog.setDefaultSuffix(defaultExt);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    }
+
+    std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
+                                           const QString& initialName) override {
+        QFileDialog dialog(DialogParent());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        const QStringList filters = NameFilters(filter);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(defaultExt);
+        if (!initialName.isEmpty())
+            dialog.selectFile(initialName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        SaveChoice choice;
+        choice.Path = dialog.selectedFiles().first();
+        choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (choice.FilterIndex < 1)
+            choice.FilterIndex = 1;
+        return choice;
+    }
+
+    std::optional<QColor> ChooseColor(QColor initial) override {
+        const QColor c = QColorDialog::getColor(initial, DialogParent());
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+};
+
+QtDialogs realDialogs;
+AppDialogs* current = nullptr;
+
+} // namespace
+
+AppDialogs& Dialogs() {
+    return current ? *current : static_cast<AppDialogs&>(realDialogs);
+}
+
+void SetDialogs(AppDialogs* d) {
+    current = d;
+}
+
+QFont FormFont(int pixelSize, bool bold) {
+    QFont f;
+    // Linux has no "MS Sans Serif": the list falls through to the fonts a desktop usually has.
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Noto Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) {
+    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint);
+    w->setWindowTitle(caption);
+    w->setFixedSize(width, height);
+    w->setFont(FormFont(11));
+    w->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void ShowForm(QWidget* w) {
+    if (!w)
+        return;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}

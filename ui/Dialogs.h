@@ -1,0 +1,59 @@
+#pragma once
+// The one way out of the program to the user's dialogs: every message box, error box, open and
+// save dialog and colour dialog goes through AppDialogs, so that tests can install a scripted
+// implementation that records each message and answers at once (no test waits on a modal box).
+// The real implementation uses Qt's dialogs. Also the small window helpers every window shares:
+// the type face, the fixed dialog frame and "show or bring to the front".
+//
+// Window thread only.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The application title; plain message boxes carry it as their caption.
+inline const QString kAppTitle = QStringLiteral("Dvigatron");
+
+// What the save dialog returned: the chosen path and the filter the user picked, counted from 1
+// in the order of the filter string (for "Dvigatron 1.0|*.dvg|Excel|*.csv": 1 .dvg, 2 .csv).
+struct SaveChoice {
+    QString Path;
+    int FilterIndex = 1;
+};
+
+class AppDialogs {
+public:
+    virtual ~AppDialogs() = default;
+
+    // Plain message box with an OK button, caption kAppTitle.
+    virtual void Message(const QString& text) = 0;
+    // Error icon, OK button.
+    virtual void ErrorBox(const QString& text, const QString& caption) = 0;
+    // Filters are written as pairs "Description|*.ext|Description|*.ext"; defaultExt without the
+    // dot ("dvg"). nullopt when the user cancelled.
+    virtual std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) = 0;
+    // Never asks before replacing an existing file: the recording's save replaces silently.
+    virtual std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
+                                                   const QString& initialName) = 0;
+    virtual std::optional<QColor> ChooseColor(QColor initial) = 0;
+};
+
+// The dialogs in use; the real Qt dialogs unless a test installed others.
+AppDialogs& Dialogs();
+// Installs d (not owned; it must outlive its use). nullptr restores the real Qt dialogs.
+void SetDialogs(AppDialogs* d);
+
+// The windows' type face: "MS Sans Serif" where it exists, otherwise the platform's sans serif
+// at the same pixel size.
+QFont FormFont(int pixelSize, bool bold = false);
+
+// Makes w a top-level window with a fixed dialog frame: the caption, a client area of exactly
+// width x height, only the close button in the title bar, default type 11 pixels. Closing such a
+// window never ends the program (only the main window's close does).
+void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height);
+
+// Shows w modeless; a window already on screen is brought to the front and activated.
+void ShowForm(QWidget* w);
