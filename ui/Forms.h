@@ -19,3 +19,10 @@ extern TForm6* Form6;
 extern TForm7* Form7;
 extern TForm8* Form8;
 extern TForm9* Form9;
+
+#include <QtContainerFwd>
+// Creates every window in the order TForm1, TForm3 ... TForm9 (the main window probes the ports,
+// the settings window reads the settings file); arguments: the command line without the program
+// name. DestroyForms ends a running receiver and destroys the windows in the opposite order.
+void CreateForms(const QStringList& arguments);
+void DestroyForms();

@@ -1,0 +1,29 @@
+// Dvigatron: reads, records and shows the diagnostic stream of Toyota OBD-I engine control units
+// through a simple cable on a serial port's DSR input.
+//
+// Start: the application title, every window in the order TForm1, TForm3 ... TForm9 (the main
+// window lists the ports, the settings window reads the settings file), the main window shown,
+// FrameReady raised once so that the intake takes the empty frame 1, then the event loop. The
+// main window's close is the program's end.
+#include "acquisition/RxFrame.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dvigatron"));
+    QApplication::setDesktopFileName(QStringLiteral("dvigatron"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/dvigatron.svg")));
+
+    CreateForms(QApplication::arguments().mid(1));
+    Form1->show();
+    FrameReady = true;
+    Form1->NotifyFrameReady();
+    const int result = QApplication::exec();
+    DestroyForms();
+    return result;
+}

@@ -1,0 +1,277 @@
+#include "Unit1.h"
+
+#include "Dialogs.h"
+
+#include "acquisition/ReadingControl.h"
+#include "acquisition/RxFrame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QPushButton* NewButton(QWidget* parent, const QString& caption, QRect place, const QFont& font,
+                       const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(place);
+    b->setFont(font);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::TabFocus);
+    // The platform style pads buttons for larger captions; these are sized for their text.
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    return b;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* l = new QLabel(caption, parent);
+    l->setFont(FormFont(11, true));
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+QTimer* NewTimer(QObject* parent, int ms, bool once) {
+    auto* t = new QTimer(parent);
+    t->setInterval(ms);
+    t->setSingleShot(once);
+    t->setTimerType(Qt::PreciseTimer);
+    return t;
+}
+
+} // namespace
+
+TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), arguments_(arguments) {
+    Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    setWindowTitle(QStringLiteral("Dvigatron"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(FormFont(11));
+    BuildControls();
+    BuildMenu();
+    SetClientWidth(ClientWidthFor(false, false));
+
+    Timer1 = NewTimer(this, 30, true);
+    Timer2 = NewTimer(this, 200, true);
+    Timer3 = NewTimer(this, 100, true);
+    Timer4 = NewTimer(this, 1000, false);
+    Timer5 = NewTimer(this, 10, true);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    connect(Timer5, &QTimer::timeout, this, &TForm1::Timer5Timer);
+
+    TxRxrmCreate();
+}
+
+TForm1::~TForm1() {
+    // The receiver's callbacks reach this window: it must have ended before the window goes.
+    Idle = true;
+    runner_.reset();
+}
+
+void TForm1::BuildControls() {
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    QWidget* c = client_;
+    const QFont bold13 = FormFont(13, true);
+
+    ComboBox1 = new QComboBox(c);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setGeometry(0, 0, 97, 24);
+    ComboBox1->setFont(bold13);
+    ComboBox1->setToolTip(QStringLiteral("Com port"));
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
+
+    Button1 = NewButton(c, QStringLiteral("Читать"), {102, 0, 59, 24}, bold13,
+                        QStringLiteral("Начать/остановить чтение данных с порта"));
+    Button1->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; color: green; }"));
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    Button6 = NewButton(c, QStringLiteral(">"), {168, 0, 25, 24}, bold13,
+                        QStringLiteral("Проиграть с этого места/остановить"));
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+
+    Button5 = NewButton(c, QStringLiteral("Удал.кадр"), {200, 0, 57, 25}, FormFont(11),
+                        QStringLiteral("Удалить текуший кадр"));
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+
+    Memo1 = NewMemo(0, QStringLiteral("Параметры"), true);
+    Memo1->setAlignment(Qt::AlignLeft);
+    Memo2 = NewMemo(160, QStringLiteral("Значения"), true);
+    Memo3 = NewMemo(256, QStringLiteral("Данные"), false);
+    Memo4 = NewMemo(354, QStringLiteral("Данные"), false);
+    Memo5 = NewMemo(452, QStringLiteral("Данные"), false);
+    Memo6 = NewMemo(258, QStringLiteral("Данные"), false);
+    Memo1->resize(161, 479);
+    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignLeft));
+    for (QTextEdit* m : {Memo3, Memo4, Memo5, Memo6})
+        m->hide();
+
+    Label1 = NewLabel(c, QStringLiteral("Байты"), 288, 0);
+    Label2 = NewLabel(c, QStringLiteral("протокола"), 280, 12);
+    Label1->hide();
+    Label2->hide();
+
+    const QString sampleHint = QStringLiteral("Левая-записать/правая-очистить");
+    Button2 = NewButton(c, QStringLiteral("№1"), {269, 0, 75, 23}, FormFont(11, true), sampleHint);
+    Button3 = NewButton(c, QStringLiteral("№2"), {367, 0, 75, 23}, FormFont(11, true), sampleHint);
+    Button4 = NewButton(c, QStringLiteral("№3"), {465, 0, 75, 23}, FormFont(11, true), sampleHint);
+    for (QPushButton* b : {Button2, Button3, Button4}) {
+        b->installEventFilter(this);
+        b->hide();
+    }
+
+    Edit1 = new QLineEdit(QStringLiteral("Информационное поле"), c);
+    Edit1->setReadOnly(true);
+    Edit1->setGeometry(0, 504, 259, 24);
+    Edit1->setFont(bold13);
+    Edit1->setToolTip(QStringLiteral("Отображается некоторая справочная информация"));
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, c);
+    ScrollBar1->setGeometry(0, 530, 259, 17);
+    ScrollBar1->setRange(1, 1);
+    ScrollBar1->setSingleStep(1);
+    ScrollBar1->setPageStep(10);
+    ScrollBar1->setToolTip(QStringLiteral("Позиция относительно всей записи"));
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+
+    for (int k = 0; k < 10; ++k) {
+        auto* b = NewButton(c, QStringLiteral("0"), {0, k < 5 ? 550 : 570, 51, 19}, FormFont(11),
+                            QStringLiteral("Очистить - правая кнопка мыши"));
+        b->setObjectName(QStringLiteral("BitBtn%1").arg(k + 1));
+        b->installEventFilter(this);
+        BitBtn[static_cast<size_t>(k)] = b;
+    }
+}
+
+QTextEdit* TForm1::NewMemo(int left, const QString& hint, bool readOnly) {
+    auto* m = new QTextEdit(client_);
+    m->setAcceptRichText(false);
+    m->setReadOnly(readOnly);
+    m->setGeometry(left, 26, 99, 479);
+    m->setFont(FormFont(13));
+    m->setToolTip(hint);
+    m->setFrameShape(QFrame::Box);
+    m->setFrameShadow(QFrame::Plain);
+    m->setLineWrapMode(QTextEdit::NoWrap);
+    m->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    m->document()->setDocumentMargin(1);
+    return m;
+}
+
+void TForm1::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setFont(FormFont(11));
+    auto item = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+
+    N1 = bar->addMenu(QStringLiteral("Файл"));
+    N2 = item(N1, QStringLiteral("Загрузить"), &TForm1::N2Click);
+    N3 = item(N1, QStringLiteral("Сохранить"), &TForm1::N3Click);
+    N28 = item(N1, QStringLiteral("Коментарий к данным"), &TForm1::N28Click);
+    N29 = N1->addAction(QStringLiteral("--------------------------"));
+    N29->setEnabled(false);
+    N4 = item(N1, QStringLiteral("Выход"), &TForm1::N4Click);
+
+    N19 = bar->addMenu(QStringLiteral("Настройки"));
+    N34 = item(N19, QStringLiteral("Окно настроек"), &TForm1::N34Click);
+    N25 = item(N19, QStringLiteral("Проверить производительность"), &TForm1::N25Click);
+    N32 = item(N19, QStringLiteral("Проверить кабель на инверсию"), &TForm1::N32Click);
+    N12 = item(N19, QStringLiteral("Байты с протокола"), &TForm1::N12Click);
+    N12->setCheckable(true);
+
+    N5 = bar->addMenu(QStringLiteral("Дополнител."));
+    N31 = item(N5, QStringLiteral("Большой шрифт"), &TForm1::N31Click);
+    N8 = item(N5, QStringLiteral("Графики"), &TForm1::N8Click);
+    N13 = item(N5, QStringLiteral("Три отсчёта"), &TForm1::N13Click);
+    N13->setCheckable(true);
+
+    N6 = bar->addMenu(QStringLiteral("Справка"));
+    N26 = item(N6, QStringLiteral("О программе"), &TForm1::N26Click);
+    N9 = item(N6, QStringLiteral("Работа с программой"), &TForm1::N9Click);
+
+    N1->setObjectName(QStringLiteral("N1"));
+    N19->setObjectName(QStringLiteral("N19"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6->setObjectName(QStringLiteral("N6"));
+    const std::pair<QAction*, const char*> names[] = {
+        {N2, "N2"},   {N3, "N3"},   {N28, "N28"}, {N29, "N29"}, {N4, "N4"},   {N34, "N34"}, {N25, "N25"},
+        {N32, "N32"}, {N12, "N12"}, {N31, "N31"}, {N8, "N8"},   {N13, "N13"}, {N26, "N26"}, {N9, "N9"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
+}
+
+int TForm1::ClientWidthFor(bool raw, bool samples) {
+    const int outer = samples ? (raw ? 656 : 556) : (raw ? 363 : 265);
+    return outer - kFrameWidth;
+}
+
+void TForm1::SetClientWidth(int width) {
+    client_->setFixedSize(width, kClientHeight);
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(width, kClientHeight + menuHeight);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+        if (watched == Button2)
+            Button2MouseDown(button);
+        else if (watched == Button3)
+            Button3MouseDown(button);
+        else if (watched == Button4)
+            Button4MouseDown(button);
+        else
+            for (int k = 0; k < 10; ++k)
+                if (watched == BitBtn[static_cast<size_t>(k)])
+                    BitBtnMouseDown(k + 1, button);
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    FormResize();
+}
+
+QString TForm1::BareName(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+QStringList MemoLines(const QTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void SetMemoLines(QTextEdit* memo, const QStringList& lines) {
+    QString text = lines.join(QLatin1Char('\n'));
+    // A final empty line needs its own break, or reading the lines back would drop it.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        text += QLatin1Char('\n');
+    memo->setPlainText(text);
+}

@@ -1,0 +1,204 @@
+// Saving and loading recordings from the main window: the comment test, the stop of reading
+// and the wait for a frame already handed over, the file dialogs, the atomic write, and the
+// window effects of a load.
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit6.h"
+#include "Unit9.h"
+
+#include "acquisition/RxFrame.h"
+#include "files/RecordingFile.h"
+#include "files/TableExport.h"
+#include "recording/FrameStore.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+const QString kSaveFilter = QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv");
+const QString kOpenFilter = QStringLiteral("Dvigatron 1.0|*.dvg");
+
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+std::vector<std::string> ToStd(const QStringList& lines) {
+    std::vector<std::string> result;
+    result.reserve(static_cast<size_t>(lines.size()));
+    for (const QString& line : lines)
+        result.push_back(line.toStdString());
+    return result;
+}
+
+QStringList ToQt(const std::vector<std::string>& lines) {
+    QStringList result;
+    for (const std::string& line : lines)
+        result << QString::fromStdString(line);
+    return result;
+}
+
+// The name with its extension replaced by ext (added when it has none); only a dot inside the
+// file-name part counts, not one in a folder name.
+QString WithExtension(const QString& path, const QString& ext) {
+    const qsizetype nameStart = path.size() - TForm1::BareName(path).size();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot >= nameStart ? path.left(dot) : path;
+    return stem + QLatin1Char('.') + ext;
+}
+
+} // namespace
+
+Recording TForm1::Attachments() const {
+    Recording r;
+    for (size_t k = 0; k < 3; ++k)
+        r.Samples[k] = ToStd(MemoLines(std::array<QTextEdit*, 3>{Memo3, Memo4, Memo5}[k]));
+    for (size_t k = 0; k < 10; ++k)
+        r.Marks[k] = BitBtn[k]->text().toStdString();
+    if (Form6) {
+        r.Description = ToStd(Form6->DescriptionLines());
+        r.Reasons = ToStd(Form6->ReasonsLines());
+        r.Marka = Form6->ModelText().toStdString();
+        r.DVS = Form6->EngineText().toStdString();
+        r.Transm = Form6->TransmissionText().toStdString();
+    }
+    return r;
+}
+
+void TForm1::SaveRecording() {
+    if (saving_)
+        return; // the intake of the last slot during this save's wait: this save writes it anyway
+    if (!Form6 || Form6->ReasonsLines().isEmpty()) {
+        if (Form6)
+            ShowForm(Form6);
+        Dialogs().Message(QStringLiteral("Заполните коментарии к данным!"));
+        return;
+    }
+    saving_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{saving_};
+    SwitchState(true);
+    // A frame the receiver handed over just before the stop is stored before the file is written.
+    do {
+        if (FrameReady.Load() && !Timer1->isActive())
+            Timer1->start();
+        QCoreApplication::processEvents();
+        Sleep(100);
+    } while (FrameReady.Load());
+
+    const std::optional<SaveChoice> choice =
+        Dialogs().SaveFileName(kSaveFilter, QStringLiteral("dvg"), saveName_);
+    if (!choice || choice->Path.isEmpty())
+        return;
+    const bool table = choice->FilterIndex == 2;
+    const QString path = WithExtension(choice->Path, table ? QStringLiteral("csv") : QStringLiteral("dvg"));
+    saveName_ = path;
+    const Recording r = RecordingFromStore(TheFrameStore, Attachments());
+    const bool written =
+        table ? SaveTableExport(NativePath(path), r) : SaveRecordingFile(NativePath(path), r);
+    if (!written) {
+        Dialogs().Message(QString::fromUtf8(kWriteErrorText));
+        return;
+    }
+    Edit1->setText(QStringLiteral("Данные в: ") + BareName(path));
+}
+
+void TForm1::LoadRecording(const QString& path) {
+    SwitchState(true);
+    QString name = path;
+    if (name.isEmpty()) {
+        const std::optional<QString> chosen = Dialogs().OpenFileName(kOpenFilter, QStringLiteral("dvg"));
+        if (!chosen || chosen->isEmpty())
+            return;
+        name = *chosen;
+    }
+    if (!QFileInfo(name).isFile())
+        return;
+
+    const RecordingReadResult read = LoadRecordingFile(NativePath(name));
+    switch (read.Status) {
+    case RecordingReadStatus::NotThisProgram:
+        Edit1->setText(QString::fromUtf8(kNotThisProgramText));
+        AfterLoad();
+        return;
+    case RecordingReadStatus::Damaged:
+        Dialogs().Message(QString::fromStdString(read.Message));
+        return;
+    case RecordingReadStatus::CannotRead:
+        Dialogs().Message(read.Message.empty() ? QStringLiteral("Не удалось прочитать файл ") + name
+                                               : QString::fromStdString(read.Message));
+        return;
+    case RecordingReadStatus::Ok:
+        break;
+    }
+    const Recording& r = read.Value;
+    if (!ApplyRecording(TheFrameStore, r)) {
+        Dialogs().Message(QStringLiteral("Не удалось прочитать файл ") + name);
+        return;
+    }
+    const std::array<QTextEdit*, 3> samples{Memo3, Memo4, Memo5};
+    for (size_t k = 0; k < 3; ++k) {
+        QStringList rows = ToQt(r.Samples[k]);
+        while (rows.size() < kSampleRowsInFile)
+            rows << QString();
+        SetMemoLines(samples[k], rows.mid(0, kSampleRowsInFile));
+    }
+    for (size_t k = 0; k < 10; ++k)
+        BitBtn[k]->setText(r.Marks[k].empty() ? QStringLiteral("0") : QString::fromStdString(r.Marks[k]));
+    if (Form6) {
+        Form6->SetDescription(ToQt(r.Description));
+        Form6->SetReasons(ToQt(r.Reasons));
+        if (r.Marka && !r.Marka->empty())
+            Form6->SetModelText(QString::fromStdString(*r.Marka));
+        if (r.DVS && !r.DVS->empty())
+            Form6->SetEngineText(QString::fromStdString(*r.DVS));
+        if (r.Transm && !r.Transm->empty())
+            Form6->SetTransmissionText(QString::fromStdString(*r.Transm));
+    }
+
+    // The bar first, so that the frame line shows the new count even when the position stays.
+    const int n = TheFrameStore.FrameCount;
+    ScrollBar1->setMaximum(n);
+    ScrollBar1->setValue(n);
+    MemoDraw(n);
+    TheFrameStore.NextFrame = n + 1;
+    Edit1->setText(QStringLiteral("Данные из: ") + BareName(name));
+    AfterLoad();
+}
+
+void TForm1::AfterLoad() {
+    if (Form3 && Form3->isVisible()) {
+        Form3->close();
+        ShowForm(Form3);
+        ComboADD();
+        RefreshGraph();
+    }
+    if (Form6 && !Form6->DescriptionLines().isEmpty())
+        Form6->ShowWithFocusOnOk();
+    bool samples = false;
+    for (QTextEdit* memo : {Memo3, Memo4, Memo5}) {
+        const QStringList rows = MemoLines(memo);
+        samples = samples || (!rows.isEmpty() && !rows.first().isEmpty());
+    }
+    if (samples)
+        N13Click();
+}
+
+void TForm1::Timer2Timer() {
+    Timer2->stop();
+    if (Form9)
+        Form9->ReadSettings();
+    if (!arguments_.isEmpty())
+        LoadRecording(arguments_.first());
+}

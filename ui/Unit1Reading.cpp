@@ -1,0 +1,208 @@
+// The main window's port list, the start and stop of reading, the state switch between idle and
+// reading, and the menu items that open the other windows.
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
+
+#include "acquisition/ReadingControl.h"
+#include "recording/FrameStore.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTimer>
+
+void TForm1::TxRxrmCreate() {
+    Idle = true;
+    {
+        // Filling an empty editable list would select its first entry and open that port.
+        const QSignalBlocker quiet(ComboBox1);
+        for (const std::string& name : ProbePorts())
+            ComboBox1->addItem(QString::fromStdString(name));
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->setEditText(QString());
+    }
+    TheFrameStore.NextFrame = 1;
+    if (!arguments_.isEmpty())
+        Timer2->start();
+}
+
+void TForm1::ComboBox1Change() {
+    const QString name = ComboBox1->currentText();
+    if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR))
+        Dialogs().ErrorBox(name, QStringLiteral("Ошибка"));
+}
+
+void TForm1::Button1Click() {
+    if (!Idle.Load()) {
+        SwitchState(true);
+        Edit1->setText(QStringLiteral("Чтение остановлено...."));
+        return;
+    }
+    if (ComboBox1->currentText().isEmpty()) {
+        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        return;
+    }
+    TheFrameStore.NextFrame = 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{Form4, Form5, Form6})
+        if (w)
+            w->close();
+    SwitchState(false);
+    if (Form6)
+        Form6->ClearDescription();
+
+    ReceiverLinks links;
+    links.lowCP = &TheSettings.LowCP;
+    links.notify = [this] { NotifyFrameReady(); };
+    links.info = [this](std::string_view text) {
+        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QMetaObject::invokeMethod(
+            this, [this, s] { Edit1->setText(s); }, Qt::QueuedConnection);
+    };
+    if (!runner_)
+        runner_ = std::make_unique<ReceiverRunner>();
+    runner_->Start(TheSettings.Adapter, std::move(links));
+    Edit1->setText(QStringLiteral("Идёт считывание...."));
+}
+
+void TForm1::SwitchState(bool idle) {
+    Idle = idle;
+    ComboBox1->setEnabled(idle);
+    for (QMenu* menu : {N1, N19, N6})
+        menu->menuAction()->setEnabled(idle);
+    N12->setEnabled(idle);
+    N13->setEnabled(idle);
+    Button5->setEnabled(idle);
+    Button6->setEnabled(idle);
+    const QString caption = idle ? QStringLiteral("Читать") : QStringLiteral("Стоп");
+    Button1->setText(caption);
+    if (Form7)
+        Form7->Button2->setText(caption);
+    if (Form3)
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{Form3->ComboBox8, Form3->TrackBar1, Form3->ScrollBar1,
+                                             Form3->Button1, Form3->Button2, Form3->Button3})
+            w->setEnabled(idle);
+}
+
+void TForm1::ShowSecondary(QWidget* w) {
+    ShowForm(w);
+}
+
+void TForm1::N2Click() {
+    LoadRecording(QString());
+}
+void TForm1::N3Click() {
+    SaveRecording();
+}
+void TForm1::N28Click() {
+    ShowSecondary(Form6);
+}
+void TForm1::N4Click() {
+    close();
+}
+void TForm1::N34Click() {
+    ShowSecondary(Form9);
+}
+void TForm1::N26Click() {
+    ShowSecondary(Form5);
+}
+void TForm1::N9Click() {
+    ShowSecondary(Form4);
+}
+
+void TForm1::N25Click() {
+    if (ComboBox1->currentText().isEmpty()) {
+        Dialogs().Message(QStringLiteral("Сначала выбери порт."));
+        return;
+    }
+    StartTimingCheck();
+}
+
+void TForm1::N32Click() {
+    if (ComboBox1->currentText().isEmpty()) {
+        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        return;
+    }
+    hide();
+    ShowSecondary(Form8);
+}
+
+void TForm1::N31Click() {
+    hide();
+    ShowSecondary(Form7);
+}
+
+void TForm1::N8Click() {
+    ShowSecondary(Form3);
+    ComboADD();
+    RefreshGraph();
+}
+
+void TForm1::ComboADD() {
+    if (!Form3)
+        return;
+    const QStringList labels = MemoLines(Memo1);
+    auto line = [&labels](int k) { return k < labels.size() ? labels[k] : QString(); };
+    QStringList items;
+    for (int k = 1; k <= 10; ++k)
+        items << line(k) << line(k) + QStringLiteral("-(усреднён)");
+    for (int k = 11; k <= 22; ++k)
+        items << line(k);
+    items << QString();
+    for (QComboBox* list : Form3->ChannelLists()) {
+        const int chosen = list->currentIndex();
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(items);
+        list->setCurrentIndex(chosen);
+    }
+}
+
+void TForm1::Timer5Timer() {
+    Timer5->stop();
+    if (!Form3)
+        return;
+    const int p = ScrollBar1->value();
+    const int n = p > 50 ? 50 : p;
+    Form3->TrackBar1->setRange(0, n - 1);
+    Form3->TrackBar1->setValue(n - 1);
+    Form3->ScrollBar1->setRange(1, p > 50 ? p - 49 : 1);
+    Form3->ScrollBar1->setValue(p - n + 1);
+    Form3->WindowLength = n;
+    Form3->ComboBox8->setEditText(QString::number(n));
+    Form3->FormRefresh(p - n + 1);
+}
+
+// The graph window redraws itself with each channel list's choice kept.
+void TForm1::RefreshGraph() {
+    if (Form3)
+        Form3->FormRefresh(Form3->ScrollBar1->value());
+}
+
+// The graph window's window-length list follows a deletion; its logic lives with the graph.
+void TForm1::GraphAfterDeletion() {}
+
+// The timing check (a time-critical thread measuring 1000 deadlines 1 ms apart) reports through
+// Timer3; it comes with the acquisition's timing check.
+void TForm1::StartTimingCheck() {}
+
+void TForm1::Timer3Timer() {
+    Timer3->stop();
+}
