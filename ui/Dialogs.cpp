@@ -116,7 +116,9 @@ void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) 
 void ShowForm(QWidget* w) {
     if (!w)
         return;
-    w->show();
-    w->raise();
+    if (w->isVisible())
+        w->raise(); // a window just shown is on top already
+    else
+        w->show();
     w->activateWindow();
 }
