@@ -6,7 +6,12 @@
 #include <ostream>
 #include <string>
 
-// Calls write with a binary stream on the temporary file; the target is replaced only when
-// write returns true and every step succeeded. False on any failure; the old file is untouched
+// Calls write with a binary stream whose content becomes the file; the target is replaced only
+// when write returns true and every step succeeded. False on any failure; the old file is untouched
 // and the temporary file removed.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write);
+
+// Test seam: the call that puts the bytes into the temporary file (POSIX write, _write on
+// Windows): bytes written, or -1 with errno set. nullptr restores the real call.
+using AtomicFileWriteFn = long (*)(int fd, const void* data, unsigned long size);
+void SetAtomicFileWriteFn(AtomicFileWriteFn fn);

@@ -1,0 +1,135 @@
+#include "textio/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dvg_atomic_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        SetAtomicFileWriteFn(nullptr);
+        fs::remove_all(dir_);
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void Put(const fs::path& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // Only the target (and whatever the test made) may be left in the folder: no temporary files.
+    size_t FileCount() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+    fs::path dir_;
+};
+
+auto Writes(const std::string& text) {
+    return [text](std::ostream& out) {
+        out << text;
+        return true;
+    };
+}
+
+} // namespace
+
+TEST_F(AtomicFileTest, CreatesAndReplaces) {
+    const auto target = dir_ / "a.dvg";
+    ASSERT_TRUE(WriteFileAtomically(target.string(), Writes("first\r\n")));
+    EXPECT_EQ(Read(target), "first\r\n");
+    ASSERT_TRUE(WriteFileAtomically(target.string(), Writes(std::string("bin\0\xFF\r\n", 7))));
+    EXPECT_EQ(Read(target), std::string("bin\0\xFF\r\n", 7));
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, WriterRefusingLeavesOldFile) {
+    const auto target = dir_ / "a.dvg";
+    Put(target, "old");
+    EXPECT_FALSE(WriteFileAtomically(target.string(), [](std::ostream& out) {
+        out << "half of it";
+        return false;
+    }));
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, FailingStreamLeavesOldFile) {
+    const auto target = dir_ / "a.dvg";
+    Put(target, "old");
+    EXPECT_FALSE(WriteFileAtomically(target.string(), [](std::ostream& out) {
+        out.setstate(std::ios::badbit);
+        return true;
+    }));
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, FolderMissingFails) {
+    EXPECT_FALSE(WriteFileAtomically((dir_ / "no" / "a.dvg").string(), Writes("x")));
+    EXPECT_EQ(FileCount(), 0u);
+}
+
+TEST_F(AtomicFileTest, TargetIsAFolderFailsAndCleansUp) {
+    const auto target = dir_ / "sub";
+    fs::create_directories(target / "inner");
+    EXPECT_FALSE(WriteFileAtomically(target.string(), Writes("x")));
+    EXPECT_TRUE(fs::is_directory(target / "inner"));
+    EXPECT_EQ(FileCount(), 1u); // the temporary file is gone again
+}
+
+TEST_F(AtomicFileTest, DiskFullLeavesOldFileAndNoTemporary) {
+    const auto target = dir_ / "a.dvg";
+    Put(target, "old content");
+    // Every byte of the temporary file goes to /dev/full instead: the write fails with ENOSPC.
+    SetAtomicFileWriteFn([](int, const void* data, unsigned long size) -> long {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const long n = static_cast<long>(::write(full, data, size));
+        const int saved = errno;
+        ::close(full);
+        errno = saved;
+        return n;
+    });
+    EXPECT_FALSE(WriteFileAtomically(target.string(), Writes(std::string(100000, 'x'))));
+    EXPECT_EQ(Read(target), "old content");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, ShortWritesAreCompleted) {
+    const auto target = dir_ / "a.dvg";
+    SetAtomicFileWriteFn([](int fd, const void* data, unsigned long size) -> long {
+        return static_cast<long>(::write(fd, data, size < 7 ? size : 7));
+    });
+    const std::string text(1000, 'y');
+    ASSERT_TRUE(WriteFileAtomically(target.string(), Writes(text)));
+    EXPECT_EQ(Read(target), text);
+}
+
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
+    const auto target = dir_ / "a.ini";
+    Put(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WriteFileAtomically(target.string(), Writes("new")));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
