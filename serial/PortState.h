@@ -1,0 +1,14 @@
+#pragma once
+// States of the process-wide port handle, shared by both platform backends.
+//
+// Empty until the first OpenCOM; Open after an OpenCOM whose open step succeeded (also when a
+// later read of the line settings failed: the handle is valid then); Failed after an OpenCOM
+// whose open step failed (the invalid handle is what is stored); Closed after CloseCOM (the old
+// handle value stays stored but is never used again). Every operation but AccessCOM fails in
+// every state but Open, without reaching the system: a closed handle value may already belong to
+// something else.
+namespace serial {
+
+enum class PortState { Empty, Open, Failed, Closed };
+
+} // namespace serial

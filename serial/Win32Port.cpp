@@ -1,0 +1,205 @@
+#include "serial/Win32Port.h"
+
+#include "serial/ComPort.h"
+#include "serial/CommCodes.h"
+#include "serial/DeviceMap.h"
+
+namespace serial::win {
+
+std::optional<std::string> Win32DeviceName(std::string_view name) {
+    constexpr std::string_view kDevicePrefix = "\\\\.\\";
+    if (name.substr(0, kDevicePrefix.size()) == kDevicePrefix && name.size() > kDevicePrefix.size())
+        return std::string(name);
+    if (std::optional<unsigned> n = ComNumber(name, 256))
+        return std::string(kDevicePrefix) + "COM" + std::to_string(*n);
+    return std::nullopt;
+}
+
+void Win32Port::Reset(Win32Calls& calls) {
+    calls_ = &calls;
+    live_.store(nullptr, std::memory_order_release);
+    stored_ = nullptr;
+    state_ = PortState::Empty;
+    dcb_ = {};
+    timeOuts_ = {};
+}
+
+HANDLE Win32Port::OpenDevice(const char* name) {
+    std::optional<std::string> device = name != nullptr ? Win32DeviceName(name) : std::nullopt;
+    if (!device)
+        return InvalidHandle();
+    return calls_->CreateFileA(device->c_str(), kGenericRead | kGenericWrite, 0, nullptr, kOpenExisting, 0,
+                               nullptr);
+}
+
+bool Win32Port::AccessCOM(const char* name) {
+    HANDLE h = OpenDevice(name);
+    if (h == InvalidHandle())
+        return false;
+    calls_->CloseHandle(h);
+    return true;
+}
+
+bool Win32Port::OpenCOM(const char* name) {
+    HANDLE h = OpenDevice(name);
+    const bool opened = h != InvalidHandle() && h != nullptr;
+    stored_ = h;
+    state_ = opened ? PortState::Open : PortState::Failed;
+    live_.store(opened ? h : nullptr, std::memory_order_release);
+    if (!opened)
+        return false;
+    dcb_.DCBlength = sizeof(DCB);
+    if (!calls_->GetCommState(h, &dcb_))
+        return false;
+    return calls_->GetCommTimeouts(h, &timeOuts_) != 0;
+}
+
+bool Win32Port::CloseCOM() {
+    HANDLE h = Live();
+    if (h == nullptr)
+        return false;
+    live_.store(nullptr, std::memory_order_release);
+    state_ = PortState::Closed;
+    return calls_->CloseHandle(h) != 0;
+}
+
+void Win32Port::Detach() {
+    live_.store(nullptr, std::memory_order_release);
+    state_ = PortState::Closed;
+}
+
+bool Win32Port::SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits,
+                        uint32_t flags) {
+    HANDLE h = Live();
+    if (h == nullptr)
+        return false;
+    dcb_.BaudRate = baudRate;
+    SetFlagWord(dcb_, flags);
+    dcb_.ByteSize = static_cast<uint8_t>(byteSize);
+    dcb_.Parity = static_cast<uint8_t>(parity);
+    dcb_.StopBits = static_cast<uint8_t>(stopBits);
+    return calls_->SetCommState(h, &dcb_) != 0;
+}
+
+bool Win32Port::SetCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits) {
+    return SetLine(baudRate, byteSize, parity, stopBits, kFlagBinary);
+}
+
+bool Win32Port::SetModCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits,
+                          uint32_t dtrOn, uint32_t rtsOn) {
+    uint32_t flags = kFlagBinary;
+    if ((dtrOn & 0xFF) != 0)
+        flags += kFlagDtrEnable;
+    if ((rtsOn & 0xFF) != 0)
+        flags += kFlagRtsEnable;
+    return SetLine(baudRate, byteSize, parity, stopBits, flags);
+}
+
+bool Win32Port::SetCOMTo(uint32_t readInterval, uint32_t readTotalMultiplier, uint32_t readTotalConstant,
+                         uint32_t writeTotalMultiplier, uint32_t writeTotalConstant) {
+    HANDLE h = Live();
+    if (h == nullptr)
+        return false;
+    timeOuts_.ReadIntervalTimeout = readInterval;
+    timeOuts_.ReadTotalTimeoutMultiplier = readTotalMultiplier;
+    timeOuts_.ReadTotalTimeoutConstant = readTotalConstant;
+    timeOuts_.WriteTotalTimeoutMultiplier = writeTotalMultiplier;
+    timeOuts_.WriteTotalTimeoutConstant = writeTotalConstant;
+    return calls_->SetCommTimeouts(h, &timeOuts_) != 0;
+}
+
+bool Win32Port::SetCOMBuff(uint32_t inQueue, uint32_t outQueue) {
+    HANDLE h = Live();
+    return h != nullptr && calls_->SetupComm(h, inQueue, outQueue) != 0;
+}
+
+bool Win32Port::EscFuncCOM(uint32_t function) {
+    HANDLE h = Live();
+    return h != nullptr && calls_->EscapeCommFunction(h, function) != 0;
+}
+
+bool Win32Port::GetModem(uint32_t* status) {
+    HANDLE h = Live();
+    if (h == nullptr || status == nullptr)
+        return false;
+    DWORD s = 0;
+    if (!calls_->GetCommModemStatus(h, &s))
+        return false;
+    *status = s;
+    return true;
+}
+
+bool Win32Port::PurgeCOM() {
+    HANDLE h = Live();
+    return h != nullptr && calls_->PurgeComm(h, kPurgeAll) != 0;
+}
+
+bool Win32Port::FlushCOM() {
+    HANDLE h = Live();
+    return h != nullptr && calls_->FlushFileBuffers(h) != 0;
+}
+
+bool Win32Port::TxByteCOM(uint32_t character) {
+    HANDLE h = Live();
+    return h != nullptr && calls_->TransmitCommChar(h, static_cast<char>(character & 0xFF)) != 0;
+}
+
+bool Win32Port::TxDataCOM(const void* buffer, uint32_t count, uint32_t* written) {
+    HANDLE h = Live();
+    if (h == nullptr || written == nullptr || (buffer == nullptr && count != 0))
+        return false;
+    DWORD n = 0;
+    const bool ok = calls_->WriteFile(h, buffer, count, &n, nullptr) != 0;
+    *written = n;
+    return ok;
+}
+
+bool Win32Port::RxDataCOM(void* buffer, uint32_t count, uint32_t* read) {
+    HANDLE h = Live();
+    if (h == nullptr || read == nullptr || (buffer == nullptr && count != 0))
+        return false;
+    DWORD n = 0;
+    const bool ok = calls_->ReadFile(h, buffer, count, &n, nullptr) != 0;
+    *read = n;
+    return ok;
+}
+
+bool Win32Port::ClrErrCOM(uint32_t* errors) {
+    HANDLE h = Live();
+    if (h == nullptr || errors == nullptr)
+        return false;
+    DWORD e = 0;
+    if (!calls_->ClearCommError(h, &e, nullptr))
+        return false;
+    *errors = e;
+    return true;
+}
+
+bool Win32Port::GetMaskCOM(uint32_t* mask) {
+    HANDLE h = Live();
+    if (h == nullptr || mask == nullptr)
+        return false;
+    DWORD m = 0;
+    if (!calls_->GetCommMask(h, &m))
+        return false;
+    *mask = m;
+    return true;
+}
+
+bool Win32Port::SetMaskCOM(uint32_t mask) {
+    HANDLE h = Live();
+    return h != nullptr && calls_->SetCommMask(h, mask) != 0;
+}
+
+bool Win32Port::WaitEventCOM(uint32_t* mask) {
+    HANDLE h = Live();
+    if (h == nullptr || mask == nullptr)
+        return false;
+    DWORD m = 0;
+    if (!calls_->WaitCommEvent(h, &m, nullptr))
+        return false;
+    *mask = m;
+    return true;
+}
+
+} // namespace serial::win

@@ -1,0 +1,95 @@
+#pragma once
+// The port module's Win32 backend: each operation one call (three for OpenCOM) of the Windows
+// serial communications interface, through Win32Calls, on the stored handle.
+//
+//   AccessCOM / OpenCOM  CreateFileA(read and write, no sharing, no security attributes, open
+//               existing, no flags, no template); OpenCOM stores what it returned, the invalid
+//               handle included, then GetCommState into the kept DCB and GetCommTimeouts into the
+//               kept COMMTIMEOUTS, each only while everything before it succeeded. A port that
+//               is already open is not closed first.
+//               "COMn" (n = 1 ... 256, any letter case) is opened as "\\.\COMn": without that
+//               prefix Windows takes COM10 and above for a file in the current folder. A name
+//               that already starts with "\\.\" is a device name as given. Nothing else names a
+//               device, so no CreateFileA is made for it (a typed port name never opens a file).
+//   SetCOM / SetModCOM  BaudRate, the whole flag word (1, 0x11, 0x1001 or 0x1011), ByteSize,
+//               Parity, StopBits into the kept DCB, then SetCommState with it; every other field
+//               keeps what GetCommState read at open.
+//   SetCOMTo    the five values into the kept COMMTIMEOUTS, then SetCommTimeouts.
+//   The others  SetupComm, EscapeCommFunction, GetCommModemStatus, PurgeComm(15),
+//               FlushFileBuffers, TransmitCommChar, WriteFile and ReadFile (not overlapped),
+//               ClearCommError (no status block), GetCommMask, SetCommMask, WaitCommEvent (not
+//               overlapped).
+//
+// Results are 1 only when every call made succeeded. In every state but Open (PortState.h) all
+// operations but AccessCOM fail without a call: a closed handle's value may have been handed out
+// again by then. Status, error and mask words are written only on success (the receiver relies
+// on its status word keeping the last value read); byte counts are always written. Null result
+// pointers fail without a call.
+//
+// Threads: GetModem may run on the receiver thread while the window thread uses every
+// operation, reopening included; each operation reads the stored handle once from an atomic.
+#include "serial/PortState.h"
+#include "serial/Win32Calls.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace serial::win {
+
+// The name CreateFileA gets for a port name, or nothing when it names no device.
+std::optional<std::string> Win32DeviceName(std::string_view name);
+
+class Win32Port {
+public:
+    explicit Win32Port(Win32Calls& calls) : calls_(&calls) {}
+    Win32Port(const Win32Port&) = delete;
+    Win32Port& operator=(const Win32Port&) = delete;
+
+    bool AccessCOM(const char* name);
+    bool OpenCOM(const char* name);
+    bool CloseCOM();
+    bool SetCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits);
+    bool SetModCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits, uint32_t dtrOn,
+                   uint32_t rtsOn);
+    bool SetCOMTo(uint32_t readInterval, uint32_t readTotalMultiplier, uint32_t readTotalConstant,
+                  uint32_t writeTotalMultiplier, uint32_t writeTotalConstant);
+    bool SetCOMBuff(uint32_t inQueue, uint32_t outQueue);
+    bool EscFuncCOM(uint32_t function);
+    bool GetModem(uint32_t* status);
+    bool PurgeCOM();
+    bool FlushCOM();
+    bool TxByteCOM(uint32_t character);
+    bool TxDataCOM(const void* buffer, uint32_t count, uint32_t* written);
+    bool RxDataCOM(void* buffer, uint32_t count, uint32_t* read);
+    bool ClrErrCOM(uint32_t* errors);
+    bool GetMaskCOM(uint32_t* mask);
+    bool SetMaskCOM(uint32_t mask);
+    bool WaitEventCOM(uint32_t* mask);
+
+    // The stored handle leaves for the virtual port without being closed. State Closed.
+    void Detach();
+    // Starts afresh on another table: state Empty (tests).
+    void Reset(Win32Calls& calls);
+
+    PortState State() const { return state_; }
+    HANDLE StoredHandle() const { return stored_; }
+    const DCB& KeptLine() const { return dcb_; }
+    const COMMTIMEOUTS& KeptTimeOuts() const { return timeOuts_; }
+
+private:
+    HANDLE OpenDevice(const char* name);
+    HANDLE Live() const { return live_.load(std::memory_order_acquire); }
+    bool SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits, uint32_t flags);
+
+    Win32Calls* calls_;
+    std::atomic<HANDLE> live_{nullptr};
+    HANDLE stored_ = nullptr;
+    PortState state_ = PortState::Empty;
+    DCB dcb_{};
+    COMMTIMEOUTS timeOuts_{};
+};
+
+} // namespace serial::win
