@@ -1,0 +1,280 @@
+#include "files/RecordingFile.h"
+
+#include "files/FileText.h"
+#include "recording/LocaleClock.h"
+#include "textio/AtomicFile.h"
+#include "textio/TextLines.h"
+
+#include <fstream>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kHeaders[] = {"File for Dvigatron 1.0.0.1", "File for Dvigatron 1.0.0.2",
+                                    "File for Dvigatron 1.0.0.3"};
+
+constexpr const char* kNotANumber = "ожидалось число";
+constexpr const char* kBadFrameCount = "число кадров должно быть от 1 до 2000";
+constexpr const char* kEmptyInFrames = "пустая строка внутри кадров";
+constexpr const char* kEndInFrames = "файл кончается внутри кадров";
+constexpr const char* kBadTime = "ожидалось время (Ч:мм:сс)";
+
+// Counts lines as they are read, so every fault can name its line.
+class LineSource {
+public:
+    explicit LineSource(std::istream& in) : in_(in) {}
+    bool Next(std::string& line) {
+        line.clear();
+        if (!ReadLine(in_, line))
+            return false;
+        ++number_;
+        return true;
+    }
+    int Number() const { return number_; } // the line read last
+private:
+    std::istream& in_;
+    int number_ = 0;
+};
+
+struct Fault {
+    int Line;
+    const char* Why;
+};
+
+RecordingReadResult Damaged(const Fault& f) {
+    RecordingReadResult r;
+    r.Status = RecordingReadStatus::Damaged;
+    r.ErrorLine = f.Line;
+    r.Message = "Повреждённый файл: строка " + std::to_string(f.Line) + ": " + f.Why;
+    return r;
+}
+
+// One line of a frame block: present and not empty.
+std::optional<Fault> FrameLine(LineSource& src, std::string& line) {
+    if (!src.Next(line))
+        return Fault{src.Number() + 1, kEndInFrames};
+    if (line.empty())
+        return Fault{src.Number(), kEmptyInFrames};
+    return std::nullopt;
+}
+
+std::optional<Fault> ReadFrame(LineSource& src, std::string& line, Frame& f) {
+    for (int i = 1; i <= 10; ++i) {
+        if (auto fault = FrameLine(src, line))
+            return fault;
+        auto v = fileText::ParseInteger(line);
+        if (!v)
+            return Fault{src.Number(), kNotANumber};
+        f.Analog[i] = v->Low8;
+    }
+    // The preceding frame's last identifier bit: written for old readers, not used.
+    if (auto fault = FrameLine(src, line))
+        return fault;
+    auto bit = [&](bool& b) -> std::optional<Fault> {
+        if (auto fault = FrameLine(src, line))
+            return fault;
+        b = line == "1";
+        return std::nullopt;
+    };
+    for (int i = 1; i <= 12; ++i)
+        if (auto fault = bit(f.Ident[i]))
+            return fault;
+    for (bool& b : f.Flags11)
+        if (auto fault = bit(b))
+            return fault;
+    for (bool& b : f.Flags12)
+        if (auto fault = bit(b))
+            return fault;
+    if (auto fault = bit(f.TailBit))
+        return fault;
+    if (auto fault = FrameLine(src, line))
+        return fault;
+    auto t = ParseTimeText(line);
+    if (!t)
+        return Fault{src.Number(), kBadTime};
+    f.FrameTime = *t;
+    return std::nullopt;
+}
+
+// A "count - 1" line and its lines. The end of the file anywhere here just ends the list: older
+// and truncated files load with what they have. Lines are taken only as the file holds them, so a
+// huge count costs nothing.
+std::optional<Fault> ReadList(LineSource& src, std::string& line, std::vector<std::string>& out) {
+    out.clear();
+    if (!src.Next(line) || line.empty())
+        return std::nullopt;
+    auto c = fileText::ParseInteger(line);
+    if (!c)
+        return Fault{src.Number(), kNotANumber};
+    for (int64_t k = 0; k <= c->Clamped; ++k) {
+        if (!src.Next(line))
+            break;
+        out.push_back(fileText::FromFile(line));
+    }
+    return std::nullopt;
+}
+
+RecordingReadResult Parse(std::istream& in) {
+    RecordingReadResult res;
+    LineSource src(in);
+    std::string line;
+    if (src.Next(line))
+        for (int v = 0; v < 3; ++v)
+            if (line == kHeaders[v])
+                res.HeaderVersion = v + 1;
+    if (res.HeaderVersion == 0) {
+        res.Status = RecordingReadStatus::NotThisProgram;
+        res.Message = kNotThisProgramText;
+        return res;
+    }
+
+    if (!src.Next(line))
+        return Damaged({src.Number() + 1, kEndInFrames});
+    auto count = fileText::ParseInteger(line);
+    if (!count)
+        return Damaged({src.Number(), kNotANumber});
+    if (count->Clamped < 1 || count->Clamped > MaxFrames)
+        return Damaged({src.Number(), kBadFrameCount});
+
+    Recording& rec = res.Value;
+    rec.Frames.resize(static_cast<size_t>(count->Clamped));
+    for (Frame& f : rec.Frames)
+        if (auto fault = ReadFrame(src, line, f))
+            return Damaged(*fault);
+
+    for (auto& column : rec.Samples)
+        column.clear();
+    for (int r = 0; r < kSampleRowsInFile; ++r)
+        for (auto& column : rec.Samples)
+            column.push_back(src.Next(line) ? fileText::FromFile(line) : std::string());
+
+    for (std::string& mark : rec.Marks) {
+        mark = "0";
+        if (!src.Next(line) || line.empty())
+            continue;
+        auto v = fileText::ParseInteger(line);
+        if (!v)
+            return Damaged({src.Number(), kNotANumber});
+        mark.clear();
+        fileText::AppendNumber(mark, v->Clamped);
+    }
+
+    if (auto fault = ReadList(src, line, rec.Description))
+        return Damaged(*fault);
+    if (auto fault = ReadList(src, line, rec.Reasons))
+        return Damaged(*fault);
+
+    for (std::optional<std::string>* field : {&rec.Marka, &rec.DVS, &rec.Transm}) {
+        field->reset();
+        if (src.Next(line) && !line.empty())
+            *field = fileText::FromFile(line);
+    }
+    res.Status = RecordingReadStatus::Ok;
+    return res;
+}
+
+void Line(std::string& s, std::string_view text) {
+    s.append(text);
+    s.append("\r\n");
+}
+
+void NumberLine(std::string& s, int64_t v) {
+    fileText::AppendNumber(s, v);
+    s.append("\r\n");
+}
+
+void BitLine(std::string& s, bool b) {
+    s.append(b ? "1\r\n" : "0\r\n");
+}
+
+void ListLines(std::string& s, const std::vector<std::string>& list) {
+    std::vector<std::string> lines = fileText::SplitBreaks(list);
+    NumberLine(s, static_cast<int64_t>(lines.size()) - 1);
+    for (const std::string& l : lines)
+        Line(s, fileText::ToFile(l));
+}
+
+} // namespace
+
+RecordingReadResult ReadRecording(std::istream& in) {
+    RecordingReadResult res = Parse(in);
+    if (in.bad()) {
+        res = RecordingReadResult{};
+        res.Message = "Ошибка чтения файла";
+    }
+    return res;
+}
+
+RecordingReadResult LoadRecordingFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        RecordingReadResult res;
+        res.Message = "Не удаётся открыть файл";
+        return res;
+    }
+    return ReadRecording(in);
+}
+
+bool WriteRecording(std::ostream& out, const Recording& r) {
+    // A file the reader would refuse is never written.
+    if (r.Frames.empty() || r.Frames.size() > static_cast<size_t>(MaxFrames))
+        return false;
+    std::string s;
+    s.reserve(r.Frames.size() * kFrameBlockLines * 4 + 4096);
+    Line(s, kRecordingHeader);
+    NumberLine(s, static_cast<int64_t>(r.Frames.size()));
+    bool lastIdentBit = false; // the preceding frame's bit 12; "0" before frame 1
+    for (const Frame& f : r.Frames) {
+        for (int i = 1; i <= 10; ++i)
+            NumberLine(s, f.Analog[i]);
+        BitLine(s, lastIdentBit);
+        for (int i = 1; i <= 12; ++i)
+            BitLine(s, f.Ident[i]);
+        for (bool b : f.Flags11)
+            BitLine(s, b);
+        for (bool b : f.Flags12)
+            BitLine(s, b);
+        BitLine(s, f.TailBit);
+        Line(s, TimeText(f.FrameTime));
+        lastIdentBit = f.Ident[12];
+    }
+    for (size_t row = 0; row < static_cast<size_t>(kSampleRowsInFile); ++row)
+        for (const auto& column : r.Samples)
+            Line(s, row < column.size() ? fileText::ToFile(fileText::OneLine(column[row])) : std::string());
+    for (const std::string& mark : r.Marks)
+        Line(s, fileText::ToFile(fileText::OneLine(mark)));
+    ListLines(s, r.Description);
+    ListLines(s, r.Reasons);
+    for (const std::optional<std::string>* field : {&r.Marka, &r.DVS, &r.Transm})
+        Line(s, fileText::ToFile(fileText::OneLine(field->value_or(std::string()))));
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    out.flush();
+    return out.good();
+}
+
+bool SaveRecordingFile(const std::string& path, const Recording& r) {
+    return WriteFileAtomically(path, [&](std::ostream& out) { return WriteRecording(out, r); });
+}
+
+bool ApplyRecording(FrameStore& store, const Recording& r) {
+    if (r.Frames.empty() || r.Frames.size() > static_cast<size_t>(MaxFrames))
+        return false;
+    for (int n = 1; n <= MaxFrames; ++n)
+        store[n].Analog.fill(0);
+    const int count = static_cast<int>(r.Frames.size());
+    for (int n = 1; n <= count; ++n)
+        store[n] = r.Frames[static_cast<size_t>(n - 1)];
+    store.FrameCount = count;
+    store.NextFrame = count + 1;
+    return true;
+}
+
+Recording RecordingFromStore(const FrameStore& store, const Recording& attachments) {
+    Recording r = attachments;
+    int count = store.FrameCount < 1 ? 1 : (store.FrameCount > MaxFrames ? MaxFrames : store.FrameCount);
+    r.Frames.clear();
+    r.Frames.reserve(static_cast<size_t>(count));
+    for (int n = 1; n <= count; ++n)
+        r.Frames.push_back(store[n]);
+    return r;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The table export (.csv): the recording as semicolon-separated Windows-1251 text with CR LF,
+// for a spreadsheet. Write-only; never read back. Raw values only, nothing decoded.
+//
+// Layout: title line (frame count in the seventh cell), header line, one 30-cell line per frame,
+// an empty line, three sample blocks ("Отсчёт№k", 28 rows, an empty line), then the description
+// lines. Nothing is quoted or escaped: a description line holding a semicolon spans two cells,
+// as spreadsheets that opened the old exports expect. Window thread or the tool's main thread.
+#include "files/Recording.h"
+
+#include <ostream>
+#include <string>
+
+inline constexpr int kSampleRowsInTable = 28;
+
+// Writes the table of r; false when the stream failed.
+bool WriteTableExport(std::ostream& out, const Recording& r);
+// Writes the table file at path atomically; false on any failure, an old file left as it was.
+bool SaveTableExport(const std::string& path, const Recording& r);
