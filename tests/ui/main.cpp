@@ -1,14 +1,28 @@
 // The GUI tests' entry: one QApplication for the whole run (offscreen unless the environment
 // names another platform), then every test.
+//
+// The main window probes COM1 ... COM50 when it is made. The device folder is pointed at an empty
+// temporary folder for the whole run, so that no test ever opens a real serial device of the
+// machine (its ttyS0 may be the console); a test that wants ports makes its own folder with
+// pty links and sets DVIGATRON_DEV_DIR itself.
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir noDevices;
+    if (!noDevices.isValid()) {
+        std::fprintf(stderr, "ui_tests: no temporary folder for the device map\n");
+        return 2;
+    }
+    setenv("DVIGATRON_DEV_DIR", noDevices.path().toLocal8Bit().constData(), 1);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));
     // The windows' closes hide them; the program's end is the main window's business.
