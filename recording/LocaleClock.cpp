@@ -1,0 +1,108 @@
+#include "recording/LocaleClock.h"
+
+#include <chrono>
+#include <clocale>
+#include <ctime>
+
+namespace {
+
+std::string& Separator() {
+    static std::string separator = [] {
+        const std::lconv* lc = std::localeconv();
+        return std::string(lc != nullptr && lc->decimal_point != nullptr && *lc->decimal_point != '\0'
+                               ? lc->decimal_point
+                               : ".");
+    }();
+    return separator;
+}
+
+DateTime (*nowSource)() = nullptr;
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+DateTime RealLocalNow() {
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t secs = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &secs);
+#else
+    localtime_r(&secs, &local);
+#endif
+    const int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                       static_cast<unsigned>(local.tm_mday));
+    return days * kMsPerDay + ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL +
+           (ms - secs * 1000LL);
+}
+
+bool Digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+const std::string& DecimalSeparator() {
+    return Separator();
+}
+
+void SetDecimalSeparator(std::string separator) {
+    Separator() = std::move(separator);
+}
+
+DateTime LocalNow() {
+    return nowSource != nullptr ? nowSource() : RealLocalNow();
+}
+
+void SetLocalNowSource(DateTime (*source)()) {
+    nowSource = source;
+}
+
+std::string TimeText(DateTime t) {
+    const int64_t ofDay = (t % kMsPerDay + kMsPerDay) % kMsPerDay;
+    const auto secs = static_cast<int>(ofDay / 1000);
+    const int h = secs / 3600;
+    const int m = secs / 60 % 60;
+    const int s = secs % 60;
+    std::string text = std::to_string(h);
+    text += ':';
+    text += static_cast<char>('0' + m / 10);
+    text += static_cast<char>('0' + m % 10);
+    text += ':';
+    text += static_cast<char>('0' + s / 10);
+    text += static_cast<char>('0' + s % 10);
+    return text;
+}
+
+std::optional<DateTime> ParseTimeText(std::string_view text) {
+    // H:mm:ss or HH:mm:ss and nothing else: a time line of a recording is never padded.
+    const size_t hourDigits = text.size() == 7 ? 1 : text.size() == 8 ? 2 : 0;
+    if (hourDigits == 0) {
+        return std::nullopt;
+    }
+    const std::string_view rest = text.substr(hourDigits);
+    for (size_t i = 0; i < hourDigits; ++i) {
+        if (!Digit(text[i])) {
+            return std::nullopt;
+        }
+    }
+    if (rest[0] != ':' || !Digit(rest[1]) || !Digit(rest[2]) || rest[3] != ':' || !Digit(rest[4]) ||
+        !Digit(rest[5])) {
+        return std::nullopt;
+    }
+    const int h = hourDigits == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
+    const int m = (rest[1] - '0') * 10 + (rest[2] - '0');
+    const int s = (rest[4] - '0') * 10 + (rest[5] - '0');
+    if (h > 23 || m > 59 || s > 59) {
+        return std::nullopt;
+    }
+    return ((h * 60LL + m) * 60 + s) * 1000;
+}
