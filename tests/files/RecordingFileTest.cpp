@@ -1,0 +1,525 @@
+#include "files/RecordingFile.h"
+
+#include "textio/Cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr DateTime kSecond = 1000;
+constexpr DateTime kHour = 3600 * kSecond;
+
+DateTime TimeOfDay(int h, int m, int s) {
+    return h * kHour + m * 60 * kSecond + s * kSecond;
+}
+
+Frame MakeFrame(int seed) {
+    Frame f;
+    for (int i = 1; i <= 10; ++i)
+        f.Analog[i] = static_cast<uint8_t>(seed * 37 + i * 11);
+    for (int i = 1; i <= 12; ++i)
+        f.Ident[i] = ((seed + i) % 3) == 0;
+    for (int k = 0; k < 8; ++k) {
+        f.Flags11[k] = ((seed + k) % 2) == 0;
+        f.Flags12[k] = ((seed * 3 + k) % 5) == 0;
+    }
+    f.TailBit = seed % 2 == 1;
+    return f;
+}
+
+// Three frames with a date part and a fraction of a second on their times, samples of 28 rows as
+// the sample buttons leave them, marks and a full comment.
+Recording ThreeFrames() {
+    Recording r;
+    for (int i = 0; i < 3; ++i) {
+        Frame f = MakeFrame(i + 1);
+        // 2026-12-21 plus 14:03:27.640 + i seconds
+        f.FrameTime = 20'443 * kMsPerDay + TimeOfDay(14, 3, 27 + i) + 640;
+        r.Frames.push_back(f);
+    }
+    r.Frames[0].Ident[12] = true;
+    r.Frames[1].Ident[12] = false;
+    for (int c = 0; c < 3; ++c)
+        for (int row = 1; row <= 28; ++row)
+            r.Samples[c].push_back("Отсчёт " + std::to_string(c + 1) + " строка " + std::to_string(row));
+    r.Marks = {"1", "0", "3", "0", "0", "2", "0", "0", "0", "0"};
+    r.Description = {"Холостой ход, прогретый", "", "второй абзац"};
+    r.Reasons = {"Плавают обороты"};
+    r.Marka = "Корона, 1994";
+    r.DVS = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
+    r.Transm = "АКПП 241Е, передний привод";
+    return r;
+}
+
+std::string Write(const Recording& r) {
+    std::ostringstream out(std::ios::binary);
+    EXPECT_TRUE(WriteRecording(out, r));
+    return out.str();
+}
+
+RecordingReadResult Read(const std::string& bytes) {
+    std::istringstream in(bytes, std::ios::binary);
+    return ReadRecording(in);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
+        lines.push_back(bytes.substr(start, p - start));
+    EXPECT_EQ(start, bytes.size()) << "every line ends in CR LF";
+    return lines;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+// A file of n frames, all bytes and bits zero, at 9:05:07, and nothing after the frames.
+std::vector<std::string> BareFile(int n, const std::string& header = kRecordingHeader) {
+    std::vector<std::string> lines{header, std::to_string(n)};
+    for (int f = 0; f < n; ++f) {
+        for (int i = 0; i < 40; ++i)
+            lines.push_back("0");
+        lines.push_back("9:05:07");
+    }
+    return lines;
+}
+
+std::unique_ptr<FrameStore> FilledStore() {
+    auto store = std::make_unique<FrameStore>();
+    for (int n = 1; n <= MaxFrames; ++n) {
+        (*store)[n] = MakeFrame(n);
+        (*store)[n].FrameTime = n * kSecond;
+    }
+    store->FrameCount = 500;
+    store->NextFrame = 501;
+    return store;
+}
+
+bool SameStore(const FrameStore& a, const FrameStore& b) {
+    if (a.FrameCount != b.FrameCount || a.NextFrame != b.NextFrame)
+        return false;
+    for (int n = 1; n <= MaxFrames; ++n)
+        if (!(a[n] == b[n]))
+            return false;
+    return true;
+}
+
+TEST(RecordingFile, ThreeFramesRoundTrip) {
+    const Recording original = ThreeFrames();
+    RecordingReadResult res = Read(Write(original));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(res.HeaderVersion, 3);
+    const Recording& r = res.Value;
+    ASSERT_EQ(r.Frames.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        Frame expected = original.Frames[i];
+        // no date and no fraction of a second survive
+        expected.FrameTime = TimeOfDay(14, 3, 27 + static_cast<int>(i));
+        EXPECT_EQ(r.Frames[i], expected) << "frame " << i + 1;
+    }
+    for (int c = 0; c < 3; ++c) {
+        std::vector<std::string> first25(original.Samples[c].begin(), original.Samples[c].begin() + 25);
+        EXPECT_EQ(r.Samples[c], first25);
+    }
+    EXPECT_EQ(r.Marks, original.Marks);
+    EXPECT_EQ(r.Description, original.Description);
+    EXPECT_EQ(r.Reasons, original.Reasons);
+    EXPECT_EQ(r.Marka, original.Marka);
+    EXPECT_EQ(r.DVS, original.DVS);
+    EXPECT_EQ(r.Transm, original.Transm);
+
+    auto store = FilledStore();
+    ASSERT_TRUE(ApplyRecording(*store, r));
+    EXPECT_EQ(store->FrameCount, 3);
+    EXPECT_EQ(store->NextFrame, 4);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ((*store)[n], r.Frames[static_cast<size_t>(n - 1)]);
+    // slots above N: analog bytes zero, everything else as before the load
+    Frame stale = MakeFrame(4);
+    stale.FrameTime = 4 * kSecond;
+    stale.Analog.fill(0);
+    EXPECT_EQ((*store)[4], stale);
+    for (int n = 4; n <= MaxFrames; ++n)
+        for (int i = 1; i <= 10; ++i)
+            ASSERT_EQ((*store)[n].Analog[i], 0) << n;
+}
+
+TEST(RecordingFile, SaveLoadSaveIsByteIdentical) {
+    const std::string first = Write(ThreeFrames());
+    RecordingReadResult res = Read(first);
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(Write(res.Value), first);
+}
+
+TEST(RecordingFile, LayoutOfOneFrame) {
+    Recording r;
+    Frame f;
+    f.Analog[1] = 255;
+    f.Analog[4] = 36;
+    f.Ident[1] = f.Ident[12] = true;
+    f.Flags11[0] = f.Flags12[7] = true;
+    f.TailBit = true;
+    f.FrameTime = TimeOfDay(9, 5, 7);
+    r.Frames.push_back(f);
+    r.Samples[1] = {"А"};
+    r.Reasons = {""};
+    r.Marka = "Корона";
+
+    std::vector<std::string> expected{kRecordingHeader,
+                                      "1",
+                                      "255",
+                                      "0",
+                                      "0",
+                                      "36",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0", // identifier bit 12 of the frame before the first
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "1",
+                                      "1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "1",
+                                      "1",
+                                      "9:05:07"};
+    expected.push_back("");
+    expected.push_back("\xC0"); // "А" in Windows-1251
+    for (int i = 2; i < 75; ++i)
+        expected.push_back("");
+    for (int m = 0; m < 10; ++m)
+        expected.push_back("0");
+    expected.push_back("-1"); // empty description
+    expected.push_back("0");  // reasons: one empty line
+    expected.push_back("");
+    expected.push_back("\xCA\xEE\xF0\xEE\xED\xE0"); // "Корона"
+    expected.push_back("");
+    expected.push_back("");
+    EXPECT_EQ(Write(r), JoinCrLf(expected));
+}
+
+TEST(RecordingFile, IdentifierLineCarriesPrecedingFramesLastBit) {
+    Recording r = ThreeFrames();
+    r.Frames[0].Ident[12] = true;
+    r.Frames[1].Ident[12] = false;
+    std::vector<std::string> lines = SplitCrLf(Write(r));
+    auto identLine = [&](int frame) { return lines[2 + (frame - 1) * kFrameBlockLines + 10]; };
+    EXPECT_EQ(identLine(1), "0");
+    EXPECT_EQ(identLine(2), "1");
+    EXPECT_EQ(identLine(3), "0");
+}
+
+TEST(RecordingFile, AnalogLinesKeepTheirLowByte) {
+    struct Case {
+        const char* line;
+        uint8_t value;
+    } cases[] = {{"300", 44}, {"255", 255},  {"256", 0},
+                 {"-1", 255}, {"-300", 212}, {" 7 ", 7},
+                 {"+12", 12}, {"007", 7},    {"99999999999999999999999", 255}};
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = BareFile(1);
+        lines[2] = c.line;
+        RecordingReadResult res = Read(JoinCrLf(lines));
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << c.line << ": " << res.Message;
+        EXPECT_EQ(res.Value.Frames[0].Analog[1], c.value) << c.line;
+    }
+}
+
+TEST(RecordingFile, BitLineIsSetOnlyByOne) {
+    struct Case {
+        const char* line;
+        bool set;
+    } cases[] = {{"1", true}, {"2", false}, {"0", false}, {"01", false}, {" 1", false}, {"да", false}};
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = BareFile(1);
+        lines[2 + 11] = c.line; // identifier bit 1
+        lines[2 + 23] = c.line; // Flags11 bit 0
+        lines[2 + 39] = c.line; // tail bit
+        RecordingReadResult res = Read(JoinCrLf(lines));
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << c.line << ": " << res.Message;
+        EXPECT_EQ(res.Value.Frames[0].Ident[1], c.set) << c.line;
+        EXPECT_EQ(res.Value.Frames[0].Flags11[0], c.set) << c.line;
+        EXPECT_EQ(res.Value.Frames[0].TailBit, c.set) << c.line;
+    }
+}
+
+TEST(RecordingFile, OldFileEndingAfterItsFramesLoads) {
+    for (const char* header : {"File for Dvigatron 1.0.0.1", "File for Dvigatron 1.0.0.2"}) {
+        RecordingReadResult res = Read(JoinCrLf(BareFile(2, header)));
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+        EXPECT_EQ(res.HeaderVersion, header[25] - '0');
+        const Recording& r = res.Value;
+        ASSERT_EQ(r.Frames.size(), 2u);
+        EXPECT_EQ(r.Frames[1].FrameTime, TimeOfDay(9, 5, 7));
+        for (const auto& column : r.Samples)
+            EXPECT_EQ(column, std::vector<std::string>(25));
+        for (const auto& mark : r.Marks)
+            EXPECT_EQ(mark, "0");
+        EXPECT_TRUE(r.Description.empty());
+        EXPECT_TRUE(r.Reasons.empty());
+        EXPECT_FALSE(r.Marka.has_value());
+        EXPECT_FALSE(r.DVS.has_value());
+        EXPECT_FALSE(r.Transm.has_value());
+    }
+}
+
+TEST(RecordingFile, TruncatedTailLoadsWhatItHas) {
+    std::vector<std::string> lines = BareFile(1);
+    for (int i = 0; i < 75; ++i)
+        lines.push_back(i == 4 ? "x" : "");
+    lines.push_back("5");
+    lines.push_back(""); // mark 2 empty: "0"
+    lines.push_back("7");
+    // marks 4..10 missing, then nothing more
+    RecordingReadResult res = Read(JoinCrLf(lines));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(res.Value.Samples[1][1], "x");
+    EXPECT_EQ(res.Value.Marks,
+              (std::array<std::string, 10>{"5", "0", "7", "0", "0", "0", "0", "0", "0", "0"}));
+
+    // a description count far beyond the file: only the lines present, no wild allocation
+    lines.resize(lines.size() - 3);
+    for (int m = 0; m < 10; ++m)
+        lines.push_back("0");
+    lines.push_back("2000000000");
+    lines.push_back("одна строка");
+    res = Read(Utf8ToCp1251(JoinCrLf(lines)));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(res.Value.Description, std::vector<std::string>{"одна строка"});
+    EXPECT_TRUE(res.Value.Reasons.empty());
+}
+
+TEST(RecordingFile, EmptyOneLineFieldsKeepTheWindowsText) {
+    Recording r = ThreeFrames();
+    r.Marka.reset();
+    r.DVS = "";
+    RecordingReadResult res = Read(Write(r));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_FALSE(res.Value.Marka.has_value());
+    EXPECT_FALSE(res.Value.DVS.has_value());
+    EXPECT_EQ(res.Value.Transm, r.Transm);
+}
+
+TEST(RecordingFile, NegativeCountOtherThanMinusOneGivesEmptyList) {
+    std::vector<std::string> lines = BareFile(1);
+    for (int i = 0; i < 75 + 10; ++i)
+        lines.push_back("");
+    lines.push_back("-5");
+    lines.push_back("0");
+    lines.push_back("причина");
+    RecordingReadResult res = Read(Utf8ToCp1251(JoinCrLf(lines)));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_TRUE(res.Value.Description.empty());
+    EXPECT_EQ(res.Value.Reasons, std::vector<std::string>{"причина"});
+}
+
+TEST(RecordingFile, LineFeedAloneReadsLikeCrLf) {
+    const std::string crlf = Write(ThreeFrames());
+    std::string lf;
+    for (char c : crlf)
+        if (c != '\r')
+            lf.push_back(c);
+    RecordingReadResult a = Read(crlf), b = Read(lf);
+    ASSERT_EQ(b.Status, RecordingReadStatus::Ok) << b.Message;
+    EXPECT_EQ(Write(a.Value), Write(b.Value));
+}
+
+TEST(RecordingFile, TextsAreWindows1251) {
+    const std::string bytes = Write(ThreeFrames());
+    EXPECT_NE(bytes.find("\xCA\xEE\xF0\xEE\xED\xE0, 1994\r\n"), std::string::npos); // Корона, 1994
+    EXPECT_NE(bytes.find("\xCF\xEB\xE0\xE2\xE0\xFE\xF2 \xEE\xE1\xEE\xF0\xEE\xF2\xFB\r\n"),
+              std::string::npos); // Плавают обороты
+    EXPECT_EQ(bytes.find("Корона"), std::string::npos) << "no UTF-8 left in the file";
+}
+
+TEST(RecordingFile, LineBreaksInsideTextsKeepTheLayout) {
+    Recording r = ThreeFrames();
+    r.Description = {"первая\r\nвторая", "третья\n"};
+    r.Samples[0][0] = "a\nb";
+    r.Marka = "Корона\r\n1994";
+    RecordingReadResult res = Read(Write(r));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(res.Value.Description, (std::vector<std::string>{"первая", "вторая", "третья", ""}));
+    EXPECT_EQ(res.Value.Reasons, r.Reasons);
+    EXPECT_EQ(res.Value.Samples[0][0], "a b");
+    EXPECT_EQ(res.Value.Marka, "Корона  1994");
+    EXPECT_EQ(res.Value.DVS, r.DVS);
+}
+
+TEST(RecordingFile, ForeignHeadersAreRefused) {
+    for (const char* bytes : {"File for Dvigatron 1.0.0.4\r\n1\r\n", "File for Dvigatron 1.0.0.3 \r\n1\r\n",
+                              "file for dvigatron 1.0.0.3\r\n", "", "\r\n", "Кадр;1:A;2:A\r\n"}) {
+        RecordingReadResult res = Read(bytes);
+        EXPECT_EQ(res.Status, RecordingReadStatus::NotThisProgram) << bytes;
+        EXPECT_EQ(res.Message, kNotThisProgramText);
+    }
+}
+
+TEST(RecordingFile, DamagedFilesAreRefusedWithTheirLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int line;
+        const char* message;
+    };
+    auto with = [](std::vector<std::string> lines, size_t at, std::string text) {
+        lines[at] = std::move(text);
+        return lines;
+    };
+    auto cut = [](std::vector<std::string> lines, size_t size) {
+        lines.resize(size);
+        return lines;
+    };
+    auto tail = [](std::vector<std::string> lines, std::vector<std::string> more) {
+        for (int i = 0; i < 75; ++i)
+            lines.push_back("");
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const std::vector<std::string> two = BareFile(2);
+    const std::vector<Case> cases = {
+        {"count 0", with(two, 1, "0"), 2, "число кадров должно быть от 1 до 2000"},
+        {"count 2001", with(two, 1, "2001"), 2, "число кадров должно быть от 1 до 2000"},
+        {"count -3", with(two, 1, "-3"), 2, "число кадров должно быть от 1 до 2000"},
+        {"huge count", with(two, 1, "99999999999999999999"), 2, "число кадров должно быть от 1 до 2000"},
+        {"count not a number", with(two, 1, "два"), 2, "ожидалось число"},
+        {"count missing", cut(two, 1), 2, "файл кончается внутри кадров"},
+        {"count empty", with(two, 1, ""), 2, "ожидалось число"},
+        {"analog not a number", with(two, 2 + 41 + 4, "12a"), 48, "ожидалось число"},
+        {"analog empty", with(two, 2 + 3, ""), 6, "пустая строка внутри кадров"},
+        {"bit line empty", with(two, 2 + 41 + 20, ""), 64, "пустая строка внутри кадров"},
+        {"identifier carry line empty", with(two, 2 + 10, ""), 13, "пустая строка внутри кадров"},
+        {"time unreadable", with(two, 2 + 40, "9.05.07"), 43, "ожидалось время (Ч:мм:сс)"},
+        {"time not a time", with(two, 2 + 41 + 40, "завтра"), 84, "ожидалось время (Ч:мм:сс)"},
+        {"time empty", with(two, 2 + 40, ""), 43, "пустая строка внутри кадров"},
+        {"end inside second frame", cut(two, 2 + 41 + 17), 61, "файл кончается внутри кадров"},
+        {"fewer frames than counted", with(two, 1, "3"), 85, "файл кончается внутри кадров"},
+        {"mark not a number", tail(two, {"0", "пятый"}), 2 + 82 + 75 + 2, "ожидалось число"},
+        {"description count not a number", tail(two, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "x"}),
+         2 + 82 + 75 + 11, "ожидалось число"},
+        {"reasons count not a number",
+         tail(two, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "-1", "один"}), 2 + 82 + 75 + 12,
+         "ожидалось число"},
+    };
+    for (const Case& c : cases) {
+        auto store = FilledStore();
+        auto before = std::make_unique<FrameStore>(*store);
+        RecordingReadResult res = Read(Utf8ToCp1251(JoinCrLf(c.lines)));
+        // the caller's rule: only a complete read reaches the store
+        if (res.Status == RecordingReadStatus::Ok)
+            ApplyRecording(*store, res.Value);
+        EXPECT_EQ(res.Status, RecordingReadStatus::Damaged) << c.name;
+        EXPECT_EQ(res.ErrorLine, c.line) << c.name;
+        EXPECT_EQ(res.Message, "Повреждённый файл: строка " + std::to_string(c.line) + ": " + c.message)
+            << c.name;
+        EXPECT_TRUE(res.Value.Frames.empty()) << c.name;
+        EXPECT_TRUE(SameStore(*store, *before)) << c.name;
+    }
+}
+
+TEST(RecordingFile, ApplyRefusesImpossibleLengths) {
+    auto store = FilledStore();
+    auto before = std::make_unique<FrameStore>(*store);
+    Recording none;
+    EXPECT_FALSE(ApplyRecording(*store, none));
+    Recording tooMany;
+    tooMany.Frames.resize(MaxFrames + 1);
+    EXPECT_FALSE(ApplyRecording(*store, tooMany));
+    EXPECT_TRUE(SameStore(*store, *before));
+    std::ostringstream out;
+    EXPECT_FALSE(WriteRecording(out, none)) << "a file the reader refuses is never written";
+}
+
+TEST(RecordingFile, RecordingFromStoreTakesFramesUpToFrameCount) {
+    auto store = FilledStore();
+    store->FrameCount = 3;
+    Recording attachments = ThreeFrames();
+    attachments.Frames.clear();
+    Recording r = RecordingFromStore(*store, attachments);
+    ASSERT_EQ(r.Frames.size(), 3u);
+    EXPECT_EQ(r.Frames[2], (*store)[3]);
+    EXPECT_EQ(r.Reasons, attachments.Reasons);
+    EXPECT_EQ(r.Samples, attachments.Samples);
+    EXPECT_EQ(r.Marka, attachments.Marka);
+}
+
+class RecordingFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("dvg-files-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    static std::string Slurp(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RecordingFileOnDisk, SaveAndLoad) {
+    const auto path = (dir_ / "run.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(path, ThreeFrames()));
+    EXPECT_EQ(Slurp(path), Write(ThreeFrames()));
+    RecordingReadResult res = LoadRecordingFile(path);
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(res.Value.Frames.size(), 3u);
+}
+
+TEST_F(RecordingFileOnDisk, FailedWriteLeavesTheOldFile) {
+    const auto path = (dir_ / "run.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(path, ThreeFrames()));
+    const std::string old = Slurp(path);
+    EXPECT_FALSE(SaveRecordingFile(path, Recording{})); // the writer gives up half way
+    EXPECT_EQ(Slurp(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file left";
+    EXPECT_FALSE(SaveRecordingFile((dir_ / "no such folder" / "run.dvg").string(), ThreeFrames()));
+    EXPECT_STREQ(kWriteErrorText, "Ошибка записи в файл.");
+}
+
+TEST_F(RecordingFileOnDisk, MissingFileCannotBeRead) {
+    RecordingReadResult res = LoadRecordingFile((dir_ / "absent.dvg").string());
+    EXPECT_EQ(res.Status, RecordingReadStatus::CannotRead);
+    EXPECT_FALSE(res.Message.empty());
+}
+
+} // namespace
