@@ -1,0 +1,110 @@
+#include "acquisition/LineWaveform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+RxFrame MakeRxFrame(const std::array<bool, 12>& ident, const std::array<uint8_t, 12>& bytes, bool tail) {
+    RxFrame f;
+    f.Ident = ident;
+    for (size_t b = 0; b < 12; ++b)
+        for (size_t j = 0; j < 8; ++j)
+            f.Data[b][j] = ((bytes[b] >> j) & 1) != 0;
+    f.TailBit = tail;
+    return f;
+}
+
+uint8_t ByteValue(const std::array<bool, 8>& bits) {
+    unsigned v = 0;
+    for (size_t j = 0; j < 8; ++j)
+        if (bits[j])
+            v |= 1u << j;
+    return static_cast<uint8_t>(v);
+}
+
+namespace {
+
+uint64_t SplitMix(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+LineWaveform::LineWaveform(std::vector<RxFrame> frames, WaveformOptions options)
+    : frames_(std::move(frames)), options_(options) {
+    const int64_t tau = options_.BitTimeNs;
+    if (tau <= 0 || options_.GapNs <= 0 || options_.IdentStopCells < 1 || options_.StopCells < 1)
+        throw std::invalid_argument("line waveform: bad timing");
+    options_.JitterNs = std::clamp<int64_t>(options_.JitterNs, 0, tau / 3);
+    frameNs_ = options_.GapNs + (13 + options_.IdentStopCells) * tau + 11 * (9 + options_.StopCells) * tau +
+               12 * tau;
+
+    // Cell levels of one cycle as (start, level) runs, then the toggles between them.
+    std::vector<std::pair<int64_t, bool>> runs;
+    auto cell = [&](int64_t at, bool l) { runs.emplace_back(at, l); };
+    int64_t t = 0;
+    for (const RxFrame& f : frames_) {
+        cell(t, true);
+        t += options_.GapNs;
+        cell(t, false);
+        t += tau;
+        for (bool bit : f.Ident) {
+            cell(t, bit);
+            t += tau;
+        }
+        cell(t, true);
+        t += options_.IdentStopCells * tau;
+        for (size_t b = 0; b < 12; ++b) {
+            cell(t, false);
+            t += tau;
+            for (bool bit : f.Data[b]) {
+                cell(t, bit);
+                t += tau;
+            }
+            cell(t, true);
+            t += (b == 11 ? 2 : options_.StopCells) * tau;
+        }
+        cell(t, !f.TailBit);
+        t += tau;
+    }
+    uint64_t rng = options_.Seed;
+    bool l = true;
+    for (const auto& [at, level] : runs) {
+        if (level == l)
+            continue;
+        l = level;
+        int64_t jitter = 0;
+        if (options_.JitterNs > 0)
+            jitter = static_cast<int64_t>(SplitMix(rng) % static_cast<uint64_t>(2 * options_.JitterNs + 1)) -
+                     options_.JitterNs;
+        edges_.push_back(at + jitter);
+    }
+}
+
+int64_t LineWaveform::IdentStartNs(size_t k) const {
+    return options_.StartNs + static_cast<int64_t>(k) * frameNs_ + options_.GapNs;
+}
+
+bool LineWaveform::Level(int64_t tNs) const {
+    if (options_.StuckFromNs && tNs >= *options_.StuckFromNs)
+        return options_.StuckLevel;
+    bool level;
+    int64_t rel = tNs - options_.StartNs;
+    const int64_t cycle = CycleNs();
+    if (rel < 0 || cycle == 0) {
+        level = rel >= 0; // level 0 before the start, idle level 1 with no frames at all
+    } else if (!options_.Loop && rel >= cycle) {
+        level = true;
+    } else {
+        rel %= cycle;
+        const auto toggles = std::upper_bound(edges_.begin(), edges_.end(), rel) - edges_.begin();
+        level = toggles % 2 == 0;
+    }
+    return level != options_.Inverted;
+}
+
+uint32_t LineWaveform::ModemWord(int64_t tNs) const {
+    return Level(tNs) ? 0x20u : 0u;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The diagnostic line as an ECU drives it: frames laid out in bit cells, as a level at any time.
+//
+// Per frame: a level-1 gap, then the identifier block (start cell at 0, 12 identifier cells,
+// IdentStopCells cells at 1), then 12 bytes (start cell at 0, 8 data cells least significant bit
+// first, StopCells cells at 1); byte 12 always has two stop cells followed by the tail cell, at 0
+// when the tail bit is set (the receiver samples it in the middle of cell 11 of byte 12). A data
+// or identifier bit set is level 1. With the defaults a frame lasts 163 bit times (1.34 s).
+//
+// Used by the receiver tests (on a virtual clock) and the emulated ECU port. Immutable after
+// construction: Level may be called from any thread.
+#include "acquisition/RxFrame.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct WaveformOptions {
+    int64_t BitTimeNs = 8'200'000;
+    int64_t GapNs = 15 * 8'200'000; // level 1 before each frame's identifier start edge
+    int IdentStopCells = 2;
+    int StopCells = 2;     // bytes 1..11
+    int64_t StartNs = 0;   // the first gap begins here; before it the line is at level 0
+    bool Loop = false;     // repeat the frames for ever; otherwise level 1 after the last one
+    bool Inverted = false; // an inverting adapter: every level flipped
+    // From this time on the port reads StuckLevel whatever the ECU sends (after inversion).
+    std::optional<int64_t> StuckFromNs;
+    bool StuckLevel = false;
+    // Every edge moved by a deterministic pseudo-random amount in [-JitterNs, +JitterNs]
+    // (at most a third of a bit time, so edges keep their order).
+    int64_t JitterNs = 0;
+    uint64_t Seed = 1;
+};
+
+// A frame's content from byte values (byte 1 first) and identifier bits.
+RxFrame MakeRxFrame(const std::array<bool, 12>& ident, const std::array<uint8_t, 12>& bytes, bool tail);
+uint8_t ByteValue(const std::array<bool, 8>& bits); // bit 1 (first received) least significant
+
+class LineWaveform {
+public:
+    explicit LineWaveform(std::vector<RxFrame> frames, WaveformOptions options = {});
+
+    // The level the port shows at time t (ns on the waveform's own time axis).
+    bool Level(int64_t tNs) const;
+    // The modem-status word a port with this line on DSR reports: 0x20 at level 1, else 0.
+    uint32_t ModemWord(int64_t tNs) const;
+
+    size_t FrameCount() const { return frames_.size(); }
+    const std::vector<RxFrame>& Frames() const { return frames_; }
+    int64_t FrameNs() const { return frameNs_; } // one frame with its gap
+    int64_t CycleNs() const { return frameNs_ * static_cast<int64_t>(frames_.size()); }
+    // Nominal identifier start edge of frame k (0-based) of the first cycle.
+    int64_t IdentStartNs(size_t k) const;
+    // Nominal end of frame k: the end of its tail cell.
+    int64_t FrameEndNs(size_t k) const { return IdentStartNs(k) + frameNs_ - options_.GapNs; }
+    const WaveformOptions& Options() const { return options_; }
+
+private:
+    std::vector<RxFrame> frames_;
+    WaveformOptions options_;
+    int64_t frameNs_ = 0;
+    std::vector<int64_t> edges_; // level toggles within one cycle, relative to StartNs; level 1 at 0
+};

@@ -1,0 +1,72 @@
+#include "acquisition/PlatformClock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+bool RaiseThreadPriority() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    return false; // Windows keeps the pure polling loops
+}
+
+PlatformClock::PlatformClock(bool) : sleeps_(false) {}
+
+int64_t PlatformClock::Frequency() const {
+    LARGE_INTEGER f;
+    if (!QueryPerformanceFrequency(&f))
+        return 0;
+    return f.QuadPart;
+}
+
+int64_t PlatformClock::Now() const {
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return c.QuadPart;
+}
+
+void PlatformClock::Yield() const {
+    SwitchToThread();
+}
+
+void PlatformClock::SleepUntil(int64_t) const {}
+
+#else
+#include <cerrno>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+bool RaiseThreadPriority() {
+    sched_param p{};
+    p.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    return p.sched_priority > 0 && pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+}
+
+// A thread under the normal policy must not sleep: the wake-up may come milliseconds late when
+// the core is busy, while polling keeps its share of the core.
+PlatformClock::PlatformClock(bool realtime) : sleeps_(realtime) {}
+
+int64_t PlatformClock::Frequency() const {
+    timespec r{};
+    if (clock_getres(CLOCK_MONOTONIC, &r) != 0)
+        return 0;
+    return 1'000'000'000;
+}
+
+int64_t PlatformClock::Now() const {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void PlatformClock::Yield() const {
+    sched_yield();
+}
+
+void PlatformClock::SleepUntil(int64_t t) const {
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(t / 1'000'000'000);
+    at.tv_nsec = static_cast<long>(t % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+#endif

@@ -1,0 +1,37 @@
+#pragma once
+// The receivers' and the timing check's clock on this platform, and the thread priority they
+// run at.
+//
+// Windows: QueryPerformanceCounter/Frequency, SwitchToThread as the yield, priority
+// THREAD_PRIORITY_TIME_CRITICAL, and pure polling (never a sleep).
+// Linux: CLOCK_MONOTONIC in nanoseconds (frequency 1e9), sched_yield. Measured on these machines,
+// a SCHED_FIFO thread that polls without ever sleeping is cut off by the kernel for ~50 ms in
+// every second (deadlines then come milliseconds late), while a normal thread that polls is
+// excellent on a free core but reaches milliseconds when it shares one. So: SCHED_FIFO at the
+// highest priority where permitted, and then every wait for a known deadline first blocks in
+// clock_nanosleep(TIMER_ABSTIME) until about 1 ms before it and polls the rest; without
+// permission the normal policy and pure polling.
+//
+// Threads: RaiseThreadPriority acts on the calling thread; a PlatformClock is used by the thread
+// that made it.
+#include <cstdint>
+
+// Gives the calling thread time-critical priority. True when it now runs under a real-time
+// policy that calls for sleeping before deadlines (Linux SCHED_FIFO); false on Windows and
+// where the policy was refused (the thread then keeps the normal policy, quietly).
+bool RaiseThreadPriority();
+
+class PlatformClock {
+public:
+    // realtime: the result of RaiseThreadPriority on this thread.
+    explicit PlatformClock(bool realtime);
+
+    int64_t Frequency() const; // counts per second; 0 when the platform has no counter
+    int64_t Now() const;
+    void Yield() const;
+    bool SleepsBeforeDeadlines() const { return sleeps_; }
+    void SleepUntil(int64_t t) const; // blocks until counter value t (Linux only; else returns)
+
+private:
+    bool sleeps_;
+};

@@ -1,0 +1,53 @@
+#include "acquisition/ReadingControl.h"
+
+#include "acquisition/Receiver.h"
+#include "serial/ComPort.h"
+
+std::vector<std::string> ProbePorts() {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 50; ++n) {
+        std::string name = "COM" + std::to_string(n);
+        if (serial::AccessCOM(name.c_str()))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool ChoosePort(const std::string& name, bool dtr) {
+    serial::PurgeCOM();
+    serial::CloseCOM();
+    if (!serial::OpenCOM(name.c_str()))
+        return false;
+    serial::SetCOMTo(0xFFFFFFFF, 0, 0, 0, 0);
+    serial::SetModCOM(57600, 8, 0, 0, dtr ? 1 : 0, 0); // NOPARITY 0, ONESTOPBIT 0
+    return true;
+}
+
+ReceiverRunner::~ReceiverRunner() {
+    EndPrevious();
+}
+
+void ReceiverRunner::EndPrevious() {
+    if (thread_.Running()) {
+        const bool was = idle_.Load();
+        idle_.Store(true);
+        thread_.Join();
+        idle_.Store(was);
+    }
+    thread_.Join();
+}
+
+void ReceiverRunner::Start(bool adapter, ReceiverLinks links) {
+    links.idle = &idle_;
+    if (adapter)
+        StartBody(
+            [receiver = Thread2(std::move(links))](bool realtime) mutable { receiver.Execute(realtime); });
+    else
+        StartBody(
+            [receiver = Thread(std::move(links))](bool realtime) mutable { receiver.Execute(realtime); });
+}
+
+void ReceiverRunner::StartBody(std::function<void(bool realtime)> body) {
+    EndPrevious();
+    thread_.Start(std::move(body));
+}

@@ -1,0 +1,20 @@
+#include "acquisition/Receiver.h"
+
+#include "acquisition/PlatformClock.h"
+#include "serial/ComPort.h"
+
+bool PortLine::GetModem(uint32_t* word) {
+    return serial::GetModem(word);
+}
+
+void Thread::Execute(bool realtime) {
+    PlatformClock clock(realtime);
+    PortLine line;
+    Execute(clock, line);
+}
+
+void Thread2::Execute(bool realtime) {
+    PlatformClock clock(realtime);
+    PortLine line;
+    Execute(clock, line);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Counter arithmetic shared by the receivers and the timing check.
+//
+// The ECU's bit time is 8.2 ms. Deadlines are offsets from a reference counter reading T0,
+// recomputed in floating point (long double, the 64-bit-significand format) on every polling
+// pass from the counter frequency K in counts per second. Pure functions, any thread.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr long double kBitTime = 0.0082L; // seconds
+
+// Text the information field shows when the platform has no high-resolution counter.
+inline constexpr std::string_view kNoCounterText = "Однако не хотит:)";
+
+// Smallest integer not below K·τ·m. The result is kept as a signed 32-bit value and then widened,
+// as the counter arithmetic of the original receiver does; with any real counter frequency the
+// value fits (1 GHz · 8.2 ms · 14 ≈ 1.15e8).
+inline int64_t CeilOffset(int64_t k, long double m) {
+    const long double x = std::ceil(static_cast<long double>(k) * kBitTime * m);
+    return static_cast<int32_t>(static_cast<int64_t>(x)); // wraps like a 32-bit integer would
+}
+
+// K·τ·m rounded to the nearest integer, halves to even, as a signed 64-bit value.
+inline int64_t RoundOffset(int64_t k, long double m) {
+    return std::llrint(static_cast<long double>(k) * kBitTime * m); // default rounding: to nearest even
+}
+
+// K·0.001·i rounded half to even: the timing check's i-th deadline after T0.
+inline int64_t MillisecondOffset(int64_t k, int i) {
+    return std::llrint(static_cast<long double>(k) * 0.001L * static_cast<long double>(i));
+}
+
+// Where a blocking sleep before a known deadline should end, or `now` when no sleep is due.
+// Polling the last stretch keeps every deadline seen by the first counter reading after it; the
+// lead is 1 ms (wake-up latency of a SCHED_FIFO thread is tens of microseconds), but never more
+// than half of the time left, so that deadlines 1 ms apart (the timing check) still get a sleep:
+// a real-time thread that never sleeps is throttled by the kernel for ~50 ms every second.
+inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
+    const int64_t left = deadline - now;
+    if (left <= 0)
+        return now;
+    const int64_t lead = std::min<int64_t>(k / 1000, left / 2);
+    return deadline - lead;
+}

@@ -1,0 +1,523 @@
+// The receiver body on a virtual clock: offsets, gap detection, decoding, polarity, stops,
+// faulty lines and the timing of every sample.
+#include "acquisition/Receiver.h"
+#include "VirtualLine.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int64_t kColour = 3'579'545; // the classic PC counter frequency
+constexpr int64_t kNano = 1'000'000'000;
+constexpr int64_t kTauNs = 8'200'000;
+
+RxFrame RandomFrame(uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::array<bool, 12> ident{};
+    for (bool& b : ident)
+        b = (rng() & 1) != 0;
+    std::array<uint8_t, 12> bytes{};
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(rng());
+    return MakeRxFrame(ident, bytes, (rng() & 1) != 0);
+}
+
+std::vector<RxFrame> RandomFrames(int n, uint32_t seed) {
+    std::vector<RxFrame> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(RandomFrame(seed * 100 + static_cast<uint32_t>(i)));
+    return v;
+}
+
+WaveformOptions StartingAt(int64_t ns) {
+    WaveformOptions o;
+    o.StartNs = ns;
+    return o;
+}
+
+bool Same(const RxFrame& a, const RxFrame& b) {
+    return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
+}
+
+std::string Bits(const RxFrame& f) {
+    std::string s;
+    for (bool b : f.Ident)
+        s += b ? '1' : '0';
+    for (const auto& byte : f.Data) {
+        s += ' ';
+        for (bool b : byte)
+            s += b ? '1' : '0';
+    }
+    s += f.TailBit ? " T1" : " T0";
+    return s;
+}
+
+// The hand-over as the intake sees it: each frame copied out when the receiver notifies.
+struct Harness {
+    RxFrame buffer;
+    SharedFlag frameReady{false};
+    SharedFlag idle{false};
+    SharedFlag lowCP{false};
+    std::vector<RxFrame> frames;
+    std::vector<int64_t> handOverTimes;
+    std::vector<std::string> infos;
+    bool ended = false;
+    int64_t endTime = 0;
+
+    ReceiverLinks Links(VirtualClock& clock) {
+        ReceiverLinks l;
+        l.buffer = &buffer;
+        l.frameReady = &frameReady;
+        l.idle = &idle;
+        l.lowCP = &lowCP;
+        l.notify = [this, &clock] {
+            EXPECT_TRUE(frameReady.Load());
+            frames.push_back(buffer);
+            handOverTimes.push_back(clock.Time());
+            frameReady = false;
+        };
+        l.info = [this](std::string_view t) { infos.emplace_back(t); };
+        return l;
+    }
+
+    void Run(Polarity p, VirtualClock& clock, VirtualLine& line) {
+        auto links = Links(clock);
+        if (p == Polarity::Direct)
+            Thread(links).Execute(clock, line);
+        else
+            Thread2(links).Execute(clock, line);
+        ended = true;
+        endTime = clock.Time();
+    }
+};
+
+// Raises Idle once the virtual time passes `ns`, and fails the run if it does not end soon after.
+void StopAt(VirtualClock& clock, Harness& h, int64_t ns) {
+    clock.At(clock.CountsOf(ns), [&h] { h.idle = true; });
+    clock.SetLimit(clock.CountsOf(ns + 40 * kTauNs));
+}
+
+TEST(RxOffsets, ValuesAtTheClassicCounterFrequency) {
+    EXPECT_EQ(CeilOffset(kColour, 13), 381'580);
+    EXPECT_EQ(CeilOffset(kColour, 14), 410'932);
+    EXPECT_EQ(CeilOffset(kColour, 1.5L), 44'029);
+    EXPECT_EQ(RoundOffset(kColour, 10), 293'523);
+    EXPECT_EQ(RoundOffset(kColour, 11.5L), 337'551);
+    // Every sampling point against exact rational arithmetic: K·82·(2i+1) / 20000, ceiling.
+    for (int i = 1; i <= 12; ++i) {
+        const int64_t num = kColour * 82 * (2 * i + 1);
+        EXPECT_EQ(CeilOffset(kColour, i + 0.5L), (num + 19'999) / 20'000) << i;
+    }
+}
+
+TEST(RxOffsets, NanosecondCounter) {
+    for (int i = 1; i <= 12; ++i) {
+        const long double exact = 4'100'000.0L * (2 * i + 1);
+        EXPECT_NEAR(static_cast<long double>(CeilOffset(kNano, i + 0.5L)), exact, 1.0L) << i;
+        EXPECT_GE(static_cast<long double>(CeilOffset(kNano, i + 0.5L)), exact - 1e-6L) << i;
+    }
+    EXPECT_EQ(RoundOffset(kNano, 10), 82'000'000);
+    EXPECT_EQ(RoundOffset(kNano, 11.5L), 94'300'000);
+    EXPECT_NEAR(CeilOffset(kNano, 13), 106'600'000, 1);
+}
+
+TEST(RxOffsets, RoundingIsHalfToEven) {
+    // K·τ·m = 0.5 and 1.5 and 2.5 exactly for these frequencies and multipliers.
+    EXPECT_EQ(RoundOffset(1000, 0.5L / (1000 * kBitTime)), 0);
+    EXPECT_EQ(RoundOffset(10'000, 2.5L / (10'000 * kBitTime)), 2);
+    EXPECT_EQ(MillisecondOffset(kColour, 1), 3580);
+    EXPECT_EQ(MillisecondOffset(kColour, 1000), kColour);
+}
+
+TEST(RxOffsets, NapEndsOneMillisecondBeforeOrHalfWay) {
+    EXPECT_EQ(NapEnd(kNano, 10'000'000, 0), 9'000'000);
+    EXPECT_EQ(NapEnd(kNano, 1'000'000, 0), 500'000);
+    EXPECT_EQ(NapEnd(kNano, 100, 100), 100); // nothing left: no sleep
+    EXPECT_EQ(NapEnd(kNano, 100, 200), 200);
+}
+
+struct DecodeCase {
+    int64_t k;
+    int64_t step; // counts per reading
+    Polarity polarity;
+    bool lowCP;
+    bool sleeps;
+};
+
+class Decode : public testing::TestWithParam<DecodeCase> {};
+
+std::string Name(const testing::TestParamInfo<DecodeCase>& i) {
+    const DecodeCase& c = i.param;
+    return std::string(c.k == kColour ? "Colour" : "Nano") +
+           (c.polarity == Polarity::Direct ? "Direct" : "Inverse") + (c.lowCP ? "LowCP" : "Full") +
+           (c.sleeps ? "Naps" : "Polls");
+}
+
+// Frames arrive bit-identical, and every sample is taken by the first counter reading after its
+// deadline, with the deadlines where the timeline puts them.
+TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
+    const DecodeCase c = GetParam();
+    WaveformOptions o;
+    o.StartNs = 37'000'000;
+    o.Inverted = c.polarity == Polarity::Inverse;
+    const LineWaveform wave(RandomFrames(4, 7), o);
+    VirtualClock clock(c.k, c.step);
+    clock.SetSleeps(c.sleeps);
+    VirtualLine line(clock, wave);
+    Harness h;
+    h.lowCP = c.lowCP;
+    StopAt(clock, h, wave.FrameEndNs(3) + 5 * kTauNs);
+    h.Run(c.polarity, clock, line);
+
+    ASSERT_EQ(h.frames.size(), 4u);
+    for (size_t n = 0; n < 4; ++n)
+        EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << n << "\n"
+                                                         << Bits(h.frames[n]) << "\n"
+                                                         << Bits(wave.Frames()[n]);
+    ASSERT_TRUE(h.infos.empty());
+
+    // 12 identifier samples, end of identifier, 12 × (8 samples, end of byte), tail.
+    const auto& d = clock.Deadlines();
+    ASSERT_EQ(d.size(), 4u * 122u);
+    // Every deadline but the last byte's end is followed by a status read (the tail wait comes
+    // straight after that one).
+    ASSERT_EQ(line.Samples().size(), d.size() - 4);
+    for (size_t n = 0; n < 4; ++n) {
+        const size_t base = n * 122;
+        const int64_t identEdge = clock.CountsOf(wave.IdentStartNs(n));
+        const int64_t t0 = d[base] - CeilOffset(c.k, 1.5L);
+        EXPECT_GE(t0, identEdge);
+        EXPECT_LE(t0, identEdge + 2 * c.step);
+        for (int i = 1; i <= 12; ++i)
+            EXPECT_EQ(d[base + static_cast<size_t>(i) - 1], t0 + CeilOffset(c.k, i + 0.5L));
+        EXPECT_EQ(d[base + 12], t0 + CeilOffset(c.k, 14));
+        int64_t byteT0 = 0;
+        for (int b = 1; b <= 12; ++b) {
+            const size_t at = base + 13 + static_cast<size_t>(b - 1) * 9;
+            byteT0 = d[at] - CeilOffset(c.k, 1.5L);
+            const int64_t edge = clock.CountsOf(wave.IdentStartNs(n) + (15 + (b - 1) * 11) * kTauNs);
+            EXPECT_GT(byteT0, edge) << b;
+            EXPECT_LE(byteT0, edge + 3 * c.step) << b;
+            for (int j = 1; j <= 8; ++j)
+                EXPECT_EQ(d[at + static_cast<size_t>(j) - 1], byteT0 + CeilOffset(c.k, j + 0.5L));
+            EXPECT_EQ(d[at + 8], byteT0 + RoundOffset(c.k, 10));
+        }
+        EXPECT_EQ(d[base + 121], byteT0 + RoundOffset(c.k, 11.5L));
+    }
+    for (const SampleRead& s : line.Samples()) {
+        ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
+        ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
+        if (!c.lowCP) {
+            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding
+        } else {
+            ASSERT_EQ(s.yields, s.passes); // one yield per pass
+        }
+        if (c.sleeps) {
+            ASSERT_LE(s.passes * c.step, c.k / 1000 + c.step); // slept until ~1 ms before
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Receiver, Decode,
+                         testing::Values(DecodeCase{kColour, 36, Polarity::Direct, false, false},
+                                         DecodeCase{kColour, 36, Polarity::Inverse, false, false},
+                                         DecodeCase{kColour, 36, Polarity::Direct, true, false},
+                                         DecodeCase{kColour, 36, Polarity::Inverse, true, true},
+                                         DecodeCase{kNano, 10'000, Polarity::Direct, false, false},
+                                         DecodeCase{kNano, 10'000, Polarity::Inverse, true, false},
+                                         DecodeCase{kNano, 10'000, Polarity::Direct, false, true},
+                                         DecodeCase{kNano, 10'000, Polarity::Inverse, true, true}),
+                         Name);
+
+// A frame whose level-1 runs inside it are all shorter than 13 bit times.
+RxFrame ShortRunFrame() {
+    return MakeRxFrame({true, false, true, true, false, false, true, false, true, true, true, false},
+                       {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F, 0x55, 0xAA, 0x01}, false);
+}
+
+struct GapCase {
+    int64_t k;
+    int64_t step;
+    int64_t extraCounts; // added to exactly 13 bit times
+    size_t frames;
+};
+
+class Gap : public testing::TestWithParam<GapCase> {};
+
+TEST_P(Gap, OnlyARunLongerThanThirteenBitTimesStartsAFrame) {
+    const GapCase c = GetParam();
+    // Fine steps only around the gap; the rest of the frame at ~10 µs keeps the test quick.
+    const int64_t coarse = c.k / 100'000;
+    VirtualClock clock(c.k, coarse);
+    WaveformOptions o;
+    o.StartNs = 20'000'000;
+    clock.At(clock.CountsOf(o.StartNs - 1'000'000), [&clock, &c] { clock.SetStep(c.step); });
+    clock.At(clock.CountsOf(o.StartNs + 14 * kTauNs), [&clock, coarse] { clock.SetStep(coarse); });
+    o.GapNs = 13 * kTauNs + static_cast<int64_t>(static_cast<long double>(c.extraCounts) * 1e9L / c.k);
+    const LineWaveform wave({ShortRunFrame()}, o);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 20 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), c.frames);
+    if (c.frames == 1) {
+        EXPECT_TRUE(Same(h.frames[0], ShortRunFrame()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Receiver, Gap,
+                         testing::Values(GapCase{kColour, 1, 0, 0}, GapCase{kColour, 1, -2000, 0},
+                                         GapCase{kColour, 1, 4, 1}, GapCase{kColour, 7, 0, 0},
+                                         GapCase{kColour, 7, 22, 1}, GapCase{kNano, 100, 0, 0},
+                                         GapCase{kNano, 100, 400, 1}));
+
+TEST(Receiver, AllOnesFrameWithTheLineStayingHighHasTailZero) {
+    const RxFrame ff =
+        MakeRxFrame({false, true, false, true, false, true, false, true, false, true, false, true},
+                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false);
+    WaveformOptions o;
+    o.StartNs = 1'000'000;
+    const LineWaveform wave({ff}, o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 30 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    for (const auto& byte : h.frames[0].Data)
+        EXPECT_EQ(ByteValue(byte), 0xFF);
+    EXPECT_FALSE(h.frames[0].TailBit);
+    EXPECT_EQ(h.frames[0].Ident, ff.Ident);
+}
+
+TEST(Receiver, DirectAndInverseReceiversHandOverIdenticalFrames) {
+    WaveformOptions o;
+    o.StartNs = 3'000'000;
+    o.JitterNs = 300'000;
+    const LineWaveform wave(RandomFrames(3, 11), o);
+    std::vector<RxFrame> got[2];
+    for (int inverse = 0; inverse < 2; ++inverse) {
+        VirtualClock clock(kColour, 36);
+        VirtualLine line(clock, wave);
+        line.SetInvertWord(inverse == 1);
+        Harness h;
+        StopAt(clock, h, wave.FrameEndNs(2) + 3 * kTauNs);
+        h.Run(inverse ? Polarity::Inverse : Polarity::Direct, clock, line);
+        got[inverse] = h.frames;
+    }
+    ASSERT_EQ(got[0].size(), 3u);
+    ASSERT_EQ(got[1].size(), 3u);
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_TRUE(Same(got[0][n], got[1][n])) << n;
+        EXPECT_TRUE(Same(got[0][n], wave.Frames()[n])) << n;
+    }
+}
+
+TEST(Receiver, AnyModemBitCountsAsLevelOne) {
+    for (uint32_t high : {0x10u, 0x40u, 0x80u, 0xF0u}) {
+        const LineWaveform wave(RandomFrames(1, 3), StartingAt(2'000'000));
+        VirtualClock clock(kColour, 36);
+        VirtualLine line(clock, wave);
+        line.SetHighWord(high);
+        Harness h;
+        StopAt(clock, h, wave.FrameEndNs(0) + 3 * kTauNs);
+        h.Run(Polarity::Direct, clock, line);
+        ASSERT_EQ(h.frames.size(), 1u) << high;
+        EXPECT_TRUE(Same(h.frames[0], wave.Frames()[0])) << high;
+    }
+}
+
+class Jitter : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Jitter, OneMillisecondOnEveryEdgeStillDecodes) {
+    const DecodeCase c = GetParam();
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        WaveformOptions o;
+        o.StartNs = 5'000'000;
+        o.JitterNs = 1'000'000;
+        o.Seed = seed;
+        const LineWaveform wave(RandomFrames(5, static_cast<uint32_t>(seed)), o);
+        VirtualClock clock(c.k, c.step);
+        clock.SetSleeps(c.sleeps);
+        VirtualLine line(clock, wave);
+        Harness h;
+        h.lowCP = c.lowCP;
+        StopAt(clock, h, wave.FrameEndNs(4) + 3 * kTauNs);
+        h.Run(c.polarity, clock, line);
+        ASSERT_EQ(h.frames.size(), 5u) << seed;
+        for (size_t n = 0; n < 5; ++n)
+            EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << seed << " " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Receiver, Jitter,
+                         testing::Values(DecodeCase{kColour, 36, Polarity::Direct, false, false},
+                                         DecodeCase{kNano, 10'000, Polarity::Direct, true, true}),
+                         Name);
+
+// Where the stop request comes, what the line does meanwhile, and whether the frame in flight is
+// still handed over (only after its last byte's end-of-byte check).
+struct StopCase {
+    const char* name;
+    int64_t stopNs;                 // relative to frame 0's identifier start edge
+    std::optional<int64_t> stuckNs; // line stuck at StuckLevel from here (same reference)
+    bool stuckLevel;
+    bool noFrames; // the line never carries a frame (stays at level 1 after the start)
+    size_t handedOver;
+};
+
+class Stop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(Stop, IdleEndsEveryWait) {
+    const StopCase c = GetParam();
+    for (bool sleeps : {false, true}) {
+        WaveformOptions o;
+        o.StartNs = 200'000'000; // level 0 before: the receiver waits for level 1 first
+        const int64_t identStart = o.StartNs + o.GapNs;
+        if (c.stuckNs) {
+            o.StuckFromNs = identStart + *c.stuckNs;
+            o.StuckLevel = c.stuckLevel;
+        }
+        const LineWaveform wave(c.noFrames ? std::vector<RxFrame>{} : RandomFrames(2, 5), o);
+        VirtualClock clock(kNano, 10'000);
+        clock.SetSleeps(sleeps);
+        VirtualLine line(clock, wave);
+        Harness h;
+        h.lowCP = true;
+        const int64_t stop = identStart + c.stopNs;
+        StopAt(clock, h, stop);
+        h.Run(Polarity::Direct, clock, line);
+        EXPECT_TRUE(h.ended);
+        EXPECT_GE(h.endTime, stop) << c.name;
+        // Idle is tested at most about 14 bit times apart.
+        EXPECT_LE(h.endTime, stop + 15 * kTauNs) << c.name;
+        EXPECT_EQ(h.frames.size(), c.handedOver) << c.name;
+    }
+}
+
+constexpr int64_t kByte = 11 * kTauNs;
+constexpr int64_t kByte1 = 15 * kTauNs; // start of byte 1 after the identifier start
+
+INSTANTIATE_TEST_SUITE_P(
+    Receiver, Stop,
+    testing::Values(StopCase{"WaitingForLevelOne", -150'000'000, {}, false, false, 0},
+                    StopCase{"WatchingTheGap", -60'000'000, {}, false, false, 0},
+                    StopCase{"WaitingForTheIdentifierOnAnIdleLine", 500'000'000, {}, false, true, 0},
+                    StopCase{"IdentifierBits", 40'000'000, {}, false, false, 0},
+                    StopCase{"EndOfIdentifier", 110'000'000, {}, false, false, 0},
+                    StopCase{"ByteStartWithTheLineHeldHigh", kByte1 + 3 * kByte + 200'000'000,
+                             kByte1 + 3 * kByte - kTauNs, true, false, 0},
+                    StopCase{"ByteStartWithTheLineHeldLow", kByte1 + 3 * kByte + 20'000'000,
+                             kByte1 + 2 * kByte + 5 * kTauNs, false, false, 0},
+                    StopCase{"DataBits", kByte1 + 4 * kByte + 30'000'000, {}, false, false, 0},
+                    StopCase{"EndOfByte", kByte1 + 4 * kByte + 78'000'000, {}, false, false, 0},
+                    StopCase{"LastByteBits", kByte1 + 11 * kByte + 50'000'000, {}, false, false, 0},
+                    StopCase{"TailIsStillHandedOver", kByte1 + 11 * kByte + 88'000'000, {}, false, false, 1},
+                    StopCase{"NextGap", kByte1 + 12 * kByte + 60'000'000, {}, false, false, 1}),
+    [](const testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+TEST(Receiver, LineStuckLowMidFrameGivesZerosAndCompletes) {
+    WaveformOptions o;
+    o.StartNs = 10'000'000;
+    const std::vector<RxFrame> sent = RandomFrames(1, 9);
+    // Stuck in the middle of data bit 4 of byte 6 (cells start, 1..8: bit j is cell j).
+    const int64_t byte6 = o.StartNs + o.GapNs + kByte1 + 5 * kByte;
+    o.StuckFromNs = byte6 + 4 * kTauNs + kTauNs / 2 + 1'000'000;
+    o.StuckLevel = false;
+    const LineWaveform wave(sent, o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 20 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    RxFrame want = sent[0];
+    for (size_t j = 4; j < 8; ++j) // data bits 5..8 of byte 6
+        want.Data[5][j] = false;
+    for (size_t b = 6; b < 12; ++b)
+        want.Data[b] = {};
+    want.TailBit = true;
+    EXPECT_TRUE(Same(h.frames[0], want)) << Bits(h.frames[0]) << "\n" << Bits(want);
+    // The bytes after the stuck point took their start edge at once, one byte time apart.
+    EXPECT_LT(h.handOverTimes[0], clock.CountsOf(wave.FrameEndNs(0)));
+}
+
+// A vanished USB adapter: GetModem fails from then on; the receiver keeps the last word.
+TEST(Receiver, FailingStatusReadKeepsTheLastLevelAndAStopStillEnds) {
+    WaveformOptions o;
+    o.StartNs = 10'000'000;
+    const std::vector<RxFrame> sent = RandomFrames(2, 21);
+    const LineWaveform wave(sent, o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    // Fails during the start bit of byte 3 of frame 1: the rest of that frame reads level 0.
+    const int64_t failAt = o.StartNs + o.GapNs + kByte1 + 2 * kByte + kTauNs / 2;
+    clock.At(clock.CountsOf(failAt), [&line] { line.SetFailing(true); });
+    StopAt(clock, h, wave.FrameEndNs(1) + 20 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    RxFrame want = sent[0];
+    for (size_t b = 2; b < 12; ++b)
+        want.Data[b] = {};
+    want.TailBit = true;
+    EXPECT_TRUE(Same(h.frames[0], want)) << Bits(h.frames[0]);
+    EXPECT_TRUE(h.ended);
+}
+
+TEST(Receiver, PortThatNeverAnswersProducesNothingAndStops) {
+    // Before the first successful read the word is 0: level 0 for Thread, level 1 for Thread2.
+    for (Polarity p : {Polarity::Direct, Polarity::Inverse}) {
+        const LineWaveform wave(RandomFrames(2, 1), WaveformOptions{});
+        VirtualClock clock(kColour, 36);
+        VirtualLine line(clock, wave);
+        line.SetFailing(true);
+        Harness h;
+        StopAt(clock, h, 3'000'000'000);
+        h.Run(p, clock, line);
+        EXPECT_TRUE(h.ended);
+        EXPECT_TRUE(h.frames.empty());
+        EXPECT_LE(h.endTime, clock.CountsOf(3'000'000'000 + 15 * kTauNs));
+    }
+}
+
+TEST(Receiver, NoCounterReportsAndEndsWithoutReading) {
+    const LineWaveform wave(RandomFrames(1, 1), WaveformOptions{});
+    VirtualClock clock(0, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0], "Однако не хотит:)");
+    EXPECT_EQ(clock.Readings(), 0);
+    EXPECT_EQ(line.Reads(), 0);
+    EXPECT_TRUE(h.frames.empty());
+}
+
+// Naps replace most polling passes of the timed waits but none of the edge waits.
+TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
+    int64_t readings[2];
+    for (int sleeps = 0; sleeps < 2; ++sleeps) {
+        const LineWaveform wave(RandomFrames(2, 4), StartingAt(1'000'000));
+        VirtualClock clock(kNano, 1'000);
+        clock.SetSleeps(sleeps == 1);
+        VirtualLine line(clock, wave);
+        Harness h;
+        StopAt(clock, h, wave.FrameEndNs(1) + kTauNs);
+        h.Run(Polarity::Direct, clock, line);
+        ASSERT_EQ(h.frames.size(), 2u);
+        readings[sleeps] = clock.Readings();
+        if (sleeps) {
+            EXPECT_EQ(clock.SleepCalls(), 2 * 122);
+        }
+    }
+    // Of 1.34 s per frame only the edge waits (the gap and each byte's last stop cell, ~230 ms)
+    // and the last millisecond before each of the 122 deadlines are left to poll.
+    EXPECT_LT(readings[1], readings[0] * 3 / 10);
+    EXPECT_GT(readings[1], readings[0] / 5);
+}
+
+} // namespace
