@@ -77,12 +77,9 @@ std::optional<Integer> ParseInteger(std::string_view line) {
         if (c < '0' || c > '9')
             return std::nullopt;
         int d = c - '0';
-        if (magnitude < kSaturation)
-            magnitude = magnitude * 10 + d;
+        magnitude = magnitude <= (kSaturation - d) / 10 ? magnitude * 10 + d : kSaturation;
         low = (low * 10 + static_cast<unsigned>(d)) & 0xFFu;
     }
-    if (magnitude > kSaturation)
-        magnitude = kSaturation;
     Integer r;
     r.Clamped = negative ? -magnitude : magnitude;
     r.Low8 = static_cast<uint8_t>(negative ? (256u - low) & 0xFFu : low);

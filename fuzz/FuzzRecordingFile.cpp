@@ -1,0 +1,57 @@
+// libFuzzer target: the recording-file reader on arbitrary bytes. Besides memory and UB faults
+// (AddressSanitizer, UBSan) it checks what a load relies on: an accepted file has 1..2000 frames
+// and 25 sample rows per column, applies to the store, and what it holds is written and read back
+// to the same frames and marks; a refused file names a line.
+#include "files/RecordingFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void Require(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
+    RecordingReadResult res = ReadRecording(in);
+    switch (res.Status) {
+    case RecordingReadStatus::Ok: {
+        const Recording& r = res.Value;
+        Require(!r.Frames.empty() && r.Frames.size() <= static_cast<size_t>(MaxFrames));
+        for (const auto& column : r.Samples)
+            Require(column.size() == static_cast<size_t>(kSampleRowsInFile));
+        Require(res.HeaderVersion >= 1 && res.HeaderVersion <= 3);
+
+        static FrameStore store;
+        Require(ApplyRecording(store, r));
+        Require(store.FrameCount == static_cast<int>(r.Frames.size()));
+        Require(store.NextFrame == store.FrameCount + 1);
+
+        std::ostringstream out(std::ios::binary);
+        Require(WriteRecording(out, r));
+        std::istringstream back(out.str(), std::ios::binary);
+        RecordingReadResult again = ReadRecording(back);
+        Require(again.Status == RecordingReadStatus::Ok);
+        Require(again.HeaderVersion == 3);
+        Require(again.Value.Frames == r.Frames);
+        Require(again.Value.Marks == r.Marks);
+        break;
+    }
+    case RecordingReadStatus::Damaged:
+        Require(res.ErrorLine >= 2 && !res.Message.empty() && res.Value.Frames.empty());
+        break;
+    case RecordingReadStatus::NotThisProgram:
+        Require(res.HeaderVersion == 0);
+        break;
+    case RecordingReadStatus::CannotRead:
+        std::abort(); // a string stream never fails to read
+    }
+    return 0;
+}

@@ -1,0 +1,237 @@
+// Runs the built dvg tool on fixture files, as a script would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string kFixtures = DVG_TOOL_FIXTURES;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            (std::string("dvg-tool-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // env: assignments placed before the command, e.g. "LC_ALL=C".
+    Outcome Dvg(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C") {
+        std::string cmd = env + " " + Quote(DVG_TOOL);
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
+        const auto errPath = dir_ / "stderr.txt";
+        cmd += " 2>" + Quote(errPath.string());
+        Outcome r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return r;
+        std::array<char, 4096> buf;
+        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+            r.out.append(buf.data(), n);
+        int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.err = Slurp(errPath);
+        return r;
+    }
+    static std::string Fixture(const char* name) { return kFixtures + "/" + name; }
+    std::filesystem::path dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t p; (p = text.find('\n', start)) != std::string::npos; start = p + 1)
+        lines.push_back(text.substr(start, p - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST_F(Tool, ShowOneFrameGivesTheMainWindowsTexts) {
+    Outcome r = Dvg({"show", Fixture("three-frames.dvg"), "--frame", "2", "--decimal-separator", ","});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Идентификатор:\t101010101010\n"
+                     "1.А  Форсунки:\t31,880 мс.\n"
+                     "2.А  Зажигание:\t0,5 град.\n"
+                     "3.А  Клапан ХХ(% от 255):\t100,0 %\n"
+                     "4.А  Частота вращ.:\t900 об/м\n"
+                     "5.А  MAP в кПа:\t166,0 kPa\n"
+                     "6.А  Темпер.ОЖ(Прям.):\t-70,0 град.С\n"
+                     "7.А  Дрос.засл.,град:\t99,5 град.\n"
+                     "8.А  Скорость:\t50 км/ч\n"
+                     "9.А  Коррекция Л:\t2,50В\n"
+                     "10.А  Коррекция Пр:\t4,98В\n"
+                     "11.0  Переоб.посл.зап.:\tВкл\n"
+                     "11.1  Холодный двиг.:\tНет\n"
+                     "11.4  Детонация:\tНет\n"
+                     "11.5  Обратн.связь:\tВкл\n"
+                     "11.6  Доп.обогащение:\tОткл\n"
+                     "12.0  Стартер:\tОткл\n"
+                     "12.1  Дроссельная засл.:\tОткр\n"
+                     "12.2  Кондиционер:\tОткл\n"
+                     "12.3  Нейтраль:\tОткл\n"
+                     "12.4  Смесь Левая:\tБОГАТАЯ\n"
+                     "12.5  Смесь Правая:\tбедная\n"
+                     "12.7  Диагностика?:\tПлохо\n"
+                     "Прибл.расход л/час:\t12,62\n"
+                     "Прибл.расход л/100:\t25,2\n"
+                     "\t\n"
+                     "Кадр/Всего:\t2 / 3\n"
+                     "Время:\t14:03:28\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Tool, ShowEveryFrameInBlocks) {
+    Outcome r = Dvg({"show", Fixture("three-frames.dvg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u * 28u + 2u);
+    EXPECT_EQ(lines[28], "");
+    EXPECT_EQ(lines[57], "");
+    EXPECT_EQ(lines[0], "Идентификатор:\t000000000000");
+    EXPECT_EQ(lines[1], "1.А  Форсунки:\t0.000 мс.") << "the C locale's separator";
+    EXPECT_EQ(lines[26], "Кадр/Всего:\t1 / 3");
+    EXPECT_EQ(lines[58 + 0], "Идентификатор:\t000000000001");
+    EXPECT_EQ(lines[58 + 26], "Кадр/Всего:\t3 / 3");
+    EXPECT_EQ(lines[58 + 27], "Время:\t9:05:07");
+}
+
+TEST_F(Tool, ShowDecodesWithTheNamedSettingsFile) {
+    Outcome r = Dvg({"--settings", Fixture("settings-units.ini"), "show", "--frame=2",
+                     Fixture("three-frames.dvg"), "--decimal-separator=,"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines[3], "3.А  Клапан ХХ(шаг):\t255 шаг");
+    EXPECT_EQ(lines[5], "5.А  MAF в гр/сек:\t255,0 гр/c");
+    EXPECT_EQ(lines[7], "7.А  Дрос.засл.,%:\t111,0 %.");
+    EXPECT_EQ(lines[23], "Прибл.расход л/час:\t22,95");
+    EXPECT_EQ(lines[24], "Прибл.расход л/100:\t45,9");
+}
+
+TEST_F(Tool, SettingsFileOfAnotherVersionIsReadButNotChanged) {
+    const auto ini = dir_ / "old.ini";
+    std::filesystem::copy_file(Fixture("settings-old-version.ini"), ini);
+    const std::string before = Slurp(ini);
+    Outcome r = Dvg({"show", Fixture("three-frames.dvg"), "--frame", "2", "--settings", ini.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // another settings version: its Param section takes the defaults
+    EXPECT_EQ(Lines(r.out)[3], "3.А  Клапан ХХ(% от 255):\t100.0 %");
+    EXPECT_EQ(Slurp(ini), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2) << "only the copy and stderr";
+}
+
+TEST_F(Tool, ExportWritesTheTable) {
+    const auto out = dir_ / "run.csv";
+    Outcome r = Dvg({"export", Fixture("three-frames.dvg"), out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(out), Slurp(Fixture("three-frames.csv")));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Tool, ExportIntoAMissingFolderFails) {
+    Outcome r = Dvg({"export", Fixture("three-frames.dvg"), (dir_ / "absent" / "run.csv").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Ошибка записи в файл."), std::string::npos) << r.err;
+}
+
+TEST_F(Tool, CheckSummarisesTheFile) {
+    Outcome r = Dvg({"check", Fixture("three-frames.dvg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Версия файла:\t1.0.0.3\n"
+                     "Кадров:\t3\n"
+                     "Время первого кадра:\t14:03:27\n"
+                     "Время последнего кадра:\t9:05:07\n"
+                     "Модель автомобиля, год выпуска:\tКорона, 1994\n"
+                     "Тип двигателя:\t4S-FE\n"
+                     "Тип трансмиссии:\tАКПП\n"
+                     "Дополнительное описание, строк:\t1\n"
+                     "\tТестовая запись; три кадра\n"
+                     "Причины снятия лога, строк:\t2\n"
+                     "\tПроверка dvg\n"
+                     "\tвторая причина\n");
+}
+
+TEST_F(Tool, BadFilesExitWithOne) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"check", Fixture("damaged-time.dvg")}, "Повреждённый файл: строка 84: ожидалось время (Ч:мм:сс)"},
+        {{"show", Fixture("damaged-time.dvg")}, "Повреждённый файл: строка 84"},
+        {{"export", Fixture("damaged-time.dvg"), "unused.csv"}, "строка 84"},
+        {{"check", Fixture("not-a-recording.dvg")}, "Файл не этой программы"},
+        {{"check", Fixture("absent.dvg")}, "Не удаётся открыть файл"},
+        {{"check", Fixture("three-frames.dvg"), "--settings", Fixture("absent.ini")}, "файл настроек"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Dvg(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists("unused.csv"));
+}
+
+TEST_F(Tool, BadUsageExitsWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"play", Fixture("three-frames.dvg")},
+        {"show"},
+        {"show", Fixture("three-frames.dvg"), "--frame", "0"},
+        {"show", Fixture("three-frames.dvg"), "--frame", "4"},
+        {"show", Fixture("three-frames.dvg"), "--frame", "x"},
+        {"show", Fixture("three-frames.dvg"), "--frame"},
+        {"show", Fixture("three-frames.dvg"), "--frames", "2"},
+        {"export", Fixture("three-frames.dvg")},
+        {"check", Fixture("three-frames.dvg"), "extra"},
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", ""},
+    };
+    for (const auto& args : cases) {
+        Outcome r = Dvg(args);
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_EQ(r.status, 2) << joined;
+        EXPECT_FALSE(r.err.empty()) << joined;
+        EXPECT_EQ(r.out, "") << joined;
+    }
+}
+
+TEST_F(Tool, HelpListsTheCommands) {
+    Outcome r = Dvg({"--help"});
+    ASSERT_EQ(r.status, 0);
+    for (const char* word : {"dvg show FILE.dvg [--frame N]", "dvg export FILE.dvg OUT.csv",
+                             "dvg check FILE.dvg", "--settings FILE.ini", "--decimal-separator C"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    Outcome c = Dvg({"show", "--help"});
+    EXPECT_EQ(c.status, 0);
+    EXPECT_NE(c.out.find("--frame N"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// dvg check FILE.dvg: what a recording holds, without its frames: header version, frame count,
+// the times of the first and last frame and the data comment. A damaged file is reported with the
+// reader's message, which names the faulty line, and exit status 1.
+#include "recording/LocaleClock.h"
+#include "tool/Commands.h"
+#include "tool/LoadFile.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+void Field(std::string& out, const char* label, const std::optional<std::string>& value) {
+    out += label;
+    out += '\t';
+    out += value.value_or("");
+    out += '\n';
+}
+
+void List(std::string& out, const char* label, const std::vector<std::string>& lines) {
+    out += label;
+    out += '\t';
+    out += std::to_string(lines.size());
+    out += '\n';
+    for (const std::string& l : lines) {
+        out += '\t';
+        out += l;
+        out += '\n';
+    }
+}
+
+} // namespace
+
+int RunCheck(const CommandLine& line, const ToolContext&) {
+    if (line.positional.size() != 1)
+        return UsageError(*FindCommand("check"), "нужен один файл записи");
+    auto loaded = LoadForCommand(line.positional[0]);
+    if (!loaded)
+        return kExitBadFile;
+    const Recording& r = loaded->recording;
+    std::string out;
+    out += "Версия файла:\t1.0.0." + std::to_string(loaded->headerVersion) + '\n';
+    out += "Кадров:\t" + std::to_string(r.Frames.size()) + '\n';
+    out += "Время первого кадра:\t" + TimeText(r.Frames.front().FrameTime) + '\n';
+    out += "Время последнего кадра:\t" + TimeText(r.Frames.back().FrameTime) + '\n';
+    Field(out, "Модель автомобиля, год выпуска:", r.Marka);
+    Field(out, "Тип двигателя:", r.DVS);
+    Field(out, "Тип трансмиссии:", r.Transm);
+    List(out, "Дополнительное описание, строк:", r.Description);
+    List(out, "Причины снятия лога, строк:", r.Reasons);
+    std::cout << out << std::flush;
+    return std::cout ? kExitOk : kExitBadFile;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The dvg tool's commands. Each command lives in its own source file and has one entry in the
+// table of Commands.cpp; adding a command means adding both, nothing else. Main thread only.
+//
+// Exit status of every command: 0 success, 1 a bad or unreadable file (message on stderr),
+// 2 bad usage.
+#include "settings/Settings.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadFile = 1;
+constexpr int kExitUsage = 2;
+
+// What the options common to every command set up, before the command runs.
+struct ToolContext {
+    Settings settings;        // --settings FILE.ini, otherwise the defaults of a first run
+    std::string settingsPath; // empty without --settings
+};
+
+// A command's own arguments, global options already taken out.
+struct CommandLine {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options; // "--frame" -> "3"
+};
+
+struct Command {
+    const char* name;
+    const char* usage;                     // arguments after the name, e.g. "FILE.dvg [--frame N]"
+    const char* summary;                   // one line for --help
+    std::vector<std::string> valueOptions; // the command's own options, each taking a value
+    int (*run)(const CommandLine& line, const ToolContext& context);
+};
+
+// The command table (Commands.cpp), and one command of it by name (nullptr when unknown).
+std::span<const Command> Commands();
+const Command* FindCommand(std::string_view name);
+
+// Shared by the commands: messages in the tool's own words, on stderr.
+int UsageError(const Command& command, const std::string& message);
+int FileError(const std::string& path, const std::string& message);
+// A whole positive number, nothing else; nullopt otherwise.
+std::optional<long> PositiveNumber(const std::string& text);

@@ -1,0 +1,7 @@
+#pragma once
+// Entry points of the commands in the table of Commands.cpp, one source file each.
+#include "tool/Command.h"
+
+int RunShow(const CommandLine& line, const ToolContext& context);   // ShowCommand.cpp
+int RunExport(const CommandLine& line, const ToolContext& context); // ExportCommand.cpp
+int RunCheck(const CommandLine& line, const ToolContext& context);  // CheckCommand.cpp

@@ -1,0 +1,61 @@
+// dvg show FILE.dvg [--frame N]: the label and value lines the main window shows for a frame,
+// tab-separated, so that scripts can cut the value column. Every frame of the file by default,
+// one block of 28 lines each, blocks separated by an empty line; the empty display line inside a
+// block is printed as a lone tab so that blocks stay easy to tell apart.
+#include "recording/DisplayLines.h"
+#include "tool/Commands.h"
+#include "tool/LoadFile.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+const Command& ShowCommand() {
+    return *FindCommand("show");
+}
+
+void PrintFrame(const Recording& r, int n, const Settings& settings, std::string& out) {
+    const int count = static_cast<int>(r.Frames.size());
+    DisplayText text = FrameLines(r.Frames[static_cast<size_t>(n - 1)], n, count, settings);
+    for (int i = 0; i < kDisplayLineCount; ++i) {
+        out += text.Labels[static_cast<size_t>(i)];
+        out += '\t';
+        out += text.Values[static_cast<size_t>(i)];
+        out += '\n';
+    }
+}
+
+} // namespace
+
+int RunShow(const CommandLine& line, const ToolContext& context) {
+    if (line.positional.size() != 1)
+        return UsageError(ShowCommand(), "нужен один файл записи");
+    std::optional<long> frame;
+    if (auto it = line.options.find("--frame"); it != line.options.end()) {
+        frame = PositiveNumber(it->second);
+        if (!frame)
+            return UsageError(ShowCommand(), "номер кадра должен быть целым числом от 1: " + it->second);
+    }
+    const std::string& path = line.positional[0];
+    auto loaded = LoadForCommand(path);
+    if (!loaded)
+        return kExitBadFile;
+    const Recording& r = loaded->recording;
+    const long count = static_cast<long>(r.Frames.size());
+    if (frame && *frame > count)
+        return UsageError(ShowCommand(), "в файле нет кадра " + std::to_string(*frame) +
+                                             ", всего кадров: " + std::to_string(count));
+    std::string out;
+    if (frame) {
+        PrintFrame(r, static_cast<int>(*frame), context.settings, out);
+    } else {
+        for (int n = 1; n <= count; ++n) {
+            if (n > 1)
+                out += '\n';
+            PrintFrame(r, n, context.settings, out);
+        }
+    }
+    std::cout << out << std::flush;
+    return std::cout ? kExitOk : kExitBadFile;
+}

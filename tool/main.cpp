@@ -1,0 +1,126 @@
+// dvg: recordings of Dvigatron without its window, for scripts and a headless computer in the
+// car. Options common to every command may stand anywhere on the command line; the command's own
+// options follow its name. Texts go out as UTF-8.
+#include "recording/LocaleClock.h"
+#include "tool/Command.h"
+#include "tool/ToolSettings.h"
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void PrintHelp(std::ostream& out) {
+    out << "dvg - записи Dvigatron (.dvg) без окна программы\n\n"
+           "Использование: dvg КОМАНДА [АРГУМЕНТЫ] [ПАРАМЕТРЫ]\n\n"
+           "Команды:\n";
+    for (const Command& c : Commands())
+        out << "  dvg " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+    out << "\nОбщие параметры:\n"
+           "  --settings FILE.ini       единицы и данные форсунок из этого файла настроек\n"
+           "                            (без него - значения первого запуска программы)\n"
+           "  --decimal-separator C     десятичный разделитель (без него - из локали,\n"
+           "                            запятая для ru_RU)\n"
+           "  --help                    эта справка; dvg КОМАНДА --help - справка команды\n\n"
+           "Код выхода: 0 - успешно, 1 - плохой или нечитаемый файл, 2 - неверный вызов.\n";
+}
+
+int GeneralUsageError(const std::string& message) {
+    std::cerr << "dvg: " << message << "\nПодробнее: dvg --help\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The decimal separator of value texts comes from the user's locale, as in the program.
+    std::setlocale(LC_ALL, "");
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const Command* command = nullptr;
+    CommandLine line;
+    std::string settingsPath;
+    std::optional<std::string> separator;
+    bool help = false;
+    bool optionsEnded = false;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-';
+        if (!isOption) {
+            if (!command) {
+                command = FindCommand(a);
+                if (!command)
+                    return GeneralUsageError("неизвестная команда: " + a);
+            } else {
+                line.positional.push_back(a);
+            }
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            help = true;
+            continue;
+        }
+        std::string name = a;
+        std::optional<std::string> value;
+        if (size_t eq = a.find('='); eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+        }
+        const bool global = name == "--settings" || name == "--decimal-separator";
+        bool known = global;
+        if (command)
+            for (const std::string& o : command->valueOptions)
+                known = known || name == o;
+        if (!known)
+            return command ? UsageError(*command, "неизвестный параметр: " + name)
+                           : GeneralUsageError("неизвестный параметр: " + name);
+        if (!value) {
+            if (i + 1 >= args.size())
+                return command ? UsageError(*command, "параметру " + name + " нужно значение")
+                               : GeneralUsageError("параметру " + name + " нужно значение");
+            value = args[++i];
+        }
+        if (name == "--settings")
+            settingsPath = *value;
+        else if (name == "--decimal-separator")
+            separator = *value;
+        else
+            line.options[name] = *value;
+    }
+
+    if (help) {
+        if (command)
+            std::cout << "Использование: dvg " << command->name << " " << command->usage << "\n"
+                      << command->summary << "\n";
+        else
+            PrintHelp(std::cout);
+        return kExitOk;
+    }
+    if (!command) {
+        PrintHelp(std::cerr);
+        return kExitUsage;
+    }
+    if (separator) {
+        if (separator->empty() || separator->find_first_of("\r\n\t") != std::string::npos)
+            return UsageError(*command, "десятичный разделитель не может быть пустым или пробельным");
+        SetDecimalSeparator(*separator);
+    }
+
+    ToolContext context;
+    if (!settingsPath.empty()) {
+        std::string error;
+        if (!ReadToolSettings(settingsPath, context.settings, error))
+            return FileError(settingsPath, error);
+        context.settingsPath = settingsPath;
+    }
+    // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
+    TheSettings = context.settings;
+    return command->run(line, context);
+}
