@@ -1,0 +1,96 @@
+// Port probe and port choice on the real port module: pseudo-terminals linked into a device
+// folder of our own stand in for serial ports, a registered virtual device for the emulator.
+#include "acquisition/ReadingControl.h"
+#include "serial/ComPort.h"
+#include "serial/VirtualPort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/dvg-acq-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        folder_ = tmpl;
+        setenv("DVIGATRON_DEV_DIR", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        serial::CloseCOM();
+        for (int fd : masters_)
+            close(fd);
+        fs::remove_all(folder_);
+    }
+    // Links <folder>/<device> to a fresh pseudo-terminal.
+    void AddPty(const std::string& device) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        masters_.push_back(master);
+        fs::create_symlink(ptsname(master), folder_ / device);
+    }
+
+    fs::path folder_;
+    std::vector<int> masters_;
+};
+
+TEST_F(DeviceFolder, ProbeListsExactlyTheOpenablePortsInOrder) {
+    AddPty("ttyS2");
+    AddPty("ttyS0");
+    AddPty("ttyUSB7"); // COM40
+    fs::create_symlink(folder_ / "missing", folder_ / "ttyS5");
+    EXPECT_EQ(ProbePorts(), (std::vector<std::string>{"COM1", "COM3", "COM40"}));
+}
+
+TEST_F(DeviceFolder, APortHeldAtProbeTimeIsNotListed) {
+    AddPty("ttyS0");
+    AddPty("ttyS1");
+    ASSERT_TRUE(ChoosePort("COM2", false));
+    EXPECT_EQ(ProbePorts(), (std::vector<std::string>{"COM1"}));
+}
+
+TEST_F(DeviceFolder, ChoosingAPortOpensItAndAFailureIsReported) {
+    AddPty("ttyS0");
+    EXPECT_TRUE(ChoosePort("COM1", true));
+    EXPECT_FALSE(serial::AccessCOM("COM1")); // held by us now
+    EXPECT_TRUE(ChoosePort("COM1", false));  // the same port again: closed first, reopened
+    EXPECT_FALSE(ChoosePort("COM9", false)); // no such device
+    EXPECT_TRUE(serial::AccessCOM("COM1"));  // the failed choice closed the port it held
+}
+
+// The virtual device shows the order of effects of a port choice.
+struct RecordingDevice : serial::VirtualDevice {
+    std::vector<std::string> log;
+    bool Open(std::string_view name) override {
+        log.push_back("Open " + std::string(name));
+        return name != "SIM:refuse";
+    }
+    void Close() override { log.push_back("Close"); }
+    bool ModemStatus(uint32_t& status) override {
+        status = 0x20;
+        return true;
+    }
+};
+
+TEST_F(DeviceFolder, ChoosingTheVirtualPortAgainClosesBeforeItOpens) {
+    RecordingDevice device;
+    serial::RegisterVirtualPort("SIM", &device);
+    EXPECT_TRUE(ChoosePort("SIM", false));
+    EXPECT_TRUE(ChoosePort("sim", true));
+    EXPECT_FALSE(ChoosePort("SIM:refuse", true));
+    EXPECT_EQ(device.log,
+              (std::vector<std::string>{"Open SIM", "Close", "Open sim", "Close", "Open SIM:refuse"}));
+    EXPECT_TRUE(ProbePorts().empty()); // never listed: only COM1..COM50 are probed
+    serial::RegisterVirtualPort("SIM", nullptr);
+}
+
+} // namespace
