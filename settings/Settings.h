@@ -11,7 +11,7 @@
 #include <cstdint>
 
 struct Settings {
-    int32_t Vozduh = 1;      // intake-air meter: 1 MAP kPa, 2 MAP mmHg, 3 turbo kPa, 4 turbo mmHg, 5 MAF, 6 VAF
+    int32_t Vozduh = 1; // intake-air meter: 1 MAP kPa, 2 MAP mmHg, 3 turbo kPa, 4 turbo mmHg, 5 MAF, 6 VAF
     int32_t Temperature = 1; // coolant sensor: 1 direct, anything else inverse
     int32_t KHH = 1;         // idle-air valve: 1 percent of 255, 2 steps
     int32_t DZ = 1;          // throttle: 1 degrees, 2 percent
@@ -21,9 +21,9 @@ struct Settings {
     SharedFlag LowCP{true};  // the receiver yields on each polling pass
     int32_t col1 = 0, col2 = 0, col3 = 0, col4 = 0, col5 = 0, col6 = 0; // graph colours, red in bits 0-7
     int32_t Grafik1 = -1, Grafik2 = -1, Grafik3 = -1, Grafik4 = -1, Grafik5 = -1, Grafik6 = -1; // -1 none
-    int32_t PrFors = 55;     // injector flow, g per 15 s
-    int32_t KolFors = 4;     // number of injectors
-    int32_t ChastFors = 1;   // injections per two crankshaft revolutions
+    int32_t PrFors = 55;   // injector flow, g per 15 s
+    int32_t KolFors = 4;   // number of injectors
+    int32_t ChastFors = 1; // injections per two crankshaft revolutions
 };
 
 extern Settings TheSettings;

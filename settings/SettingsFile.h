@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int32_t kSettingsVersion = 7090;
 inline constexpr const char* kSettingsFileName = "DvigatronByKvazir77.ini";
@@ -31,6 +32,13 @@ struct SettingsFileContent {
 // rewritten without its Param and FormPos sections.
 SettingsFileContent ReadSettingsFile(const std::string& path);
 
+// The same on the file's bytes (Windows-1251), without touching any file: a version mismatch
+// gives the defaults for Param and FormPos.
+SettingsFileContent ReadSettingsText(std::string_view fileBytes);
+
+// The file's bytes as WriteSettingsFile writes them.
+std::string SettingsFileText(const SettingsFileContent& content);
+
 // Writes every key in the file's fixed order; false when the file could not be written, in
 // which case an existing file is left as it was.
 bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
@@ -38,3 +46,7 @@ bool WriteSettingsFile(const std::string& path, const SettingsFileContent& conte
 // Where the file lives: the executable's folder when that folder is writable (a portable
 // install), otherwise $XDG_CONFIG_HOME/Dvigatron (default ~/.config/Dvigatron), created on demand.
 std::string SettingsFilePath(const std::string& exeDir);
+// The same with the environment given: xdgConfigHome and home as $XDG_CONFIG_HOME and $HOME hold
+// them, empty when unset (on Windows home is the application data folder and xdgConfigHome unused).
+std::string SettingsFilePath(const std::string& exeDir, const std::string& xdgConfigHome,
+                             const std::string& home);

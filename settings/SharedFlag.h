@@ -16,8 +16,12 @@ public:
         return *this;
     }
     operator bool() const noexcept { return Load(); }
-    bool Load(std::memory_order order = std::memory_order_acquire) const noexcept { return value_.load(order); }
-    void Store(bool v, std::memory_order order = std::memory_order_release) noexcept { value_.store(v, order); }
+    bool Load(std::memory_order order = std::memory_order_acquire) const noexcept {
+        return value_.load(order);
+    }
+    void Store(bool v, std::memory_order order = std::memory_order_release) noexcept {
+        value_.store(v, order);
+    }
 
 private:
     std::atomic<bool> value_;

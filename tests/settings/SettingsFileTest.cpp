@@ -1,0 +1,319 @@
+#include "settings/SettingsFile.h"
+
+#include "textio/Cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dvg_settings_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / kSettingsFileName).string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Put(const std::string& utf8Text) const {
+        std::ofstream(path_, std::ios::binary) << Utf8ToCp1251(utf8Text);
+    }
+    std::string Bytes() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+void ExpectDefaults(const SettingsFileContent& c) {
+    const Settings& s = c.Values;
+    EXPECT_EQ(s.Vozduh, 1);
+    EXPECT_EQ(s.Temperature, 1);
+    EXPECT_EQ(s.KHH, 1);
+    EXPECT_EQ(s.DZ, 1);
+    EXPECT_EQ(s.Standart, 1);
+    EXPECT_FALSE(s.Adapter);
+    EXPECT_FALSE(s.DTR);
+    EXPECT_TRUE(s.LowCP);
+    for (int32_t col : {s.col1, s.col2, s.col3, s.col4, s.col5, s.col6}) {
+        EXPECT_EQ(col, 0);
+    }
+    for (int32_t g : {s.Grafik1, s.Grafik2, s.Grafik3, s.Grafik4, s.Grafik5, s.Grafik6}) {
+        EXPECT_EQ(g, -1);
+    }
+    EXPECT_EQ(s.PrFors, 55);
+    EXPECT_EQ(s.KolFors, 4);
+    EXPECT_EQ(s.ChastFors, 1);
+    EXPECT_EQ(c.Marka, "Моя машина");
+    EXPECT_EQ(c.DVS, "Железный");
+    EXPECT_EQ(c.Transm, "Гусеничный привод");
+    for (int w : {1, 3, 4, 5, 6, 7, 8, 9}) {
+        EXPECT_EQ(c.Pos[static_cast<size_t>(w)].X, 0) << w;
+        EXPECT_EQ(c.Pos[static_cast<size_t>(w)].Y, 0) << w;
+    }
+}
+
+TEST_F(SettingsFileTest, FirstRunWithoutAFileGivesDefaultsAndCreatesNothing) {
+    ExpectDefaults(ReadSettingsFile(path_));
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+const char* const kWrittenText = "[Main]\r\n"
+                                 "Version=7090\r\n"
+                                 "[Param]\r\n"
+                                 "Vozduh=2\r\n"
+                                 "Temperature=2\r\n"
+                                 "KHH=2\r\n"
+                                 "DZ=2\r\n"
+                                 "Standart=3\r\n"
+                                 "Adapter=1\r\n"
+                                 "DTR=1\r\n"
+                                 "LowCP=0\r\n"
+                                 "col1=255\r\n"
+                                 "col2=65280\r\n"
+                                 "col3=16711680\r\n"
+                                 "col4=4\r\n"
+                                 "col5=5\r\n"
+                                 "col6=6\r\n"
+                                 "Grafik1=0\r\n"
+                                 "Grafik2=1\r\n"
+                                 "Grafik3=-1\r\n"
+                                 "Grafik4=21\r\n"
+                                 "Grafik5=4\r\n"
+                                 "Grafik6=-1\r\n"
+                                 "PrFors=230\r\n"
+                                 "KolFors=6\r\n"
+                                 "ChastFors=2\r\n"
+                                 "[Koment]\r\n"
+                                 "Marka=Тойота Королла 1992\r\n"
+                                 "DVS=4A-FE\r\n"
+                                 "Transm=\r\n"
+                                 "[FormPos]\r\n"
+                                 "1X=10\r\n"
+                                 "1Y=20\r\n"
+                                 "3X=30\r\n"
+                                 "3Y=40\r\n"
+                                 "4X=0\r\n"
+                                 "4Y=0\r\n"
+                                 "5X=0\r\n"
+                                 "5Y=0\r\n"
+                                 "6X=-5\r\n"
+                                 "6Y=0\r\n"
+                                 "7X=0\r\n"
+                                 "7Y=0\r\n"
+                                 "8X=0\r\n"
+                                 "8Y=0\r\n"
+                                 "9X=1900\r\n"
+                                 "9Y=1000\r\n";
+
+SettingsFileContent Sample() {
+    SettingsFileContent c;
+    Settings& s = c.Values;
+    s.Vozduh = s.Temperature = s.KHH = s.DZ = 2;
+    s.Standart = 3;
+    s.Adapter = true;
+    s.DTR = true;
+    s.LowCP = false;
+    s.col1 = 255;
+    s.col2 = 65280;
+    s.col3 = 16711680;
+    s.col4 = 4;
+    s.col5 = 5;
+    s.col6 = 6;
+    s.Grafik1 = 0;
+    s.Grafik2 = 1;
+    s.Grafik4 = 21;
+    s.Grafik5 = 4;
+    s.PrFors = 230;
+    s.KolFors = 6;
+    s.ChastFors = 2;
+    c.Marka = "Тойота Королла 1992";
+    c.DVS = "4A-FE";
+    c.Transm = "";
+    c.Pos[1] = {10, 20};
+    c.Pos[3] = {30, 40};
+    c.Pos[6] = {-5, 0};
+    c.Pos[9] = {1900, 1000};
+    return c;
+}
+
+TEST_F(SettingsFileTest, WrittenFileIsExactlyTheFixedKeyOrderInCp1251WithCrLf) {
+    ASSERT_TRUE(WriteSettingsFile(path_, Sample()));
+    EXPECT_EQ(Bytes(), Utf8ToCp1251(kWrittenText));
+    EXPECT_EQ(SettingsFileText(Sample()), Utf8ToCp1251(kWrittenText));
+}
+
+TEST_F(SettingsFileTest, WrittenFileReadsBackTheSame) {
+    ASSERT_TRUE(WriteSettingsFile(path_, Sample()));
+    const SettingsFileContent back = ReadSettingsFile(path_);
+    EXPECT_EQ(SettingsFileText(back), SettingsFileText(Sample()));
+    EXPECT_FALSE(back.Values.LowCP); // switched off in one run, off in the next
+    EXPECT_EQ(back.Transm, "");
+}
+
+TEST_F(SettingsFileTest, DefaultsWrittenAndReadBack) {
+    ASSERT_TRUE(WriteSettingsFile(path_, SettingsFileContent{}));
+    ExpectDefaults(ReadSettingsFile(path_));
+}
+
+TEST_F(SettingsFileTest, OtherVersionLosesParamAndFormPosInTheFileButKeepsKoment) {
+    Put("; written by an older program\r\n"
+        "[Main]\r\nVersion=1\r\n"
+        "[Param]\r\nKHH=2\r\nVozduh=3\r\n"
+        "[Koment]\r\nMarka=Старая\r\n"
+        "[FormPos]\r\n1X=100\r\n"
+        "[Other]\r\nkey=value\r\n");
+    const SettingsFileContent c = ReadSettingsFile(path_);
+    EXPECT_EQ(c.Values.KHH, 1);
+    EXPECT_EQ(c.Values.Vozduh, 1);
+    EXPECT_EQ(c.Pos[1].X, 0);
+    EXPECT_EQ(c.Marka, "Старая");
+    EXPECT_EQ(Bytes(), Utf8ToCp1251("; written by an older program\r\n"
+                                    "[Main]\r\nVersion=1\r\n"
+                                    "[Koment]\r\nMarka=Старая\r\n"
+                                    "[Other]\r\nkey=value\r\n"));
+}
+
+TEST_F(SettingsFileTest, MissingVersionCountsAsAnotherVersion) {
+    Put("[Param]\nKHH=2\n[Koment]\nDVS=V8\n");
+    const SettingsFileContent c = ReadSettingsFile(path_);
+    EXPECT_EQ(c.Values.KHH, 1);
+    EXPECT_EQ(c.DVS, "V8");
+    EXPECT_EQ(Bytes(), "[Koment]\r\nDVS=V8\r\n");
+}
+
+TEST_F(SettingsFileTest, MatchingVersionLeavesTheFileAlone) {
+    const std::string text = "[Main]\nVersion=7090\n[Param]\nKHH=2\n";
+    Put(text);
+    EXPECT_EQ(ReadSettingsFile(path_).Values.KHH, 2);
+    EXPECT_EQ(Bytes(), text);
+}
+
+TEST(SettingsText, ValueRules) {
+    struct Case {
+        const char* line;
+        int32_t khh;
+    } const cases[] = {
+        {"KHH=2", 2},
+        {"KHH=0x2", 2},
+        {"KHH=0X1f", 31},
+        {"KHH=abc", 1},
+        {"KHH=", 1},
+        {"KHH=-7", -7},
+        {"KHH=+7", 7},
+        {"KHH=0x", 1}, // not longer than two characters: not hexadecimal, not decimal
+        {"KHH=0xG", 1},
+        {"KHH=2x", 1},
+        {"KHH=1.5", 1},
+        {"KHH=2147483647", 2147483647},
+        {"KHH=-2147483648", -2147483647 - 1},
+        {"KHH=2147483648", 1},
+        {"KHH=0xFFFFFFFF", -1},
+        {"KHH=0x100000000", 1},
+        {"KHH=$10", 1},
+        {"KHH = 2 ", 2},  // the profile functions trim around key and value
+        {"KHH=\"2\"", 2}, // and drop enclosing quotes
+        {"khh=2", 2},     // names ignore case
+        {"KHH=- 2", 1},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[Main]\r\nVersion=7090\r\n[Param]\r\n") + c.line + "\r\n";
+        EXPECT_EQ(ReadSettingsText(text).Values.KHH, c.khh) << c.line;
+    }
+}
+
+TEST(SettingsText, Booleans) {
+    auto read = [](const std::string& lines) {
+        return ReadSettingsText("[Main]\nVersion=7090\n[Param]\n" + lines).Values;
+    };
+    EXPECT_TRUE(read("Adapter=5\n").Adapter);
+    EXPECT_FALSE(read("Adapter=abc\n").Adapter);
+    EXPECT_FALSE(read("Adapter=0\n").Adapter);
+    EXPECT_TRUE(read("Adapter=-1\n").Adapter);
+    EXPECT_TRUE(read("DTR=0x10\n").DTR);
+    EXPECT_TRUE(read("LowCP=abc\n").LowCP);
+    EXPECT_FALSE(read("LowCP=0\n").LowCP);
+    EXPECT_TRUE(read("").LowCP);
+}
+
+TEST(SettingsText, EmptyStringValueIsKept) {
+    const auto c = ReadSettingsText("[Main]\nVersion=7090\n[Koment]\nMarka=\nDVS=   \n");
+    EXPECT_EQ(c.Marka, "");
+    EXPECT_EQ(c.DVS, "");
+    EXPECT_EQ(c.Transm, "Гусеничный привод");
+}
+
+TEST(SettingsText, ProfileLayoutQuirks) {
+    const std::string text = "KHH=2\r\n"    // before any section: not a value
+                             "[ main ]\r\n" // the section name is trimmed and matched in any case
+                             "VERSION=7090\r\n"
+                             "[PARAM]\r\n"
+                             "; KHH=2\r\n" // a comment
+                             "DZ\r\n"      // no "=": not a value
+                             "Vozduh=4\r\n"
+                             "vozduh=5\r\n" // a later duplicate key is never seen
+                             "\tDZ\t=\t2\t\r\n"
+                             "[param]\r\n" // a later duplicate section neither
+                             "KHH=2\r\n"
+                             "[Koment]\n"  // LF alone
+                             "Marka=a=b\n" // only the first "=" separates
+                             "DVS='x'\n"
+                             "Transm=\"unclosed\n";
+    const auto c = ReadSettingsText(text);
+    EXPECT_EQ(c.Values.KHH, 1);
+    EXPECT_EQ(c.Values.Vozduh, 4);
+    EXPECT_EQ(c.Values.DZ, 2);
+    EXPECT_EQ(c.Marka, "a=b");
+    EXPECT_EQ(c.DVS, "x");
+    EXPECT_EQ(c.Transm, "\"unclosed");
+}
+
+TEST(SettingsText, ValuesAreCutAt2047Characters) {
+    const std::string longValue(3000, 'x');
+    const auto c = ReadSettingsText("[Koment]\r\nMarka=" + longValue + "\r\n");
+    EXPECT_EQ(c.Marka, std::string(2047, 'x'));
+    // Characters of the file, not bytes of UTF-8: a Cyrillic text keeps 2047 letters.
+    const auto cyr = ReadSettingsText("[Koment]\r\nDVS=" + std::string(3000, '\xC6') + "\r\n");
+    EXPECT_EQ(cyr.DVS.size(), 2047u * 2);
+}
+
+TEST(SettingsText, WindowPositions) {
+    const auto c = ReadSettingsText("[Main]\nVersion=7090\n[FormPos]\n1X=11\n1Y=12\n3X=31\n9Y=92\n2X=5\n");
+    EXPECT_EQ(c.Pos[1].X, 11);
+    EXPECT_EQ(c.Pos[1].Y, 12);
+    EXPECT_EQ(c.Pos[3].X, 31);
+    EXPECT_EQ(c.Pos[9].Y, 92);
+    EXPECT_EQ(c.Pos[2].X, 0); // there is no window 2
+}
+
+TEST(SettingsText, LineBreaksInACommentFieldCannotAddKeys) {
+    SettingsFileContent c;
+    c.Marka = "a\r\n[Param]\r\nKHH=2";
+    const auto back = ReadSettingsText(SettingsFileText(c));
+    EXPECT_EQ(back.Values.KHH, 1);
+    EXPECT_EQ(back.Marka, "a  [Param]  KHH=2");
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFile) {
+    Put("[Main]\r\nVersion=7090\r\n");
+    const std::string before = Bytes();
+    EXPECT_FALSE(WriteSettingsFile((dir_ / "missing" / kSettingsFileName).string(), Sample()));
+    fs::create_directories(dir_ / "asdir" / kSettingsFileName);
+    EXPECT_FALSE(WriteSettingsFile((dir_ / "asdir" / kSettingsFileName).string(), Sample()));
+    EXPECT_EQ(Bytes(), before);
+}
+
+} // namespace

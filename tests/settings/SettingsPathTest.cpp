@@ -1,0 +1,76 @@
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dvg_settings_path_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "bin");
+        std::ofstream(dir_ / "plainfile") << "x";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(SettingsPathTest, WritableProgramFolderHoldsTheFile) {
+    const std::string p =
+        SettingsFilePath((dir_ / "bin").string(), (dir_ / "xdg").string(), (dir_ / "home").string());
+    EXPECT_EQ(p, (dir_ / "bin" / "DvigatronByKvazir77.ini").string());
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
+    // The probe leaves nothing behind.
+    EXPECT_TRUE(fs::is_empty(dir_ / "bin"));
+}
+
+// A folder below a plain file can be neither written nor created, whoever runs the test.
+TEST_F(SettingsPathTest, UnwritableProgramFolderFallsBackToXdgConfigHome) {
+    const std::string exe = (dir_ / "plainfile" / "bin").string();
+    const std::string p = SettingsFilePath(exe, (dir_ / "xdg").string(), (dir_ / "home").string());
+    EXPECT_EQ(p, (dir_ / "xdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "Dvigatron")); // created on demand
+    SettingsFileContent c;
+    c.Values.KHH = 2;
+    ASSERT_TRUE(WriteSettingsFile(p, c));
+    EXPECT_EQ(ReadSettingsFile(p).Values.KHH, 2); // read from there too
+}
+
+TEST_F(SettingsPathTest, WithoutXdgConfigHomeTheHomeConfigFolder) {
+    const std::string exe = (dir_ / "plainfile" / "bin").string();
+    EXPECT_EQ(SettingsFilePath(exe, "", (dir_ / "home").string()),
+              (dir_ / "home" / ".config" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
+    // A relative XDG_CONFIG_HOME is to be ignored.
+    EXPECT_EQ(SettingsFilePath(exe, "relative/xdg", (dir_ / "home").string()),
+              (dir_ / "home" / ".config" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
+    EXPECT_TRUE(fs::is_directory(dir_ / "home" / ".config" / "Dvigatron"));
+}
+
+TEST_F(SettingsPathTest, MissingProgramFolderFallsBackToo) {
+    const std::string p =
+        SettingsFilePath((dir_ / "nonexistent").string(), (dir_ / "xdg").string(), (dir_ / "home").string());
+    EXPECT_EQ(p, (dir_ / "xdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
+}
+
+TEST_F(SettingsPathTest, EnvironmentVersionUsesXdgConfigHome) {
+    const std::string exe = (dir_ / "plainfile" / "bin").string();
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "envxdg").c_str(), 1);
+    EXPECT_EQ(SettingsFilePath(exe), (dir_ / "envxdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
+    if (saved != nullptr) {
+        ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+} // namespace
