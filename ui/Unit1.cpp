@@ -95,7 +95,17 @@ void TForm1::BuildControls() {
     ComboBox1->setGeometry(0, 0, 97, 24);
     ComboBox1->setFont(bold13);
     ComboBox1->setToolTip(QStringLiteral("Com port"));
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] {
+        pickHandled_ = true;
+        ComboBox1Change();
+        QTimer::singleShot(0, this, [this] { pickHandled_ = false; });
+    });
+    // Picking the entry that is already chosen changes no text, yet it reopens the port (so a
+    // new DTR setting takes effect); a pick that did change the text was handled above.
+    connect(ComboBox1, &QComboBox::activated, this, [this] {
+        if (!pickHandled_)
+            ComboBox1Change();
+    });
 
     Button1 = NewButton(c, QStringLiteral("Читать"), {102, 0, 59, 24}, bold13,
                         QStringLiteral("Начать/остановить чтение данных с порта"));
@@ -184,6 +194,18 @@ void TForm1::BuildMenu() {
         return a;
     };
 
+    // The handlers flip their check marks themselves (load calls one of them too), so the
+    // flip Qt makes on a checkable item's trigger is taken back first.
+    auto checkItem = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a, handler] {
+            a->setChecked(!a->isChecked());
+            (this->*handler)();
+        });
+        return a;
+    };
+
     N1 = bar->addMenu(QStringLiteral("Файл"));
     N2 = item(N1, QStringLiteral("Загрузить"), &TForm1::N2Click);
     N3 = item(N1, QStringLiteral("Сохранить"), &TForm1::N3Click);
@@ -196,14 +218,12 @@ void TForm1::BuildMenu() {
     N34 = item(N19, QStringLiteral("Окно настроек"), &TForm1::N34Click);
     N25 = item(N19, QStringLiteral("Проверить производительность"), &TForm1::N25Click);
     N32 = item(N19, QStringLiteral("Проверить кабель на инверсию"), &TForm1::N32Click);
-    N12 = item(N19, QStringLiteral("Байты с протокола"), &TForm1::N12Click);
-    N12->setCheckable(true);
+    N12 = checkItem(N19, QStringLiteral("Байты с протокола"), &TForm1::N12Click);
 
     N5 = bar->addMenu(QStringLiteral("Дополнител."));
     N31 = item(N5, QStringLiteral("Большой шрифт"), &TForm1::N31Click);
     N8 = item(N5, QStringLiteral("Графики"), &TForm1::N8Click);
-    N13 = item(N5, QStringLiteral("Три отсчёта"), &TForm1::N13Click);
-    N13->setCheckable(true);
+    N13 = checkItem(N5, QStringLiteral("Три отсчёта"), &TForm1::N13Click);
 
     N6 = bar->addMenu(QStringLiteral("Справка"));
     N26 = item(N6, QStringLiteral("О программе"), &TForm1::N26Click);

@@ -176,6 +176,7 @@ private:
     QWidget* client_ = nullptr;
     bool closing_ = false;
     bool saving_ = false;
+    bool pickHandled_ = false;
     std::unique_ptr<ReceiverRunner> runner_;
     QString saveName_; // the save dialog's file name for next time
 };
