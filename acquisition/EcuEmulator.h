@@ -1,0 +1,61 @@
+#pragma once
+// The emulated ECU behind the port name "SIM" (any letter case): a program-registered virtual
+// port (serial/VirtualPort.h) whose DSR line carries the frames of a scripted run (EcuScript.h),
+// or with "SIM:FILE.dvg" the frames of a recording, looped for ever.
+//
+// No thread of its own: GetModem asks ModemStatus, which computes the line level at the moment
+// of the call from the monotonic clock through the waveform generator. The line is at level 0
+// for 100 ms after the open (as a cable whose ECU has just been switched on), then the first
+// frame's gap begins. The probe of COM1..COM50 never lists the port and serlink never offers it.
+//
+// Threads: Open and Close on the window thread (through OpenCOM/CloseCOM); ModemStatus from the
+// receiver and timing threads at any time, lock-free. Sessions of earlier opens are kept until
+// the emulator is destroyed, since a status read may still be using one just after Close.
+#include "acquisition/LineWaveform.h"
+#include "recording/Frame.h"
+#include "serial/VirtualPort.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EcuEmulator : public serial::VirtualDevice {
+public:
+    EcuEmulator();
+    ~EcuEmulator() override;
+
+    // "SIM": the scripted run. "SIM:FILE.dvg": the frames of that recording (false when it cannot
+    // be read or holds no frame; OpenCOM then fails and the window shows the name).
+    bool Open(std::string_view name) override;
+    void Close() override;
+    bool ModemStatus(uint32_t& status) override;
+
+    // The frames the open session sends, in order (tests); empty when closed.
+    std::vector<RxFrame> Frames() const;
+
+    // The file part of a "SIM:" name, empty for plain "SIM".
+    static std::string FileOf(std::string_view name);
+
+    // Delay between the open and the first gap.
+    static constexpr int64_t kStartDelayNs = 100'000'000;
+
+private:
+    struct Session {
+        std::shared_ptr<const LineWaveform> wave;
+        int64_t startNs;
+    };
+    std::shared_ptr<const LineWaveform> script_;
+    std::vector<std::unique_ptr<Session>> sessions_;
+    std::atomic<const Session*> current_{nullptr};
+};
+
+// The program-wide emulator, registered as the virtual port "SIM" (window thread, at start-up).
+void RegisterEcuEmulator();
+
+// Monotonic time in nanoseconds, as the emulator's line sees it.
+int64_t EcuClockNs();
+
+// A recorded frame as the line sends it again: bytes 1..10 from Analog, 11 and 12 from the flag
+// bits, the identifier and the tail bit.
+RxFrame RxFrameOf(const Frame& f);

@@ -1,0 +1,36 @@
+#pragma once
+// The scripted run that the emulated ECU port "SIM" sends: one loop of about 3¼ minutes, one
+// frame every 1.34 s, repeated for ever.
+//
+//   ignition on, engine stopped → start (starter bit, after-start enrichment) → cold idle with
+//   the coolant warming up → closed loop at idle, mixture bits switching about once a second →
+//   a 2500–3000 rpm hold → back to idle → a short drive with vehicle speed → idle.
+//
+// Bytes as the decoder reads them: A1 injection time ×0.125 ms, A2 advance ×0.47−30°, A3 idle
+// valve /255, A4 speed ×25 rpm, A5 MAP ×0.6515 kPa, A6 coolant sensor (direct curve), A7
+// throttle ÷2°, A8 km/h, A9/A10 oxygen sensors ×5/256 V; byte 11: after-start enrichment (bit 0),
+// cold engine (1), closed loop (5); byte 12: starter (0), idle contact (1), neutral (3), mixture
+// rich left/right (4, 5), diagnosis good (7). Pure functions; any thread.
+#include "acquisition/RxFrame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Phases of the run, for tests and the emulator's description.
+enum class EcuPhase { Stopped, Cranking, ColdIdle, ClosedLoopIdle, Hold, BackToIdle, Drive, FinalIdle };
+
+struct EcuSample {
+    EcuPhase Phase;
+    std::array<uint8_t, 12> Bytes; // data bytes 1..12 as [0..11]
+};
+
+inline constexpr double kEcuFramePeriod = 163 * 0.0082; // the waveform's default frame length, s
+inline constexpr int kEcuFramesPerLoop = 146;           // about 195 s
+
+// Frame n (0-based) of one loop of the run.
+EcuSample EcuScriptSample(int n);
+// All frames of one loop, as the line sends them (identifier and tail included).
+std::vector<RxFrame> EcuScriptFrames();
+// Identifier bits the emulated ECU sends with every frame.
+std::array<bool, 12> EcuIdentBits();

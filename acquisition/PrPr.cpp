@@ -1,0 +1,42 @@
+#include "acquisition/PrPr.h"
+
+#include "acquisition/PlatformClock.h"
+#include "acquisition/Receiver.h"
+#include "recording/Decode.h"
+
+TimingFigures TimingFiguresOf(const TimingRun& run) {
+    // The sum is kept in 64 bits: with a 1 GHz counter a 32-bit sum would wrap once the average
+    // lateness passes 2.1 ms and report a bad machine as a good one.
+    int64_t sum = 0;
+    int64_t most = run.Late[0];
+    for (int64_t e : run.Late) {
+        sum += e;
+        most = std::max(most, e);
+    }
+    const auto s = sum;
+    const auto k = static_cast<long double>(run.K);
+    TimingFigures f;
+    f.AverageMs = static_cast<long double>(s) / 1000 / k * 1000;
+    f.MaxMs = static_cast<long double>(most) / k * 1000;
+    return f;
+}
+
+std::string TimingResultText(const TimingFigures& f, const std::string& separator) {
+    return "Средняя неточность отсчёта - " + FixedText(f.AverageMs, 5, 4, separator) + "мс." + " Мах - " +
+           FixedText(f.MaxMs, 5, 4, separator) + "мс. При неточности 2 и более мс. возможны сбои.";
+}
+
+void PrPr::Execute(bool realtime) {
+    PlatformClock clock(realtime);
+    PortLine line;
+    Execute(clock, line);
+}
+
+bool TimingCheckRunner::Start(TimingLinks links) {
+    if (thread_.Running())
+        return false;
+    thread_.Start([check = PrPr(std::move(links), DecimalSeparator())](bool realtime) mutable {
+        check.Execute(realtime);
+    });
+    return true;
+}
