@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,16 +19,33 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace {
 
+// The stretch (percent) that makes every sample text fit into width pixels in font: 100 where it
+// fits already, as with the narrow original face; less where the platform's stand-in is wider.
+int FitStretch(const QFont& font, const QStringList& samples, int width) {
+    int widest = 0;
+    for (const QString& s : samples)
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(s));
+    return widest > width ? std::max(60, 100 * width / widest) : 100;
+}
+
+QFont Fitted(QFont font, const QStringList& samples, int width) {
+    const int stretch = FitStretch(font, samples, width);
+    if (stretch < 100)
+        font.setStretch(stretch);
+    return font;
+}
+
 QPushButton* NewButton(QWidget* parent, const QString& caption, QRect place, const QFont& font,
                        const QString& hint) {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(place);
-    b->setFont(font);
+    b->setFont(Fitted(font, {caption}, place.width() - 4));
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::TabFocus);
     // The platform style pads buttons for larger captions; these are sized for their text.
@@ -120,15 +138,13 @@ void TForm1::BuildControls() {
                         QStringLiteral("Удалить текуший кадр"));
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
 
-    Memo1 = NewMemo(0, QStringLiteral("Параметры"), true);
-    Memo1->setAlignment(Qt::AlignLeft);
+    Memo1 = NewMemo(0, QStringLiteral("Параметры"), true, Qt::AlignLeft);
     Memo2 = NewMemo(160, QStringLiteral("Значения"), true);
     Memo3 = NewMemo(256, QStringLiteral("Данные"), false);
     Memo4 = NewMemo(354, QStringLiteral("Данные"), false);
     Memo5 = NewMemo(452, QStringLiteral("Данные"), false);
     Memo6 = NewMemo(258, QStringLiteral("Данные"), false);
     Memo1->resize(161, 479);
-    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignLeft));
     for (QTextEdit* m : {Memo3, Memo4, Memo5, Memo6})
         m->hide();
 
@@ -170,17 +186,42 @@ void TForm1::BuildControls() {
     }
 }
 
-QTextEdit* TForm1::NewMemo(int left, const QString& hint, bool readOnly) {
+QFont TForm1::MemoFont() {
+    // The widest texts of the label column and of a value column decide.
+    static const QFont font = [] {
+        const QFont f = FormFont(13);
+        const int stretch = std::min(
+            FitStretch(f,
+                       {QStringLiteral("3.А  Клапан ХХ(% от 255):"),
+                        QStringLiteral("5.А  MAP-T в мм.рт.ст.:"), QStringLiteral("12.1  Дроссельная засл.:"),
+                        QStringLiteral("Прибл.расход л/100:")},
+                       161 - 6),
+            FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 6));
+        QFont fitted = f;
+        if (stretch < 100)
+            fitted.setStretch(stretch);
+        return fitted;
+    }();
+    return font;
+}
+
+QTextEdit* TForm1::NewMemo(int left, const QString& hint, bool readOnly, Qt::Alignment alignment) {
     auto* m = new QTextEdit(client_);
     m->setAcceptRichText(false);
     m->setReadOnly(readOnly);
     m->setGeometry(left, 26, 99, 479);
-    m->setFont(FormFont(13));
+    m->setFont(MemoFont());
     m->setToolTip(hint);
     m->setFrameShape(QFrame::Box);
     m->setFrameShadow(QFrame::Plain);
+    // The columns are sized for their 28 lines, which line up row by row: no scroll bars, and a
+    // line never wraps onto the next row.
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m->setLineWrapMode(QTextEdit::NoWrap);
-    m->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::NoWrap);
+    m->document()->setDefaultTextOption(option);
     m->document()->setDocumentMargin(1);
     return m;
 }
@@ -188,6 +229,8 @@ QTextEdit* TForm1::NewMemo(int left, const QString& hint, bool readOnly) {
 void TForm1::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setFont(FormFont(11));
+    // Four menus side by side in the narrowest layout, as the original menu bar shows them.
+    bar->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 4px; }"));
     auto item = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)()) {
         QAction* a = menu->addAction(caption);
         connect(a, &QAction::triggered, this, handler);

@@ -161,7 +161,9 @@ private:
     void BuildMenu();
     void SetClientWidth(int width);
     void SampleMouseDown(QTextEdit* memo, Qt::MouseButton button);
-    QTextEdit* NewMemo(int left, const QString& hint, bool readOnly);
+    QTextEdit* NewMemo(int left, const QString& hint, bool readOnly,
+                       Qt::Alignment alignment = Qt::AlignHCenter);
+    static QFont MemoFont();
     void ShowSecondary(QWidget* w);
     void SetReplayCaptions(const QString& caption);
     void AfterLoad();
