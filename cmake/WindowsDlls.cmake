@@ -5,7 +5,8 @@
 #   serlink_wine_check.exe.
 include(ExternalProject)
 
-set(DVG_WIN_ARCHS i686 x86_64)
+# Cache variables, so that the tests' folder sees them too.
+set(DVG_WIN_ARCHS i686 x86_64 CACHE INTERNAL "Windows architectures of serlink.dll")
 foreach(arch IN LISTS DVG_WIN_ARCHS)
     find_program(DVG_MINGW_CXX_${arch} ${arch}-w64-mingw32-g++-posix)
     if(NOT DVG_MINGW_CXX_${arch})
@@ -18,7 +19,7 @@ endforeach()
 
 foreach(arch IN LISTS DVG_WIN_ARCHS)
     set(bin ${CMAKE_BINARY_DIR}/serlink-win/${arch})
-    set(DVG_WIN_BUILD_${arch} ${bin})
+    set(DVG_WIN_BUILD_${arch} ${bin} CACHE INTERNAL "serlink.dll sub-build for ${arch}")
     ExternalProject_Add(serlink_win_${arch}
         SOURCE_DIR ${PROJECT_SOURCE_DIR}/serlink/win
         BINARY_DIR ${bin}
