@@ -1,6 +1,7 @@
 // The settings file in the program's life: read when the settings window is created (settings,
 // the comment's one-line fields, window places), written on request with the current values.
 #include "ui/Forms.h"
+#include "ui/Unit1.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
@@ -11,6 +12,7 @@
 
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "textio/Cp1251.h"
 
 #include <QApplication>
 #include <QFile>
@@ -133,7 +135,15 @@ TEST_F(SettingsGlue, WrittenFileReadsBack) {
     TheSettings.Grafik6 = 31;
 
     ASSERT_TRUE(Form9->WriteSettings());
-    ASSERT_TRUE(QFile::exists(path));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const std::string bytes = f.readAll().toStdString();
+        EXPECT_NE(bytes.find(Utf8ToCp1251("Marka=Тойота Камри, 1996\r\nDVS=3S-FE\r\nTransm=\r\n")),
+                  std::string::npos);
+        EXPECT_NE(bytes.find("6X=601\r\n6Y=62\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("9X=901\r\n9Y=92\r\n"), std::string::npos);
+    }
 
     for (QWidget* w : windows)
         if (w)
@@ -193,4 +203,21 @@ TEST_F(SettingsGlue, DefaultFileLivesBesideTheProgramOrInTheUserFolder) {
     EXPECT_TRUE(name.endsWith(QStringLiteral("/DvigatronByKvazir77.ini"))) << name.toStdString();
     TForm9::SetSettingsFileOverride(path);
     EXPECT_EQ(TForm9::SettingsFileName(), path);
+}
+
+TEST_F(SettingsGlue, MainWindowPlaceIsWindowOne) {
+    // The main window is made first at start; the device folder is the run's empty one.
+    Form1 = new TForm1;
+    Form1->move(33, 44);
+    Form9 = new TForm9;
+    EXPECT_EQ(Form1->pos(), QPoint(0, 0)) << "no file: top left corner";
+    Form1->move(321, 123);
+    ASSERT_TRUE(Form9->WriteSettings());
+    Form1->move(0, 0);
+    Form9->ReadSettings();
+    EXPECT_EQ(Form1->pos(), QPoint(321, 123));
+    delete Form9;
+    Form9 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
 }
