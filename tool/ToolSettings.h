@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Reads the settings file at path without touching it (the settings reader rewrites a file of
-// another settings version, so it reads a private copy). False, with the reason in error, when
-// the file cannot be read.
+// Reads the settings file at path without touching it: unlike the program at start-up, the tool
+// never rewrites a file of another settings version. False, with the reason in error, when the
+// file cannot be read.
 bool ReadToolSettings(const std::string& path, Settings& settings, std::string& error);
