@@ -2,6 +2,7 @@
 // The Windows serial-communication codes that the eighteen operations take and report, as
 // 32-bit values. Callers of serlink pass them whatever the platform; the POSIX backend
 // translates them, the Win32 backend hands them to the system unchanged.
+// Constants only: any thread.
 #include <cstdint>
 
 namespace serial {

@@ -7,6 +7,7 @@
 // handle value stays stored but is never used again). Every operation but AccessCOM fails in
 // every state but Open, without reaching the system: a closed handle value may already belong to
 // something else.
+// The state is kept and read by the thread that opens and closes the port (the window thread).
 namespace serial {
 
 enum class PortState { Empty, Open, Failed, Closed };

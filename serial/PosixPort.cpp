@@ -73,11 +73,18 @@ int PosixPort::OpenDevice(const char* name) {
     return fd;
 }
 
+// TIOCEXCL stays on the tty until its last close: a port that another program (a getty, a
+// modem manager) also holds open would stay closed to everyone else after we let it go.
+int PosixPort::CloseDevice(int fd) {
+    calls_->Ioctl(fd, TIOCNXCL, nullptr);
+    return calls_->Close(fd);
+}
+
 bool PosixPort::AccessCOM(const char* name) {
     int fd = OpenDevice(name);
     if (fd < 0)
         return false;
-    calls_->Close(fd);
+    CloseDevice(fd);
     return true;
 }
 
@@ -141,7 +148,7 @@ bool PosixPort::CloseCOM() {
         return false;
     live_.store(-1, std::memory_order_release);
     state_ = PortState::Closed;
-    return calls_->Close(fd) == 0;
+    return CloseDevice(fd) == 0;
 }
 
 void PosixPort::Detach() {

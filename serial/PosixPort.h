@@ -16,7 +16,8 @@
 //               time-outs are done with poll(). A port that is already open is not closed
 //               first: like a second CreateFile without sharing, the new open then fails on the
 //               lock while the old descriptor keeps the port.
-//   CloseCOM    close().
+//   CloseCOM    TIOCNXCL, close(). (Also after AccessCOM's probe: the exclusive flag would
+//               outlive our descriptor on a tty that another program holds open too.)
 //   SetCOM,     the five values go into the kept record; the applied termios is the one read
 //   SetModCOM   at open (special characters and all) made raw: no echo, no canonical input, no
 //               output processing, no parity check, no XON/XOFF, no RTS/CTS, CLOCAL (the DSR
@@ -129,6 +130,7 @@ public:
 
 private:
     int OpenDevice(const char* name);
+    int CloseDevice(int fd);
     int Live() const { return live_.load(std::memory_order_acquire); }
     bool ApplyLine(int fd);
     bool SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits, uint32_t flags);

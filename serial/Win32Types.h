@@ -3,6 +3,7 @@
 // platform's own; elsewhere (so that the backend's logic is built and tested on Linux against a
 // fake) a small stand-in with the fields the port module touches. The stand-in is ours and
 // mirrors the meaning only: it is never passed to a real Windows system call.
+// Types and pure helpers: any thread.
 #include <cstdint>
 
 #ifdef _WIN32

@@ -128,6 +128,17 @@ TEST_F(PosixPortTest, AccessOnAHeldPortFails) {
     EXPECT_EQ(fake.OpenCount(), 0);
 }
 
+TEST_F(PosixPortTest, ProbeAndCloseLeaveATtyThatOthersHoldOpenUsable) {
+    const int getty = fake.Open("/fake/dev/ttyS0", O_RDWR); // another program, without a lock
+    EXPECT_TRUE(port.AccessCOM("COM1"));
+    EXPECT_FALSE(com1().exclusive);
+    OpenCom1();
+    EXPECT_TRUE(com1().exclusive);
+    EXPECT_TRUE(port.CloseCOM());
+    EXPECT_FALSE(com1().exclusive);
+    EXPECT_TRUE(fake.IsOpen(getty));
+}
+
 TEST_F(PosixPortTest, OpenDoesNotCloseTheOpenPortFirst) {
     const int first = OpenCom1();
     EXPECT_FALSE(port.OpenCOM("COM1")); // the old descriptor still holds the lock
@@ -209,8 +220,9 @@ TEST_F(PosixPortTest, PurgeCloseOpenSequenceOfAPortChoice) {
     Log log = fake.TakeLog();
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[0], "tcflush " + f + " " + std::to_string(TCIOFLUSH));
-    EXPECT_EQ(log[1], "close " + f);
-    EXPECT_EQ(log[2], "open /fake/dev/ttyS0 " + kOpenFlags);
+    EXPECT_EQ(log[1], "ioctl " + f + " TIOCNXCL");
+    EXPECT_EQ(log[2], "close " + f);
+    EXPECT_EQ(log[3], "open /fake/dev/ttyS0 " + kOpenFlags);
     EXPECT_EQ(port.State(), PortState::Open);
     EXPECT_EQ(fake.OpenCount(), 1);
 }
