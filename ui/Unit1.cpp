@@ -230,7 +230,7 @@ void TForm1::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setFont(FormFont(11));
     // Four menus side by side in the narrowest layout, as the original menu bar shows them.
-    bar->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 4px; }"));
+    bar->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 3px; }"));
     auto item = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)()) {
         QAction* a = menu->addAction(caption);
         connect(a, &QAction::triggered, this, handler);
@@ -271,6 +271,15 @@ void TForm1::BuildMenu() {
     N6 = bar->addMenu(QStringLiteral("Справка"));
     N26 = item(N6, QStringLiteral("О программе"), &TForm1::N26Click);
     N9 = item(N6, QStringLiteral("Работа с программой"), &TForm1::N9Click);
+
+    // The stand-in face may be wider than the original: narrow it until the four menus fit the
+    // narrowest window, so that none of them moves into an overflow button.
+    for (int stretch = 95; bar->sizeHint().width() > ClientWidthFor(false, false) && stretch >= 70;
+         stretch -= 5) {
+        QFont narrower = bar->font();
+        narrower.setStretch(stretch);
+        bar->setFont(narrower);
+    }
 
     N1->setObjectName(QStringLiteral("N1"));
     N19->setObjectName(QStringLiteral("N19"));

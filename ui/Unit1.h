@@ -180,7 +180,8 @@ private:
     bool saving_ = false;
     bool pickHandled_ = false;
     std::unique_ptr<ReceiverRunner> runner_;
-    QString saveName_; // the save dialog's file name for next time
+    QString saveName_; // the save dialog's file name and default extension for next time
+    QString saveExt_ = QStringLiteral("dvg");
 };
 
 // Lines of a memo as a list: its text split at line breaks, where a final empty line does not

@@ -97,12 +97,13 @@ void TForm1::SaveRecording() {
         Sleep(100);
     } while (FrameReady.Load());
 
-    const std::optional<SaveChoice> choice =
-        Dialogs().SaveFileName(kSaveFilter, QStringLiteral("dvg"), saveName_);
+    const std::optional<SaveChoice> choice = Dialogs().SaveFileName(kSaveFilter, saveExt_, saveName_);
     if (!choice || choice->Path.isEmpty())
         return;
     const bool table = choice->FilterIndex == 2;
-    const QString path = WithExtension(choice->Path, table ? QStringLiteral("csv") : QStringLiteral("dvg"));
+    // The dialog keeps the extension and the name of the last save, as the original's did.
+    saveExt_ = table ? QStringLiteral("csv") : QStringLiteral("dvg");
+    const QString path = WithExtension(choice->Path, saveExt_);
     saveName_ = path;
     const Recording r = RecordingFromStore(TheFrameStore, Attachments());
     const bool written =

@@ -676,6 +676,9 @@ TEST_F(MainWindowTest, SaveReplacesTheExtensionAndReportsTheBareName) {
     Form1->N3->trigger();
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Данные в: table.csv"));
     EXPECT_EQ(dialogs.Calls.back().InitialName, Path("run.dvg")) << "the last name is offered again";
+    Form1->N3->trigger(); // cancelled
+    EXPECT_EQ(dialogs.Calls.back().InitialName, Path("table.csv"));
+    EXPECT_EQ(dialogs.Calls.back().Caption, QStringLiteral("csv")) << "and the last extension";
     EXPECT_NE(ReadAll(Path("table.csv")).find(";;;;;;2 "), std::string::npos);
 }
 
@@ -874,4 +877,11 @@ TEST_F(MainWindowTest, ExitWithAnUnwritableSettingsFileSaysSoAndStillEnds) {
     EXPECT_TRUE(dialogs.Messages()[0].contains(QStringLiteral("DvigatronByKvazir77.ini")));
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_EQ(sleeps.size(), 21u);
+}
+
+TEST_F(MainWindowTest, AllFourMenusFitTheNarrowestWindow) {
+    EXPECT_LE(Form1->menuBar()->sizeHint().width(), 259);
+    const QList<QAction*> menus = Form1->menuBar()->actions();
+    for (QAction* m : menus)
+        EXPECT_TRUE(Form1->menuBar()->actionGeometry(m).right() < 259) << m->text().toStdString();
 }
