@@ -65,6 +65,8 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent) {
 
     Button3 = new QPushButton(QStringLiteral("Удал.кадр"), this);
     Button3->setGeometry(672, 304, 57, 33);
+    // The platform style pads buttons for larger captions; this one is sized for its text.
+    Button3->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 }
 
 std::array<QComboBox*, 6> TForm3::ChannelLists() const {
