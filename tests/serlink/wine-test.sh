@@ -98,7 +98,7 @@ for d in "$dir32" "$dir64"; do
 done
 
 sandbox() {
-    bwrap --dev-bind / / --dev /dev --proc /proc --tmpfs /tmp --unshare-pid --die-with-parent \
+    bwrap --dev-bind / / --dev /dev --proc /proc --unshare-pid --die-with-parent \
         bash "$0" --inside "$@"
 }
 
