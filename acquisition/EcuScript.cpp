@@ -104,7 +104,7 @@ EcuSample EcuScriptSample(int n) {
         const double d = t - kDriveAt;
         speed = d < 20 ? d * 3 : (d < 45 ? 60 + 3 * Wobble(n, 15) : std::max(0.0, 60 - (d - 45) * 4.2));
         const double accelerating = d < 20 ? 1 : 0;
-        rpm = std::max(800.0, speed * 38 + 400 * accelerating) + 40 * Wobble(n, 16);
+        rpm = std::max(830 + 20 * Wobble(n, 16), speed * 38 + 400 * accelerating + 40 * Wobble(n, 25));
         throttle = d < 20 ? 22 + 3 * Wobble(n, 17) : (d < 45 ? 12 + 2 * Wobble(n, 18) : 0);
         map = throttle > 0 ? 45 + throttle * 1.4 + 2 * Wobble(n, 19) : 25 + Wobble(n, 20);
         adv = throttle > 0 ? 28 - throttle * 0.3 : 20;
@@ -134,7 +134,7 @@ EcuSample EcuScriptSample(int n) {
     s.Bytes[7] = Byte(speed);
     s.Bytes[8] = Byte(o2l * 256 / 5);
     s.Bytes[9] = Byte(o2r * 256 / 5);
-    const bool cold = coolant < 40;
+    const bool cold = s.Bytes[5] < CoolantByte(40); // the ECU's cold flag goes with its own sensor reading
     s.Bytes[10] = static_cast<uint8_t>((afterStart ? 0x01 : 0) | (cold ? 0x02 : 0) | (closedLoop ? 0x20 : 0));
     s.Bytes[11] = static_cast<uint8_t>((starter ? 0x01 : 0) | (throttle < 0.5 ? 0x02 : 0) |
                                        (neutral ? 0x08 : 0) | (richL ? 0x10 : 0) | (richR ? 0x20 : 0) | 0x80);

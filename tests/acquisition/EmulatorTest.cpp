@@ -1,0 +1,197 @@
+// The emulated ECU: a plausible scripted run, the port names it answers, and replay of a
+// recording, through the port module's virtual-port hook.
+#include "acquisition/EcuEmulator.h"
+#include "acquisition/EcuScript.h"
+#include "acquisition/ReadingControl.h"
+#include "files/RecordingFile.h"
+#include "recording/Decode.h"
+#include "serial/ComPort.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+const Settings kUnits{}; // MAP kPa, direct coolant sensor, valve in percent, throttle in degrees
+
+long double Value(int k, const EcuSample& s) {
+    return *AnalogValue(k, s.Bytes[static_cast<size_t>(k - 1)], kUnits);
+}
+bool Bit(const EcuSample& s, int byte, int bit) {
+    return ((s.Bytes[static_cast<size_t>(byte - 1)] >> bit) & 1) != 0;
+}
+
+TEST(EcuScript, RunsThroughEveryPhaseInOrderWithConsistentValues) {
+    std::vector<EcuPhase> order;
+    std::map<EcuPhase, int> frames;
+    long double lastCoolant = -100;
+    int mixtureSwitches = 0, closedLoopFrames = 0;
+    long double topSpeed = 0;
+    for (int n = 0; n < kEcuFramesPerLoop; ++n) {
+        const EcuSample s = EcuScriptSample(n);
+        if (order.empty() || order.back() != s.Phase)
+            order.push_back(s.Phase);
+        ++frames[s.Phase];
+        const long double inj = Value(1, s), rpm = Value(4, s), map = Value(5, s), coolant = Value(6, s),
+                          throttle = Value(7, s), speed = Value(8, s);
+        SCOPED_TRACE(n);
+        EXPECT_GE(coolant, lastCoolant - 0.5L); // the engine only warms up
+        lastCoolant = coolant;
+        EXPECT_EQ(inj > 0, rpm > 0);               // no injection without rotation
+        EXPECT_EQ(Bit(s, 12, 1), throttle < 0.5L); // idle contact closed exactly when the throttle is
+        EXPECT_EQ(Bit(s, 11, 1), coolant < 40);    // cold engine
+        EXPECT_TRUE(Bit(s, 12, 7));
+        if (speed > 0) {
+            EXPECT_GE(rpm, 800);
+            EXPECT_FALSE(Bit(s, 12, 3)); // not in neutral while moving
+        }
+        EXPECT_GT(map, 15);
+        EXPECT_LT(map, 105);
+        EXPECT_LT(inj, 10);
+        topSpeed = std::max(topSpeed, speed);
+        switch (s.Phase) {
+        case EcuPhase::Stopped:
+            EXPECT_EQ(rpm, 0);
+            EXPECT_GT(map, 95); // atmospheric pressure with the engine off
+            EXPECT_NEAR(static_cast<double>(coolant), 15, 2);
+            break;
+        case EcuPhase::Cranking:
+            EXPECT_TRUE(Bit(s, 12, 0));
+            EXPECT_GE(rpm, 150);
+            EXPECT_LE(rpm, 300);
+            break;
+        case EcuPhase::ColdIdle:
+            EXPECT_FALSE(Bit(s, 12, 0));
+            EXPECT_GE(rpm, 850);
+            EXPECT_LE(rpm, 1300);
+            EXPECT_FALSE(Bit(s, 11, 5)); // open loop while cold
+            break;
+        case EcuPhase::Hold:
+            EXPECT_GE(rpm, 2500);
+            EXPECT_LE(rpm, 3000);
+            EXPECT_GT(throttle, 5);
+            break;
+        case EcuPhase::ClosedLoopIdle:
+        case EcuPhase::BackToIdle:
+        case EcuPhase::FinalIdle:
+            EXPECT_GE(rpm, 700);
+            EXPECT_LE(rpm, 850);
+            break;
+        case EcuPhase::Drive:
+            EXPECT_GE(rpm, 750);
+            EXPECT_LE(rpm, 2600);
+            break;
+        }
+        if (Bit(s, 11, 5)) {
+            ++closedLoopFrames;
+            if (n > 0 && Bit(EcuScriptSample(n - 1), 11, 5) &&
+                Bit(EcuScriptSample(n - 1), 12, 4) != Bit(s, 12, 4))
+                ++mixtureSwitches;
+            // The oxygen sensor voltage agrees with the mixture bit.
+            EXPECT_EQ(Value(9, s) > 0.45L, Bit(s, 12, 4));
+            EXPECT_EQ(Value(10, s) > 0.45L, Bit(s, 12, 5));
+        }
+    }
+    EXPECT_EQ(order, (std::vector<EcuPhase>{EcuPhase::Stopped, EcuPhase::Cranking, EcuPhase::ColdIdle,
+                                            EcuPhase::ClosedLoopIdle, EcuPhase::Hold, EcuPhase::BackToIdle,
+                                            EcuPhase::Drive, EcuPhase::FinalIdle}));
+    EXPECT_GE(mixtureSwitches, closedLoopFrames * 9 / 10); // a switch about every frame (1.34 s)
+    EXPECT_GE(frames[EcuPhase::Hold], 10);
+    EXPECT_GE(frames[EcuPhase::Drive], 30);
+    EXPECT_NEAR(static_cast<double>(topSpeed), 60, 5);
+    EXPECT_GT(lastCoolant, 75); // warm by the end of the loop
+    // After-start enrichment right after the start only.
+    EXPECT_TRUE(Bit(EcuScriptSample(static_cast<int>(12.5 / kEcuFramePeriod)), 11, 0));
+    EXPECT_FALSE(Bit(EcuScriptSample(static_cast<int>(40 / kEcuFramePeriod)), 11, 0));
+}
+
+Recording Fixture(int n) {
+    Recording r;
+    for (int i = 0; i < n; ++i) {
+        Frame f;
+        for (size_t k = 1; k <= 10; ++k)
+            f.Analog[k] = static_cast<uint8_t>(i * 37 + static_cast<int>(k) * 11 + 3);
+        for (size_t k = 1; k <= 12; ++k)
+            f.Ident[k] = ((i + static_cast<int>(k)) % 3) != 0;
+        for (size_t k = 0; k < 8; ++k) {
+            f.Flags11[k] = ((i >> (k % 4)) & 1) != 0;
+            f.Flags12[k] = ((i + static_cast<int>(k)) % 2) != 0;
+        }
+        f.TailBit = i % 3 == 0;
+        f.FrameTime = (10 * 3600 + i) * 1000;
+        r.Frames.push_back(f);
+    }
+    return r;
+}
+
+class EmulatedPort : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterEcuEmulator();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("dvg-emu-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        serial::CloseCOM();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(EmulatedPort, OpensUnderSimInAnyLetterCase) {
+    for (const char* name : {"SIM", "sim", "Sim", "sIm"}) {
+        EXPECT_TRUE(ChoosePort(name, false)) << name;
+        uint32_t w = 0xFFFF;
+        EXPECT_TRUE(serial::GetModem(&w));
+        EXPECT_TRUE(w == 0 || w == 0x20) << w;
+        EXPECT_FALSE(serial::AccessCOM("SIM")); // exclusive while open
+    }
+    for (const char* name : {"SIMX", "SI", "SIM:", "SIM:/no/such/file.dvg"})
+        EXPECT_FALSE(ChoosePort(name, false)) << name;
+    EXPECT_TRUE(ProbePorts().empty()); // only COM1..COM50 are probed
+}
+
+TEST_F(EmulatedPort, TheLineIsLowAfterTheOpenThenTheGapBegins) {
+    EcuEmulator e;
+    uint32_t w = 0;
+    EXPECT_FALSE(e.ModemStatus(w)); // closed
+    const int64_t before = EcuClockNs();
+    ASSERT_TRUE(e.Open("SIM"));
+    ASSERT_TRUE(e.ModemStatus(w));
+    if (EcuClockNs() - before < EcuEmulator::kStartDelayNs) {
+        EXPECT_EQ(w, 0u);
+    }
+    EXPECT_EQ(e.Frames().size(), static_cast<size_t>(kEcuFramesPerLoop));
+    e.Close();
+    EXPECT_FALSE(e.ModemStatus(w));
+    EXPECT_TRUE(e.Frames().empty());
+}
+
+TEST_F(EmulatedPort, ReplaysTheFramesOfARecording) {
+    const Recording r = Fixture(5);
+    const std::string path = (dir_ / "drive.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(path, r));
+    EcuEmulator e;
+    ASSERT_TRUE(e.Open("SIM:" + path));
+    const std::vector<RxFrame> frames = e.Frames();
+    ASSERT_EQ(frames.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const RxFrame want = RxFrameOf(r.Frames[i]);
+        EXPECT_EQ(frames[i].Ident, want.Ident);
+        EXPECT_EQ(frames[i].Data, want.Data);
+        EXPECT_EQ(frames[i].TailBit, want.TailBit);
+        for (size_t b = 1; b <= 10; ++b)
+            EXPECT_EQ(ByteValue(frames[i].Data[b - 1]), r.Frames[i].Analog[b]);
+    }
+    // Not a recording: refused, so the port choice reports the name.
+    const std::string junk = (dir_ / "junk.dvg").string();
+    { std::ofstream(junk) << "hello\r\n"; }
+    EXPECT_FALSE(e.Open("SIM:" + junk));
+}
+
+} // namespace
