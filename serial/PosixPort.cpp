@@ -421,16 +421,20 @@ bool PosixPort::RxDataCOM(void* buffer, uint32_t count, uint32_t* read) {
     int64_t lastByte = start;
     uint32_t got = 0;
     bool ok = true;
+    bool ready = false; // poll() said there is something to read
     while (got < count) {
         ssize_t r = calls_->Read(fd, bytes + got, count - got);
         if (r > 0) {
             got += static_cast<uint32_t>(r);
             lastByte = calls_->NowMs();
+            ready = false;
             if (firstByte)
                 break;
             continue;
         }
-        if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        // Nothing to read although poll() said so: end of file, the device hung up (an adapter
+        // pulled out reads like this under CLOCAL). Waiting on would spin for good.
+        if ((r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || (r == 0 && ready)) {
             ok = false;
             break;
         }
@@ -450,10 +454,12 @@ bool PosixPort::RxDataCOM(void* buffer, uint32_t count, uint32_t* read) {
                 break;
             wait = wait < 0 ? left : std::min(wait, left);
         }
-        if (WaitForFd(fd, POLLIN, wait) < 0) {
+        const int w = WaitForFd(fd, POLLIN, wait);
+        if (w < 0) {
             ok = false;
             break;
         }
+        ready = w > 0;
     }
     *read = got;
     return ok;

@@ -311,7 +311,7 @@ ssize_t FakePosixDevice::Read(int fd, void* buffer, size_t count) {
         return -1;
     Arrive(*t);
     if (t->input.empty())
-        return Fail(EAGAIN);
+        return t->hungUp ? 0 : Fail(EAGAIN);
     size_t n = std::min(count, t->input.size());
     std::copy_n(t->input.begin(), n, static_cast<uint8_t*>(buffer));
     t->input.erase(t->input.begin(), t->input.begin() + static_cast<long>(n));
@@ -348,6 +348,10 @@ int FakePosixDevice::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
             r |= POLLOUT;
         return r;
     };
+    if (t->hungUp) {
+        fds[0].revents = static_cast<short>(POLLHUP | (fds[0].events & POLLIN));
+        return 1;
+    }
     if ((fds[0].revents = ready()) != 0)
         return 1;
     // Virtual time: jump to the next arrival, or to the end of the time-out.

@@ -404,6 +404,21 @@ TEST_F(PosixPortTest, ReadTimeOutRules) {
     }
 }
 
+TEST_F(PosixPortTest, HungUpDeviceEndsAWaitingRead) {
+    OpenCom1();
+    ASSERT_TRUE(port.SetCOMTo(0, 0, 0, 0, 0)); // wait for the full count, no time-out
+    com1().input = {9};
+    com1().hungUp = true;
+    uint8_t buffer[4];
+    uint32_t got = 99;
+    EXPECT_FALSE(port.RxDataCOM(buffer, 4, &got));
+    EXPECT_EQ(got, 1u);
+    ASSERT_TRUE(port.SetCOMTo(kMaxDword, 0, 0, 0, 0));
+    EXPECT_TRUE(port.RxDataCOM(buffer, 4, &got))
+        << "returning at once never waits, so never sees the hang-up";
+    EXPECT_EQ(got, 0u);
+}
+
 TEST_F(PosixPortTest, WriteSendsEverything) {
     OpenCom1();
     uint32_t written = 0;
