@@ -5,6 +5,7 @@
 // window lists the ports, the settings window reads the settings file), the main window shown,
 // FrameReady raised once so that the intake takes the empty frame 1, then the event loop. The
 // main window's close is the program's end.
+#include "acquisition/EcuEmulator.h"
 #include "acquisition/RxFrame.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("dvigatron"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dvigatron.svg")));
 
+    // The emulated ECU answers on the port name "SIM" (or "SIM:file.dvg"); it is never probed.
+    RegisterEcuEmulator();
     CreateForms(QApplication::arguments().mid(1));
     Form1->show();
     FrameReady = true;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 
+#include "acquisition/PrPr.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/RxFrame.h"
 
@@ -99,6 +100,7 @@ TForm1::~TForm1() {
     // The receiver's callbacks reach this window: it must have ended before the window goes.
     Idle = true;
     runner_.reset();
+    timing_.reset(); // ends by itself within about a second
 }
 
 void TForm1::BuildControls() {

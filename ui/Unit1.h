@@ -27,6 +27,7 @@ class QScrollBar;
 class QTextEdit;
 class QTimer;
 class ReceiverRunner;
+class TimingCheckRunner;
 struct Recording;
 
 class TForm1 : public QMainWindow {
@@ -180,7 +181,9 @@ private:
     bool saving_ = false;
     bool pickHandled_ = false;
     std::unique_ptr<ReceiverRunner> runner_;
-    QString saveName_; // the save dialog's file name and default extension for next time
+    std::unique_ptr<TimingCheckRunner> timing_;
+    QString timingResult_; // written by the queued result call, shown by Timer3
+    QString saveName_;     // the save dialog's file name and default extension for next time
     QString saveExt_ = QStringLiteral("dvg");
 };
 

@@ -11,6 +11,7 @@
 #include "Unit8.h"
 #include "Unit9.h"
 
+#include "acquisition/PrPr.h"
 #include "acquisition/ReadingControl.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"
@@ -199,10 +200,31 @@ void TForm1::RefreshGraph() {
 // The graph window's window-length list follows a deletion; its logic lives with the graph.
 void TForm1::GraphAfterDeletion() {}
 
-// The timing check (a time-critical thread measuring 1000 deadlines 1 ms apart) reports through
-// Timer3; it comes with the acquisition's timing check.
-void TForm1::StartTimingCheck() {}
+// The timing check runs about one second on its own time-critical thread; its result text comes
+// back whole through a queued call, which raises the 100 ms result poll.
+void TForm1::StartTimingCheck() {
+    TimingLinks links;
+    links.result = [this](std::string text) {
+        const QString s = QString::fromStdString(text);
+        QMetaObject::invokeMethod(
+            this,
+            [this, s] {
+                timingResult_ = s;
+                Timer3->start();
+            },
+            Qt::QueuedConnection);
+    };
+    links.info = [this](std::string_view text) {
+        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QMetaObject::invokeMethod(
+            this, [this, s] { Edit1->setText(s); }, Qt::QueuedConnection);
+    };
+    if (!timing_)
+        timing_ = std::make_unique<TimingCheckRunner>();
+    timing_->Start(std::move(links)); // a check still running keeps the field to itself
+}
 
 void TForm1::Timer3Timer() {
     Timer3->stop();
+    Dialogs().Message(timingResult_);
 }

@@ -885,3 +885,20 @@ TEST_F(MainWindowTest, AllFourMenusFitTheNarrowestWindow) {
     for (QAction* m : menus)
         EXPECT_TRUE(Form1->menuBar()->actionGeometry(m).right() < 259) << m->text().toStdString();
 }
+
+TEST_F(MainWindowTest, TimingCheckReportsThroughTheResultPoll) {
+    Form1->ComboBox1->setCurrentIndex(0);
+    Form1->N25->trigger();
+    // The check measures about one second of real deadlines on its own thread.
+    QEventLoop loop;
+    QObject::connect(Form1->Timer3, &QTimer::timeout, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs.Messages()[0].startsWith(QStringLiteral("Средняя неточность отсчёта - ")));
+    EXPECT_TRUE(
+        dialogs.Messages()[0].endsWith(QStringLiteral("мс. При неточности 2 и более мс. возможны сбои.")));
+    EXPECT_FALSE(Form1->Timer3->isActive());
+    EXPECT_EQ(Form1->Timer3->interval(), 100);
+}
