@@ -11,7 +11,7 @@
 
 class FrameStore {
 public:
-    Frame& operator[](int n);             // n in 1..MaxFrames
+    Frame& operator[](int n); // n in 1..MaxFrames
     const Frame& operator[](int n) const;
 
     int32_t FrameCount = 1; // frames held, 1..MaxFrames
@@ -25,7 +25,8 @@ extern FrameStore TheFrameStore;
 
 // Intake of one hand-over record into slot NextFrame (steps that touch the store): bytes 1..10
 // assembled LSB first, identifier, flags of bytes 11 and 12, tail, arrival time; FrameCount := n,
-// NextFrame := n + 1. Returns n, the frame just stored. Precondition: NextFrame <= MaxFrames.
+// NextFrame := n + 1. Returns n, the frame just stored. Precondition: NextFrame <= MaxFrames;
+// outside 1..MaxFrames nothing is stored and the result is 0.
 int TakeFrame(FrameStore& store, const RxFrame& rx, DateTime now);
 
 // Deletes frame p (1..FrameCount): frames above move down one, FrameCount drops by one.

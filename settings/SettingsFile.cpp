@@ -53,7 +53,10 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 std::string_view Trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    // The profile functions' notion of white space; a stray CR of a damaged line end is one too.
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && space(s.front())) {
         s.remove_prefix(1);
     }

@@ -281,6 +281,13 @@ TEST(SettingsText, ProfileLayoutQuirks) {
     EXPECT_EQ(c.Transm, "\"unclosed");
 }
 
+TEST(SettingsText, StrayCarriageReturnIsWhiteSpace) {
+    const auto c =
+        ReadSettingsText("[Main]\r\nVersion=7090\r\r\n[Param]\r\nKHH=2\r\r\n[Koment]\r\nDVS=V6\r\r\n");
+    EXPECT_EQ(c.Values.KHH, 2);
+    EXPECT_EQ(c.DVS, "V6");
+}
+
 TEST(SettingsText, ValuesAreCutAt2047Characters) {
     const std::string longValue(3000, 'x');
     const auto c = ReadSettingsText("[Koment]\r\nMarka=" + longValue + "\r\n");
