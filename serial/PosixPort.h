@@ -12,7 +12,9 @@
 //               LOCK_NB) (also against root and against a second open in this process) and
 //               TIOCEXCL (against other users' programs that do not lock), asks for low latency,
 //               then reads the termios record. Any failure up to the exclusive lock closes the
-//               descriptor and counts as a failed open. The descriptor stays non-blocking; the
+//               descriptor and counts as a failed open. The kept line takes speed, byte size,
+//               parity and stop bits from termios, and flag word 1 (a tty has no text mode; the
+//               setters replace the word anyway). The descriptor stays non-blocking; the
 //               time-outs are done with poll(). A port that is already open is not closed
 //               first: like a second CreateFile without sharing, the new open then fails on the
 //               lock while the old descriptor keeps the port.
@@ -44,6 +46,7 @@
 //   TxByteCOM   one non-blocking write of the byte; fails when the output queue is full.
 //   TxDataCOM,  write()/read() with the time-outs above; true unless the device failed, the
 //   RxDataCOM   count tells how much went through (a time-out is not a failure, as on Windows).
+//               A device that hung up (end of file while poll() reports input) fails the read.
 //   ClrErrCOM   TIOCGICOUNT: frame, overrun, parity, break and buffer-overrun counts that grew
 //               since open or the last call become CE_FRAME, CE_OVERRUN, CE_RXPARITY, CE_BREAK
 //               and CE_RXOVER; a device without counters (a pty) reports no errors.
