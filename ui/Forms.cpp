@@ -30,6 +30,7 @@ void CreateForms(const QStringList& arguments) {
     Form7 = new TForm7;
     Form8 = new TForm8;
     Form9 = new TForm9;
+    Form1->WatchStandIns();
 }
 
 namespace {

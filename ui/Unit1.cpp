@@ -1,6 +1,9 @@
 #include "Unit1.h"
 
 #include "Dialogs.h"
+#include "Forms.h"
+#include "Unit7.h"
+#include "Unit8.h"
 
 #include "acquisition/PrPr.h"
 #include "acquisition/ReadingControl.h"
@@ -306,6 +309,10 @@ void TForm1::SetClientWidth(int width) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Hide && (watched == Form7 || watched == Form8)) {
+        StandInHidden(static_cast<QWidget*>(watched));
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
         const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
         if (watched == Button2)
@@ -320,6 +327,29 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                     BitBtnMouseDown(k + 1, button);
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::WatchStandIns() {
+    for (QWidget* w : std::initializer_list<QWidget*>{Form7, Form8})
+        if (w)
+            w->installEventFilter(this);
+}
+
+// The large display and the cable test take this window's place on screen; when one of them goes
+// away by whatever way, this window comes back (the cable test's line check needs half a second
+// to settle first), so the user is never left without the program's main window.
+void TForm1::StandInHidden(QWidget* standIn) {
+    if (closing_ || isVisible())
+        return;
+    if (standIn == Form7) {
+        show();
+        MemoDraw(ScrollBar1->value());
+        return;
+    }
+    QTimer::singleShot(500, this, [this] {
+        if (!closing_ && !isVisible() && !(Form7 && Form7->isVisible()) && !(Form8 && Form8->isVisible()))
+            show();
+    });
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {

@@ -149,6 +149,10 @@ public:
     static constexpr int kClientHeight = 589;
     static int ClientWidthFor(bool raw, bool samples);
 
+    // Brings this window back whenever the large display or the cable test, which stand in for
+    // it on screen, is hidden (called once all windows exist).
+    void WatchStandIns();
+
     // The file name shown in the information field: the part after the last "\" or "/".
     static QString BareName(const QString& path);
 
@@ -167,6 +171,7 @@ private:
     static QFont MemoFont();
     void ShowSecondary(QWidget* w);
     void SetReplayCaptions(const QString& caption);
+    void StandInHidden(QWidget* standIn);
     void AfterLoad();
     Recording Attachments() const;
     // Call points into the windows whose work comes later.

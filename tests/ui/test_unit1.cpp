@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -901,4 +902,30 @@ TEST_F(MainWindowTest, TimingCheckReportsThroughTheResultPoll) {
         dialogs.Messages()[0].endsWith(QStringLiteral("мс. При неточности 2 и более мс. возможны сбои.")));
     EXPECT_FALSE(Form1->Timer3->isActive());
     EXPECT_EQ(Form1->Timer3->interval(), 100);
+}
+
+TEST_F(MainWindowTest, ClosingTheLargeDisplayBringsTheMainWindowBackOnTheCurrentFrame) {
+    Record(4);
+    Form1->ScrollBar1->setValue(2);
+    Form1->N31->trigger();
+    ASSERT_FALSE(Form1->isVisible());
+    Form1->ScrollBar1->setValue(3); // moved from the large display's side
+    EXPECT_EQ(FrameLine(), QStringLiteral("2 / 4")) << "hidden columns keep their text";
+    Form7->close();
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(FrameLine(), QStringLiteral("3 / 4"));
+}
+
+TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecond) {
+    Form1->ComboBox1->setCurrentIndex(0);
+    Form1->N32->trigger();
+    ASSERT_FALSE(Form1->isVisible());
+    Form8->close();
+    EXPECT_FALSE(Form1->isVisible());
+    QElapsedTimer waited;
+    waited.start();
+    while (!Form1->isVisible() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_GE(waited.elapsed(), 450);
 }
