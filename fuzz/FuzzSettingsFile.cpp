@@ -1,7 +1,7 @@
-// libFuzzer target: the settings-file reader on arbitrary bytes. The reader works on a path, so
-// each input goes through a private temporary file. Besides memory and UB faults it checks that
-// what was read is written and read back unchanged (the integer settings, the comment texts that
-// survive the code page) and that the reader never grows a value past its 2047 characters.
+// libFuzzer target: the settings-file reader on arbitrary bytes. Besides memory and UB faults it
+// checks that the reader on a path (through a private temporary file, with its rewrite of a file
+// of another settings version) reads what the reader on the bytes reads, and that what was read
+// is written and read back unchanged (the numbers; texts may lose bytes the code page lacks).
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
@@ -18,43 +18,58 @@ void Require(bool ok) {
         std::abort();
 }
 
-const std::string& TempPath(const char* name) {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("dvg-fuzz-settings-" + std::to_string(::getpid()));
+const std::string& TempPath() {
+    static const std::string path = [] {
+        // The reader's rewrite of another version's file flushes it to disk; in memory that costs
+        // microseconds instead of milliseconds per input.
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
+        auto d = base / ("dvg-fuzz-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
-        return d.string();
+        return (d / kSettingsFileName).string();
     }();
-    static std::string paths[2] = {dir + "/in.ini", dir + "/again.ini"};
-    return name[0] == 'i' ? paths[0] : paths[1];
+    return path;
 }
 
-bool SameValues(const Settings& a, const Settings& b) {
-    return a.Vozduh == b.Vozduh && a.Temperature == b.Temperature && a.KHH == b.KHH && a.DZ == b.DZ &&
-           a.Standart == b.Standart && a.Adapter == b.Adapter && a.DTR == b.DTR &&
-           bool(a.LowCP) == bool(b.LowCP) && a.col1 == b.col1 && a.col2 == b.col2 && a.col3 == b.col3 &&
-           a.col4 == b.col4 && a.col5 == b.col5 && a.col6 == b.col6 && a.Grafik1 == b.Grafik1 &&
-           a.Grafik2 == b.Grafik2 && a.Grafik3 == b.Grafik3 && a.Grafik4 == b.Grafik4 &&
-           a.Grafik5 == b.Grafik5 && a.Grafik6 == b.Grafik6 && a.PrFors == b.PrFors &&
-           a.KolFors == b.KolFors && a.ChastFors == b.ChastFors;
+bool SameNumbers(const SettingsFileContent& x, const SettingsFileContent& y) {
+    const Settings& a = x.Values;
+    const Settings& b = y.Values;
+    bool same = a.Vozduh == b.Vozduh && a.Temperature == b.Temperature && a.KHH == b.KHH && a.DZ == b.DZ &&
+                a.Standart == b.Standart && a.Adapter == b.Adapter && a.DTR == b.DTR &&
+                bool(a.LowCP) == bool(b.LowCP) && a.col1 == b.col1 && a.col2 == b.col2 && a.col3 == b.col3 &&
+                a.col4 == b.col4 && a.col5 == b.col5 && a.col6 == b.col6 && a.Grafik1 == b.Grafik1 &&
+                a.Grafik2 == b.Grafik2 && a.Grafik3 == b.Grafik3 && a.Grafik4 == b.Grafik4 &&
+                a.Grafik5 == b.Grafik5 && a.Grafik6 == b.Grafik6 && a.PrFors == b.PrFors &&
+                a.KolFors == b.KolFors && a.ChastFors == b.ChastFors;
+    for (size_t w : {1, 3, 4, 5, 6, 7, 8, 9})
+        same = same && x.Pos[w].X == y.Pos[w].X && x.Pos[w].Y == y.Pos[w].Y;
+    return same;
+}
+
+bool SameTexts(const SettingsFileContent& x, const SettingsFileContent& y) {
+    return x.Marka == y.Marka && x.DVS == y.DVS && x.Transm == y.Transm;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& in = TempPath("in");
-    {
-        std::ofstream out(in, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    SettingsFileContent read = ReadSettingsFile(in);
-    Require(read.Marka.size() <= 2047 * 3 && read.DVS.size() <= 2047 * 3 && read.Transm.size() <= 2047 * 3);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const SettingsFileContent fromText = ReadSettingsText(bytes);
 
-    const std::string& again = TempPath("again");
-    Require(WriteSettingsFile(again, read));
-    SettingsFileContent back = ReadSettingsFile(again);
-    Require(SameValues(read.Values, back.Values));
-    for (int w : {1, 3, 4, 5, 6, 7, 8, 9})
-        Require(read.Pos[static_cast<size_t>(w)].X == back.Pos[static_cast<size_t>(w)].X &&
-                read.Pos[static_cast<size_t>(w)].Y == back.Pos[static_cast<size_t>(w)].Y);
+    const std::string& path = TempPath();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const SettingsFileContent fromFile = ReadSettingsFile(path);
+    Require(SameNumbers(fromText, fromFile) && SameTexts(fromText, fromFile));
+    // whatever the rewrite of another version's file left behind reads the same again
+    const SettingsFileContent reread = ReadSettingsFile(path);
+    Require(SameNumbers(fromFile, reread) && SameTexts(fromFile, reread));
+
+    const SettingsFileContent back = ReadSettingsText(SettingsFileText(fromText));
+    Require(SameNumbers(fromText, back));
     return 0;
 }

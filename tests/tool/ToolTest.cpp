@@ -1,10 +1,14 @@
 // Runs the built dvg tool on fixture files, as a script would.
+#include "files/RecordingFile.h"
+#include "files/TableExport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace {
@@ -221,6 +225,40 @@ TEST_F(Tool, BadUsageExitsWithTwo) {
         EXPECT_FALSE(r.err.empty()) << joined;
         EXPECT_EQ(r.out, "") << joined;
     }
+}
+
+TEST_F(Tool, WorksOnAFullRecordingThatTheProgramWrote) {
+    Recording r;
+    for (int n = 1; n <= MaxFrames; ++n) {
+        Frame f;
+        f.Analog[4] = static_cast<uint8_t>(n % 256);
+        f.Ident[1] = n % 2 == 0;
+        f.FrameTime = (10 * 3600 + n) * 1000LL;
+        r.Frames.push_back(f);
+    }
+    r.Reasons = {"полная запись"};
+    r.Marka = "Корона, 1994";
+    const auto dvg = dir_ / "full.dvg";
+    ASSERT_TRUE(SaveRecordingFile(dvg.string(), r));
+
+    Outcome check = Dvg({"check", dvg.string()});
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("Кадров:\t2000\n"), std::string::npos);
+    EXPECT_NE(check.out.find("Время последнего кадра:\t10:33:20\n"), std::string::npos);
+
+    Outcome show = Dvg({"show", dvg.string(), "--frame", "2000"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    std::vector<std::string> lines = Lines(show.out);
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines[0], "Идентификатор:\t100000000000");
+    EXPECT_EQ(lines[4], "4.А  Частота вращ.:\t5200 об/м"); // 2000 mod 256 = 208
+    EXPECT_EQ(lines[26], "Кадр/Всего:\t2000 / 2000");
+
+    const auto csv = dir_ / "full.csv";
+    ASSERT_EQ(Dvg({"export", dvg.string(), csv.string()}).status, 0);
+    std::ostringstream expected(std::ios::binary);
+    ASSERT_TRUE(WriteTableExport(expected, LoadRecordingFile(dvg.string()).Value));
+    EXPECT_EQ(Slurp(csv), expected.str());
 }
 
 TEST_F(Tool, HelpListsTheCommands) {
