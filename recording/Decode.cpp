@@ -17,29 +17,43 @@ struct Decimal {
     char digits[kDigits]{}; // '0'..'9'
 };
 
-Decimal ToDecimal(long double value) {
+// False when the C library printed no finite number (an invalid extended encoding).
+bool ToDecimal(long double value, Decimal& d) {
     char buf[64];
 #if defined(_WIN32) && defined(__MINGW32__)
     // The Microsoft C library prints a long double as a double; mingw's own printf is exact.
-    __mingw_snprintf(buf, sizeof buf, "%.17Le", value);
+    const int len = __mingw_snprintf(buf, sizeof buf, "%.17Le", value);
 #else
-    std::snprintf(buf, sizeof buf, "%.17Le", value);
+    const int len = std::snprintf(buf, sizeof buf, "%.17Le", value);
 #endif
-    Decimal d;
+    if (len <= 0 || len >= static_cast<int>(sizeof buf)) {
+        return false;
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     const char* p = buf;
+    const char* end = buf + len;
     if (*p == '-') {
         d.negative = true;
         ++p;
     }
+    if (p == end || !digit(*p)) {
+        return false;
+    }
     d.digits[0] = *p++;
-    while (*p < '0' || *p > '9') {
+    while (p != end && !digit(*p)) {
         ++p; // the C library's decimal point, whatever LC_NUMERIC makes it
     }
     for (int i = 1; i < kDigits; ++i) {
+        if (p == end || !digit(*p)) {
+            return false;
+        }
         d.digits[i] = *p++;
     }
+    if (p == end || (*p != 'e' && *p != 'E')) {
+        return false;
+    }
     d.exp10 = std::atoi(p + 1);
-    return d;
+    return true;
 }
 
 } // namespace
@@ -65,7 +79,10 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
         return zero();
     }
 
-    const Decimal dec = ToDecimal(value);
+    Decimal dec;
+    if (!ToDecimal(value, dec)) {
+        return "NAN";
+    }
     // The kept position: P significant digits, but never more than D decimals.
     const int keepExp = std::max(dec.exp10 - P + 1, -D);
     int kept = dec.exp10 - keepExp + 1; // digits kept of the 18

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 namespace {
 struct FixedCase {
     long double value;
@@ -65,5 +68,31 @@ TEST(FixedText, DefaultSeparatorFollowsSetting) {
     SetDecimalSeparator(".");
     EXPECT_EQ(FixedText(999.0L, 3, 1), "999.0");
     SetDecimalSeparator(saved);
+}
+} // namespace
+
+namespace {
+// Any bit pattern of the extended format, invalid encodings included, gives a well-formed text.
+TEST(FixedText, AnyBitPatternGivesAWellFormedText) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        unsigned char bytes[sizeof(long double)] = {};
+        const uint64_t a = random();
+        const uint64_t b = random();
+        std::memcpy(bytes, &a, 8);
+        std::memcpy(bytes + 8, &b, sizeof bytes - 8 < 8 ? sizeof bytes - 8 : 8);
+        long double v;
+        std::memcpy(&v, bytes, sizeof v);
+        const int P = 1 + static_cast<int>(random() % 18);
+        const int D = static_cast<int>(random() % 19);
+        const std::string text = FixedText(v, P, D, ",");
+        ASSERT_FALSE(text.empty());
+        if (text != "NAN" && text != "INF" && text != "-INF") {
+            ASSERT_EQ(text.find_first_not_of("-0123456789,E"), std::string::npos) << text;
+            const bool zero = text.find_first_not_of("-0,") == std::string::npos;
+            ASSERT_FALSE(zero && text[0] == '-') << text; // never a negative zero
+            ASSERT_TRUE(text[0] != '0' || text.size() == 1 || text[1] == ',') << text; // no leading zero
+        }
+    }
 }
 } // namespace
