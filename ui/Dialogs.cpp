@@ -9,20 +9,6 @@
 
 namespace {
 
-// "Description|*.ext|Description|*.ext" -> one Qt name filter per pair.
-QStringList NameFilters(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    if (result.isEmpty())
-        result << QStringLiteral("* (*)");
-    return result;
-}
-
 QWidget* DialogParent() {
     return QApplication::activeWindow();
 }
@@ -43,7 +29,7 @@ public:
         QFileDialog dialog(DialogParent());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters(NameFilters(filter));
+        dialog.setNameFilters(QtNameFilters(filter));
         dialog.setDefaultSuffix(defaultExt);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
@@ -56,7 +42,7 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        const QStringList filters = NameFilters(filter);
+        const QStringList filters = QtNameFilters(filter);
         dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(defaultExt);
         if (!initialName.isEmpty())
@@ -83,6 +69,19 @@ QtDialogs realDialogs;
 AppDialogs* current = nullptr;
 
 } // namespace
+
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    if (result.isEmpty())
+        result << QStringLiteral("* (*)");
+    return result;
+}
 
 AppDialogs& Dialogs() {
     return current ? *current : static_cast<AppDialogs&>(realDialogs);

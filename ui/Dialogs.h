@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
 AppDialogs& Dialogs();
 // Installs d (not owned; it must outlive its use). nullptr restores the real Qt dialogs.
 void SetDialogs(AppDialogs* d);
+
+// The filter string of the dialogs ("Dvigatron 1.0|*.dvg|Excel|*.csv") as Qt's name filters
+// ("Dvigatron 1.0 (*.dvg)", "Excel (*.csv)"), in the same order.
+QStringList QtNameFilters(const QString& filter);
 
 // The windows' type face: "MS Sans Serif" where it exists, otherwise the platform's sans serif
 // at the same pixel size.

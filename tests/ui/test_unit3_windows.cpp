@@ -1,5 +1,6 @@
 // Every secondary window: caption, fixed frame, hidden at start; a close only hides it and never
 // ends the program (it does not count for quitting); showing an open window keeps the one window.
+#include "ScriptedDialogs.h"
 #include "ui/Dialogs.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -104,4 +105,38 @@ TEST(SecondaryWindows, LargeDisplayControlsTheMainWindowDrives) {
     EXPECT_EQ(w.ScrollBar1->geometry(), QRect(8, 448, 673, 17));
     EXPECT_EQ(w.ScrollBar1->minimum(), 1);
     EXPECT_EQ(w.ScrollBar1->maximum(), 1);
+}
+
+TEST(DialogSeam, FilterPairsBecomeQtNameFilters) {
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv")),
+              (QStringList{QStringLiteral("Dvigatron 1.0 (*.dvg)"), QStringLiteral("Excel (*.csv)")}));
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Dvigatron 1.0|*.dvg")),
+              QStringList{QStringLiteral("Dvigatron 1.0 (*.dvg)")});
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Тексты|*.txt;*.log")),
+              QStringList{QStringLiteral("Тексты (*.txt *.log)")});
+}
+
+TEST(DialogSeam, ScriptedDialogsInstallAndRestore) {
+    AppDialogs* real = &Dialogs();
+    {
+        ScriptedDialogs scripted;
+        ScriptedDialogsScope scope(scripted);
+        EXPECT_EQ(&Dialogs(), &scripted);
+        scripted.SaveAnswers.push_back(SaveChoice{QStringLiteral("/tmp/run.csv"), 2});
+        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        Dialogs().ErrorBox(QStringLiteral("COM7"), QStringLiteral("Ошибка"));
+        const auto save = Dialogs().SaveFileName(QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv"),
+                                                 QStringLiteral("dvg"), QStringLiteral("run"));
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ(save->FilterIndex, 2);
+        EXPECT_FALSE(Dialogs().OpenFileName(QStringLiteral("Dvigatron 1.0|*.dvg"), QStringLiteral("dvg")))
+            << "nothing queued: a cancel";
+        ASSERT_EQ(scripted.Calls.size(), 4u);
+        EXPECT_EQ(scripted.Calls[0].Caption, QStringLiteral("Dvigatron"));
+        EXPECT_EQ(scripted.Errors(), std::vector<QString>{QStringLiteral("COM7")});
+        EXPECT_EQ(scripted.Calls[1].Caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(scripted.Calls[2].InitialName, QStringLiteral("run"));
+    }
+    EXPECT_EQ(&Dialogs(), real);
+    ShowForm(nullptr); // harmless
 }
