@@ -2,7 +2,10 @@
 // display and its view modes, navigation, replay, marks, menus, save and load, and the exit.
 #include "test_unit1_fixture.h"
 
+#include "acquisition/EcuEmulator.h"
 #include "files/RecordingFile.h"
+#include "serial/ComPort.h"
+#include "serial/VirtualPort.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
@@ -928,4 +931,35 @@ TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecon
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(Form1->isVisible());
     EXPECT_GE(waited.elapsed(), 450);
+}
+
+// The whole road of a frame in real time: the emulated ECU's line, a receiver thread at its
+// priority, the queued notify, the 30 ms intake and the display. About 1.5 s of line time.
+TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
+    RegisterEcuEmulator();
+    Form1->ComboBox1->setEditText(QStringLiteral("SIM"));
+    ASSERT_TRUE(dialogs.Errors().empty());
+    Click(Form1->Button1, Qt::LeftButton);
+    ASSERT_FALSE(Idle.Load());
+    QElapsedTimer waited;
+    waited.start();
+    while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Click(Form1->Button1, Qt::LeftButton);
+    serial::CloseCOM();
+    serial::RegisterVirtualPort("SIM", nullptr);
+    ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
+    EcuEmulator reference;
+    ASSERT_TRUE(reference.Open("SIM"));
+    const RxFrame sent = reference.Frames().front();
+    reference.Close();
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(TheFrameStore[1].Ident[i + 1], sent.Ident[i]);
+    for (size_t b = 0; b < 10; ++b) {
+        int value = 0;
+        for (size_t j = 0; j < 8; ++j)
+            value |= sent.Data[b][j] ? 1 << j : 0;
+        EXPECT_EQ(TheFrameStore[1].Analog[b + 1], value) << "byte " << b + 1;
+    }
+    EXPECT_EQ(FrameLine(), QStringLiteral("1 / 1"));
 }
