@@ -198,6 +198,10 @@ void TForm1::AfterLoad() {
 
 void TForm1::Timer2Timer() {
     Timer2->stop();
+    // A slow start can bring this timer due before the intake of the empty first frame; that
+    // frame must not land behind the loaded recording.
+    if (FrameReady.Load())
+        Timer1Timer();
     if (Form9)
         Form9->ReadSettings();
     if (!arguments_.isEmpty())

@@ -820,7 +820,12 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_TRUE(Form1->Timer2->isSingleShot());
     WriteAll(SettingsPath(), "[Main]\r\nVersion=7090\r\n[Param]\r\nKHH=2\r\n");
     EXPECT_EQ(TheSettings.KHH, 1);
+    RxBuffer = RxFrame{};
+    FrameReady = true; // the start-up's empty frame not yet taken in: a slow start
     Form1->Timer2Timer();
+    EXPECT_FALSE(FrameReady.Load());
+    EXPECT_EQ(TheFrameStore.FrameCount, 3);
+    EXPECT_EQ(TheFrameStore.NextFrame, 4);
     EXPECT_FALSE(Form1->Timer2->isActive());
     EXPECT_EQ(TheSettings.KHH, 2) << "read again just before the file";
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Данные из: start.dvg"));
