@@ -174,10 +174,10 @@ private:
     void StandInHidden(QWidget* standIn);
     void AfterLoad();
     Recording Attachments() const;
-    // Call points into the windows whose work comes later.
+    void StartTimingCheck();
+    // Call points into the graph window and the large display, whose drawing comes with them.
     void RefreshGraph();
     void GraphAfterDeletion();
-    void StartTimingCheck();
     void ReleaseBitmaps();
 
     QStringList arguments_;
