@@ -1,7 +1,12 @@
 #include "acquisition/PlatformClock.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#undef Yield // an obsolete no-op macro of winbase.h
 
 bool RaiseThreadPriority() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
