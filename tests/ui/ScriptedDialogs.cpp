@@ -5,7 +5,10 @@ namespace {
 template <typename T> std::optional<T> Next(std::deque<std::optional<T>>& answers) {
     if (answers.empty())
         return std::nullopt;
-    std::optional<T> a = answers.front();
+    // Taken out by swap: GCC 12 at -O2 warns falsely (maybe-uninitialized) on a copy of an
+    // optional Qt string here.
+    std::optional<T> a;
+    a.swap(answers.front());
     answers.pop_front();
     return a;
 }
