@@ -28,6 +28,11 @@ const std::string& TempPath() {
                                                : std::filesystem::temp_directory_path();
         auto d = base / ("dvg-fuzz-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
+        static const std::filesystem::path made = d;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         return (d / kSettingsFileName).string();
     }();
     return path;
