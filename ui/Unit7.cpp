@@ -1,6 +1,8 @@
 #include "Unit7.h"
 
 #include "Dialogs.h"
+#include "Forms.h"
+#include "Unit1.h"
 
 #include <QCloseEvent>
 
@@ -25,6 +27,27 @@ TForm7::TForm7(QWidget* parent) : QWidget(parent) {
     ScrollBar1->setGeometry(8, 448, 673, 17);
     ScrollBar1->setRange(1, 1);
     ScrollBar1->setValue(1);
+
+    connect(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm7::Button3Click);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm7::ScrollBar1Change);
+}
+
+void TForm7::Button2Click() {
+    if (Form1)
+        Form1->Button1Click();
+}
+
+void TForm7::Button3Click() {
+    if (Form1)
+        Form1->Button6Click();
+}
+
+void TForm7::ScrollBar1Change() {
+    if (!Form1 || !isVisible())
+        return;
+    Form1->ScrollBar1->setValue(ScrollBar1->value());
+    Form1->ScrollBar1->setMaximum(ScrollBar1->maximum());
 }
 
 void TForm7::ShowFrameTexts(const DisplayText&, const Frame&) {}

@@ -26,6 +26,10 @@ public:
     // main columns show for it (value lines 1 ... 10, fuel lines 23 and 24, counter line 26).
     void ShowFrameTexts(const DisplayText& texts, const Frame& f);
 
+    void Button2Click();     // the main window's reading command
+    void Button3Click();     // the main window's replay command
+    void ScrollBar1Change(); // moves the main position while this window is shown
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 };

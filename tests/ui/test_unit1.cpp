@@ -924,6 +924,28 @@ TEST_F(MainWindowTest, ClosingTheLargeDisplayBringsTheMainWindowBackOnTheCurrent
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 4"));
 }
 
+TEST_F(MainWindowTest, LargeDisplayButtonsAndBarDriveTheMainWindow) {
+    Record(4);
+    Form1->ScrollBar1->setValue(1);
+    Form1->N31->trigger();
+    ASSERT_TRUE(Form7->isVisible());
+    Form7->ScrollBar1->setValue(3);
+    EXPECT_EQ(Form1->ScrollBar1->value(), 3);
+    Click(Form7->Button3, Qt::LeftButton); // replay from frame 3
+    EXPECT_EQ(Form1->Button6->text(), QStringLiteral("#"));
+    EXPECT_EQ(Form7->Button3->text(), QStringLiteral("#"));
+    Click(Form7->Button3, Qt::LeftButton);
+    EXPECT_EQ(Form7->Button3->text(), QStringLiteral(">"));
+    Form1->ComboBox1->setCurrentIndex(0);
+    Click(Form7->Button2, Qt::LeftButton); // start reading from the large display
+    EXPECT_FALSE(Idle.Load());
+    EXPECT_EQ(Form1->Button1->text(), QStringLiteral("Стоп"));
+    EXPECT_EQ(Form7->Button2->text(), QStringLiteral("Стоп"));
+    Click(Form7->Button2, Qt::LeftButton);
+    EXPECT_TRUE(Idle.Load());
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+}
+
 TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecond) {
     Form1->ComboBox1->setCurrentIndex(0);
     Form1->N32->trigger();
