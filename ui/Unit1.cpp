@@ -38,10 +38,17 @@ int FitStretch(const QFont& font, const QStringList& samples, int width) {
     return widest > width ? std::max(60, 100 * width / widest) : 100;
 }
 
+// A condensed face is not always there to match a stretch, so the advances are narrowed as well:
+// letter spacing in percent works with any scalable face.
+void Narrow(QFont& font, int percent) {
+    font.setStretch(percent);
+    font.setLetterSpacing(QFont::PercentageSpacing, percent);
+}
+
 QFont Fitted(QFont font, const QStringList& samples, int width) {
     const int stretch = FitStretch(font, samples, width);
     if (stretch < 100)
-        font.setStretch(stretch);
+        Narrow(font, stretch);
     return font;
 }
 
@@ -49,7 +56,7 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, QRect place, con
                        const QString& hint) {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(place);
-    b->setFont(Fitted(font, {caption}, place.width() - 4));
+    b->setFont(Fitted(font, {caption}, place.width() - 8));
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::TabFocus);
     // The platform style pads buttons for larger captions; these are sized for their text.
@@ -200,11 +207,11 @@ QFont TForm1::MemoFont() {
                        {QStringLiteral("3.А  Клапан ХХ(% от 255):"),
                         QStringLiteral("5.А  MAP-T в мм.рт.ст.:"), QStringLiteral("12.1  Дроссельная засл.:"),
                         QStringLiteral("Прибл.расход л/100:")},
-                       161 - 6),
-            FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 6));
+                       161 - 12),
+            FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 12));
         QFont fitted = f;
         if (stretch < 100)
-            fitted.setStretch(stretch);
+            Narrow(fitted, stretch);
         return fitted;
     }();
     return font;
