@@ -45,4 +45,10 @@ constexpr uint32_t kFlagBinary = 0x1;
 constexpr uint32_t kFlagDtrEnable = 0x10;
 constexpr uint32_t kFlagRtsEnable = 0x1000;
 
+// The whole flag word SetModCOM writes (1, 17, 4097 or 4113): booleans count by their low byte.
+constexpr uint32_t ModemFlagWord(uint32_t dtrOn, uint32_t rtsOn) {
+    return kFlagBinary + ((dtrOn & 0xFF) != 0 ? kFlagDtrEnable : 0) +
+           ((rtsOn & 0xFF) != 0 ? kFlagRtsEnable : 0);
+}
+
 } // namespace serial

@@ -249,12 +249,7 @@ bool PosixPort::SetCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, ui
 
 bool PosixPort::SetModCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits,
                           uint32_t dtrOn, uint32_t rtsOn) {
-    uint32_t flags = kFlagBinary;
-    if ((dtrOn & 0xFF) != 0)
-        flags += kFlagDtrEnable;
-    if ((rtsOn & 0xFF) != 0)
-        flags += kFlagRtsEnable;
-    return SetLine(baudRate, byteSize, parity, stopBits, flags);
+    return SetLine(baudRate, byteSize, parity, stopBits, ModemFlagWord(dtrOn, rtsOn));
 }
 
 bool PosixPort::SetCOMTo(uint32_t readInterval, uint32_t readTotalMultiplier, uint32_t readTotalConstant,
