@@ -5,3 +5,5 @@
 int RunShow(const CommandLine& line, const ToolContext& context);   // ShowCommand.cpp
 int RunExport(const CommandLine& line, const ToolContext& context); // ExportCommand.cpp
 int RunCheck(const CommandLine& line, const ToolContext& context);  // CheckCommand.cpp
+int RunRecord(const CommandLine& line, const ToolContext& context); // RecordCommand.cpp
+int RunTiming(const CommandLine& line, const ToolContext& context); // TimingCommand.cpp
