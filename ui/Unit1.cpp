@@ -125,16 +125,15 @@ void TForm1::BuildControls() {
     ComboBox1->setGeometry(0, 0, 97, 24);
     ComboBox1->setFont(bold13);
     ComboBox1->setToolTip(QStringLiteral("Com port"));
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] {
-        pickHandled_ = true;
-        ComboBox1Change();
-        QTimer::singleShot(0, this, [this] { pickHandled_ = false; });
-    });
-    // Picking the entry that is already chosen changes no text, yet it reopens the port (so a
-    // new DTR setting takes effect); a pick that did change the text was handled above.
-    connect(ComboBox1, &QComboBox::activated, this, [this] {
-        if (!pickHandled_)
-            ComboBox1Change();
+    // A pick from the list opens the port at once; so does picking the entry that is already
+    // chosen (no text change), so that a new DTR setting takes effect. A typed name is tried when
+    // the typing is finished (Enter, or the focus leaves the box, e.g. for "Читать"): trying
+    // every prefix of "/dev/ttyUSB0" or "SIM" would pop an error box per keystroke.
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { PortTextChosen(); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { PortTextChosen(); });
+    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (ComboBox1->currentText() != lastPortText_)
+            PortTextChosen();
     });
 
     Button1 = NewButton(c, QStringLiteral("Читать"), {102, 0, 59, 24}, bold13,

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -91,6 +92,7 @@ public:
     // Reading control.
     void TxRxrmCreate();
     void ComboBox1Change();
+    void PortTextChosen(); // a pick or a finished typed name: ComboBox1Change once
     void Button1Click();
     void SwitchState(bool idle); // true: idle state, false: reading state
 
@@ -184,7 +186,10 @@ private:
     QWidget* client_ = nullptr;
     bool closing_ = false;
     bool saving_ = false;
-    bool pickHandled_ = false;
+    // The port text handled in this round of the event loop: one user pick emits both an index
+    // change and an activation, and must open the port once.
+    std::optional<QString> handledPortText_;
+    QString lastPortText_; // the text ComboBox1Change last tried
     std::unique_ptr<ReceiverRunner> runner_;
     std::unique_ptr<TimingCheckRunner> timing_;
     QString timingResult_; // written by the queued result call, shown by Timer3

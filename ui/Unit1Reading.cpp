@@ -44,8 +44,18 @@ void TForm1::TxRxrmCreate() {
         Timer2->start();
 }
 
+void TForm1::PortTextChosen() {
+    const QString text = ComboBox1->currentText();
+    if (handledPortText_ == text)
+        return;
+    handledPortText_ = text;
+    QTimer::singleShot(0, this, [this] { handledPortText_.reset(); });
+    ComboBox1Change();
+}
+
 void TForm1::ComboBox1Change() {
     const QString name = ComboBox1->currentText();
+    lastPortText_ = name;
     if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR))
         Dialogs().ErrorBox(name, QStringLiteral("Ошибка"));
 }
@@ -60,6 +70,8 @@ void TForm1::Button1Click() {
         Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
         return;
     }
+    if (ComboBox1->currentText() != lastPortText_)
+        ComboBox1Change(); // a typed name not yet tried (the button was pressed without a click)
     TheFrameStore.NextFrame = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{Form4, Form5, Form6})
         if (w)

@@ -64,6 +64,13 @@ std::string ReadAll(const QString& path) {
     return s.str();
 }
 
+// Types a port name into the port box and finishes the typing (Enter or the focus leaving).
+void TypePort(const QString& name) {
+    for (int n = 1; n <= name.size(); ++n)
+        Form1->ComboBox1->setEditText(name.left(n));
+    emit Form1->ComboBox1->lineEdit()->editingFinished();
+}
+
 void WriteAll(const QString& path, const std::string& text) {
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
     out << text;
@@ -125,6 +132,7 @@ TEST_F(MainWindowTest, ChoosingTheSamePortAgainReopensItWithTheCurrentDtr) {
     EXPECT_EQ(fake.OpenDescriptors(), 1);
 
     TheSettings.DTR = false;
+    QCoreApplication::processEvents(); // the user's next pick comes in a later event
     fake.ClearEvents();
     emit Form1->ComboBox1->activated(0);
     const auto again = fake.Events();
@@ -141,12 +149,37 @@ TEST_F(MainWindowTest, PickingAnotherEntryOpensOnlyOnce) {
 }
 
 TEST_F(MainWindowTest, FailingPortShowsTheErrorBoxAndKeepsTheText) {
-    Form1->ComboBox1->setEditText(QStringLiteral("COM7"));
+    TypePort(QStringLiteral("COM7"));
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::ErrorBox), 1);
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("COM7"));
     EXPECT_EQ(dialogs.Calls.back().Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(Form1->ComboBox1->currentText(), QStringLiteral("COM7"));
     EXPECT_TRUE(Idle.Load());
+}
+
+TEST_F(MainWindowTest, TypedNameIsTriedOnceWhenTheTypingIsFinished) {
+    fake.ClearEvents();
+    for (const char* prefix : {"/", "/fake", "/fake/tty", "/fake/ttyS2"})
+        Form1->ComboBox1->setEditText(QString::fromLatin1(prefix));
+    EXPECT_TRUE(dialogs.Errors().empty()) << "no error box per keystroke";
+    EXPECT_TRUE(fake.Events().empty());
+    emit Form1->ComboBox1->lineEdit()->editingFinished();
+    EXPECT_TRUE(dialogs.Errors().empty());
+    EXPECT_EQ(fake.Events().front(), "open /fake/ttyS2");
+    fake.ClearEvents();
+    emit Form1->ComboBox1->lineEdit()->editingFinished(); // the focus leaves once more
+    EXPECT_TRUE(fake.Events().empty());
+}
+
+TEST_F(MainWindowTest, StartTriesATypedNameNotYetTried) {
+    Form1->ComboBox1->setEditText(QStringLiteral("/fake/ttyS0"));
+    fake.ClearEvents();
+    Click(Form1->Button1, Qt::LeftButton);
+    const auto events = fake.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(std::find(events.begin(), events.end(), "open /fake/ttyS0"), events.end());
+    EXPECT_FALSE(Idle.Load());
+    Click(Form1->Button1, Qt::LeftButton);
 }
 
 // ---- reading control ------------------------------------------------------------------------
@@ -964,7 +997,7 @@ TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecon
 // priority, the queued notify, the 30 ms intake and the display. About 1.5 s of line time.
 TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
     RegisterEcuEmulator();
-    Form1->ComboBox1->setEditText(QStringLiteral("SIM"));
+    TypePort(QStringLiteral("SIM"));
     ASSERT_TRUE(dialogs.Errors().empty());
     Click(Form1->Button1, Qt::LeftButton);
     ASSERT_FALSE(Idle.Load());
