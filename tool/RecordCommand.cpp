@@ -179,12 +179,15 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     TheFrameStore.NextFrame = 1;
     int received = 0;
     const auto started = std::chrono::steady_clock::now();
+    std::string shown;
     auto show = [&] {
         const std::string text = ProgressLine(TheFrameStore, received, limit,
                                               std::chrono::steady_clock::now() - started, context.settings);
-        if (terminal)
-            std::cerr << "\r" << text << "\033[K" << std::flush;
-        else
+        if (terminal) {
+            if (text != shown)
+                std::cerr << "\r" << text << "\033[K" << std::flush;
+            shown = text;
+        } else
             std::cerr << text << "\n";
     };
     auto intake = [&] {
@@ -192,6 +195,11 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
             return false;
         received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
         FrameReady = false;
+        // The receiver writes the next frame into RxBuffer without looking at FrameReady (frames
+        // are 1.2 s apart), but it acquires Idle at every test: storing Idle again, unchanged, after
+        // the buffer was read orders that read before the next hand-over for the memory model too.
+        if (!Idle.Load())
+            Idle.Store(false);
         return true;
     };
 
