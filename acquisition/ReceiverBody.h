@@ -159,6 +159,10 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
         waitPast([&] { return RoundOffset(k, 11.5L); });
         frame.TailBit = !level();
 
+        // Frames are over 1.2 s apart and the intake takes the previous one within 30 ms, so the
+        // buffer is free again; reading FrameReady (which the intake lowers with release after it
+        // has read the buffer) makes that ordering visible to the memory model as well.
+        (void)links.frameReady->Load(std::memory_order_acquire);
         *links.buffer = frame;
         links.frameReady->Store(true, std::memory_order_release);
         if (links.notify)

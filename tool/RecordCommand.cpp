@@ -195,11 +195,6 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
             return false;
         received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
         FrameReady = false;
-        // The receiver writes the next frame into RxBuffer without looking at FrameReady (frames
-        // are 1.2 s apart), but it acquires Idle at every test: storing Idle again, unchanged, after
-        // the buffer was read orders that read before the next hand-over for the memory model too.
-        if (!Idle.Load())
-            Idle.Store(false);
         return true;
     };
 
