@@ -107,6 +107,10 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
 }
 
 TForm1::~TForm1() {
+    // The base destructor hides the window, which takes the focus from the port box: its
+    // focus-out must not try the typed name on a window that is half gone.
+    ComboBox1->disconnect(this);
+    ComboBox1->lineEdit()->disconnect(this);
     // The receiver's callbacks reach this window: it must have ended before the window goes.
     Idle = true;
     runner_.reset();

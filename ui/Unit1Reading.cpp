@@ -45,6 +45,8 @@ void TForm1::TxRxrmCreate() {
 }
 
 void TForm1::PortTextChosen() {
+    if (closing_)
+        return; // the exit hides the window and so ends a typing that nobody finished
     const QString text = ComboBox1->currentText();
     if (handledPortText_ == text)
         return;

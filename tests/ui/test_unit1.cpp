@@ -171,6 +171,15 @@ TEST_F(MainWindowTest, TypedNameIsTriedOnceWhenTheTypingIsFinished) {
     EXPECT_TRUE(fake.Events().empty());
 }
 
+TEST_F(MainWindowTest, TypingLeftUnfinishedAtTheExitTriesNoPort) {
+    Form1->ComboBox1->setEditText(QStringLiteral("/fake/ttyS0"));
+    fake.ClearEvents();
+    Form1->close();
+    emit Form1->ComboBox1->lineEdit()->editingFinished(); // the hidden window's box loses the focus
+    EXPECT_TRUE(fake.Events().empty());
+    EXPECT_TRUE(dialogs.Errors().empty());
+}
+
 TEST_F(MainWindowTest, StartTriesATypedNameNotYetTried) {
     Form1->ComboBox1->setEditText(QStringLiteral("/fake/ttyS0"));
     fake.ClearEvents();
