@@ -232,15 +232,14 @@ bool PosixPort::ApplyLine(int fd) {
 
 bool PosixPort::SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits,
                         uint32_t flags) {
+    // Stored first in every state: the apply is what fails when no port is open.
     int fd = Live();
-    if (fd < 0)
-        return false;
     line_.baudRate = baudRate;
     line_.flags = flags;
     line_.byteSize = static_cast<uint8_t>(byteSize);
     line_.parity = static_cast<uint8_t>(parity);
     line_.stopBits = static_cast<uint8_t>(stopBits);
-    return ApplyLine(fd);
+    return fd >= 0 && ApplyLine(fd);
 }
 
 bool PosixPort::SetCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits) {
@@ -254,11 +253,9 @@ bool PosixPort::SetModCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity,
 
 bool PosixPort::SetCOMTo(uint32_t readInterval, uint32_t readTotalMultiplier, uint32_t readTotalConstant,
                          uint32_t writeTotalMultiplier, uint32_t writeTotalConstant) {
-    if (Live() < 0)
-        return false;
     timeOuts_ = {readInterval, readTotalMultiplier, readTotalConstant, writeTotalMultiplier,
                  writeTotalConstant};
-    return true;
+    return Live() >= 0;
 }
 
 bool PosixPort::SetCOMBuff(uint32_t, uint32_t) {

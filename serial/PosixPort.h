@@ -2,7 +2,8 @@
 // The port module's POSIX backend: the eighteen operations on a Linux tty, through PosixCalls.
 //
 // State as on Windows: one stored handle (here a file descriptor) in the states of PortState,
-// kept line settings and kept time-outs that the setters overwrite before they apply them.
+// kept line settings and kept time-outs that the setters overwrite before they apply them (also
+// when no port is open: then only the apply fails).
 // What each operation means here:
 //
 //   AccessCOM   opens the device as OpenCOM does and closes it again; touches no state.

@@ -70,15 +70,14 @@ void Win32Port::Detach() {
 
 bool Win32Port::SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits,
                         uint32_t flags) {
+    // Stored first in every state: the apply is what fails when no port is open.
     HANDLE h = Live();
-    if (h == nullptr)
-        return false;
     dcb_.BaudRate = baudRate;
     SetFlagWord(dcb_, flags);
     dcb_.ByteSize = static_cast<uint8_t>(byteSize);
     dcb_.Parity = static_cast<uint8_t>(parity);
     dcb_.StopBits = static_cast<uint8_t>(stopBits);
-    return calls_->SetCommState(h, &dcb_) != 0;
+    return h != nullptr && calls_->SetCommState(h, &dcb_) != 0;
 }
 
 bool Win32Port::SetCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits) {
@@ -93,14 +92,12 @@ bool Win32Port::SetModCOM(uint32_t baudRate, uint32_t byteSize, uint32_t parity,
 bool Win32Port::SetCOMTo(uint32_t readInterval, uint32_t readTotalMultiplier, uint32_t readTotalConstant,
                          uint32_t writeTotalMultiplier, uint32_t writeTotalConstant) {
     HANDLE h = Live();
-    if (h == nullptr)
-        return false;
     timeOuts_.ReadIntervalTimeout = readInterval;
     timeOuts_.ReadTotalTimeoutMultiplier = readTotalMultiplier;
     timeOuts_.ReadTotalTimeoutConstant = readTotalConstant;
     timeOuts_.WriteTotalTimeoutMultiplier = writeTotalMultiplier;
     timeOuts_.WriteTotalTimeoutConstant = writeTotalConstant;
-    return calls_->SetCommTimeouts(h, &timeOuts_) != 0;
+    return h != nullptr && calls_->SetCommTimeouts(h, &timeOuts_) != 0;
 }
 
 bool Win32Port::SetCOMBuff(uint32_t inQueue, uint32_t outQueue) {

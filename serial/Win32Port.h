@@ -22,7 +22,7 @@
 //
 // Results are 1 only when every call made succeeded. In every state but Open (PortState.h) all
 // operations but AccessCOM fail without a call: a closed handle's value may have been handed out
-// again by then. Status, error and mask words are written only on success (the receiver relies
+// again by then. The setters still store their values first, as they would before a refused apply. Status, error and mask words are written only on success (the receiver relies
 // on its status word keeping the last value read); byte counts are always written. Null result
 // pointers fail without a call.
 //

@@ -311,6 +311,42 @@ TEST_F(PosixPortTest, SettersStoreBeforeTheyApply) {
               (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 }
 
+// Without an open port only the apply fails: the refused values are in the kept records all the
+// same, as after a refused apply on an open port.
+TEST_F(PosixPortTest, SettersStoreAlsoWhenNoPortIsOpen) {
+    const std::vector<std::pair<const char*, std::function<void()>>> states = {
+        {"empty", [] {}},
+        {"failed", [&] { port.OpenCOM("COM2"); }},
+        {"closed",
+         [&] {
+             OpenCom1();
+             port.CloseCOM();
+         }},
+    };
+    uint32_t n = 0;
+    for (const auto& [state, reach] : states) {
+        SCOPED_TRACE(state);
+        reach();
+        fake.TakeLog();
+        ++n;
+        EXPECT_FALSE(port.SetModCOM(1200 + n, 7, kEvenParity, kTwoStopBits, 1, 1));
+        EXPECT_EQ(port.KeptLine().baudRate, 1200 + n);
+        EXPECT_EQ(port.KeptLine().flags, 4113u);
+        EXPECT_EQ(port.KeptLine().byteSize, 7);
+        EXPECT_EQ(port.KeptLine().parity, kEvenParity);
+        EXPECT_EQ(port.KeptLine().stopBits, kTwoStopBits);
+        EXPECT_FALSE(port.SetCOM(300 + n, 6, kOddParity, kOne5StopBits));
+        EXPECT_EQ(port.KeptLine().baudRate, 300 + n);
+        EXPECT_EQ(port.KeptLine().flags, 1u);
+        EXPECT_FALSE(port.SetCOMTo(n, 2, 3, 4, 5));
+        const TimeOuts& t = port.KeptTimeOuts();
+        EXPECT_EQ((std::vector<uint32_t>{t.readInterval, t.readTotalMultiplier, t.readTotalConstant,
+                                         t.writeTotalMultiplier, t.writeTotalConstant}),
+                  (std::vector<uint32_t>{n, 2, 3, 4, 5}));
+        EXPECT_TRUE(fake.TakeLog().empty()) << "a setter reached the system";
+    }
+}
+
 TEST_F(PosixPortTest, ModemBitsMapAndOutputLinesAreNeverReported) {
     struct Case {
         int lines;

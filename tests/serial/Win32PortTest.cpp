@@ -284,6 +284,43 @@ TEST_F(Win32PortTest, SettersStoreBeforeTheyApply) {
     EXPECT_EQ(fake.appliedTimeOuts.ReadTotalTimeoutConstant, 0u);
 }
 
+// Without an open port only the apply fails: the refused values are in the kept records all the
+// same, as after a refused apply on an open port.
+TEST_F(Win32PortTest, SettersStoreAlsoWhenNoPortIsOpen) {
+    const std::vector<std::pair<const char*, std::function<void()>>> states = {
+        {"empty", [] {}},
+        {"failed", [&] { port.OpenCOM("COM2"); }},
+        {"closed",
+         [&] {
+             OpenCom1();
+             port.CloseCOM();
+         }},
+    };
+    uint32_t n = 0;
+    for (const auto& [state, reach] : states) {
+        SCOPED_TRACE(state);
+        reach();
+        fake.Take();
+        ++n;
+        EXPECT_FALSE(port.SetModCOM(1200 + n, 7, kEvenParity, kTwoStopBits, 1, 1));
+        EXPECT_EQ(port.KeptLine().BaudRate, 1200 + n);
+        EXPECT_EQ(FlagWord(port.KeptLine()), 0x1011u);
+        EXPECT_EQ(port.KeptLine().ByteSize, 7);
+        EXPECT_EQ(port.KeptLine().Parity, kEvenParity);
+        EXPECT_EQ(port.KeptLine().StopBits, kTwoStopBits);
+        EXPECT_FALSE(port.SetCOM(300 + n, 6, kOddParity, kOne5StopBits));
+        EXPECT_EQ(port.KeptLine().BaudRate, 300 + n);
+        EXPECT_EQ(FlagWord(port.KeptLine()), 1u);
+        EXPECT_FALSE(port.SetCOMTo(n, 2, 3, 4, 5));
+        const COMMTIMEOUTS& t = port.KeptTimeOuts();
+        EXPECT_EQ((std::vector<uint32_t>{t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier,
+                                         t.ReadTotalTimeoutConstant, t.WriteTotalTimeoutMultiplier,
+                                         t.WriteTotalTimeoutConstant}),
+                  (std::vector<uint32_t>{n, 2, 3, 4, 5}));
+        EXPECT_TRUE(fake.Take().empty()) << "a setter reached the system";
+    }
+}
+
 TEST_F(Win32PortTest, EachOperationIsItsOneCall) {
     const std::string h = OpenCom1();
     uint32_t word = 0, count = 0;
