@@ -5,6 +5,7 @@
 #include "files/RecordingFile.h"
 #include "textio/Cp1251.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,16 +313,19 @@ TEST_F(RecordTool, BadUsageExitsWithTwo) {
 }
 
 TEST_F(RecordTool, TimingPrintsTheChecksResultText) {
-    const std::regex text("Средняя неточность отсчёта - [0-9]+,[0-9]+мс\\. Мах - [0-9]+,[0-9]+мс\\. "
-                          "При неточности 2 и более мс\\. возможны сбои\\.\n");
+    // GoogleTest's own (POSIX) regular expressions: std::regex trips a false GCC 12 warning in
+    // the sanitizer build.
+    const auto text =
+        ::testing::MatchesRegex("Средняя неточность отсчёта - [0-9]+,[0-9]+мс\\. Мах - [0-9]+,[0-9]+мс\\. "
+                                "При неточности 2 и более мс\\. возможны сбои\\.\n");
     Outcome r = Dvg({"timing", "--decimal-separator", ","});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(r.out, text)) << r.out;
+    EXPECT_THAT(r.out, text);
     EXPECT_EQ(r.err, "");
 
     Outcome sim = Dvg({"timing", "--port", "SIM", "--decimal-separator=,"});
     ASSERT_EQ(sim.status, 0) << sim.err;
-    EXPECT_TRUE(std::regex_match(sim.out, text)) << sim.out;
+    EXPECT_THAT(sim.out, text);
 }
 
 TEST_F(RecordTool, HelpNamesTheReadingCommands) {
