@@ -64,8 +64,13 @@ int PosixPort::OpenDevice(const char* name) {
     int fd = calls_->Open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
+    // Root opens a tty whatever TIOCEXCL says: one that is exclusive already belongs to another
+    // program (ours would hold the lock), and the TIOCNXCL of our close would take it away from it.
+    // Kernels without TIOCGEXCL leave only the lock to tell.
     struct stat st {};
+    int heldExclusively = 0;
     if (calls_->Fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || calls_->Flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        (calls_->Ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively != 0) ||
         calls_->Ioctl(fd, TIOCEXCL, nullptr) != 0) {
         calls_->Close(fd);
         return -1;

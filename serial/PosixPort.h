@@ -11,7 +11,8 @@
 //               that a modem line (no carrier) can never block the open, refuses anything that
 //               is not a character device, takes the port exclusively with flock(LOCK_EX |
 //               LOCK_NB) (also against root and against a second open in this process) and
-//               TIOCEXCL (against other users' programs that do not lock), asks for low latency,
+//               TIOCEXCL (against other users' programs that do not lock; a tty that is exclusive
+//               already, which root could still open, counts as held), asks for low latency,
 //               then reads the termios record. Any failure up to the exclusive lock closes the
 //               descriptor and counts as a failed open. The kept line takes speed, byte size,
 //               parity and stop bits from termios, and flag word 1 (a tty has no text mode; the

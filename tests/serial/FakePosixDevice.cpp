@@ -22,6 +22,8 @@ std::string RequestName(unsigned long r) {
         return "TIOCEXCL";
     case TIOCNXCL:
         return "TIOCNXCL";
+    case TIOCGEXCL:
+        return "TIOCGEXCL";
     case TIOCMGET:
         return "TIOCMGET";
     case TIOCMBIS:
@@ -121,7 +123,7 @@ int FakePosixDevice::Open(const char* path, int flags) {
     auto t = ttys_.find(path);
     if (t == ttys_.end())
         return Fail(ENOENT);
-    if (t->second.exclusive)
+    if (t->second.exclusive && !root)
         return Fail(EBUSY);
     int fd = nextFd_++;
     fds_[fd] = path;
@@ -178,6 +180,9 @@ int FakePosixDevice::Ioctl(int fd, unsigned long request, void* arg) {
         return 0;
     case TIOCNXCL:
         t->exclusive = false;
+        return 0;
+    case TIOCGEXCL:
+        *static_cast<int*>(arg) = t->exclusive ? 1 : 0;
         return 0;
     case TIOCMGET:
         if (!t->modemReadable)

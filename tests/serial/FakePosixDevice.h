@@ -49,6 +49,7 @@ public:
     int OpenCount() const;
     std::vector<std::string> TakeLog();
     std::string folder = "/fake/dev";
+    bool root = false; // open() ignores TIOCEXCL, as the kernel does for root
     int64_t now = 0;
 
     int Open(const char* path, int flags) override;

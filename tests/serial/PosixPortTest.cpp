@@ -51,8 +51,8 @@ TEST_F(PosixPortTest, OpenTakesThePortExclusivelyAsksLowLatencyAndReadsTheLine) 
     const std::string f = std::to_string(fd);
     EXPECT_EQ(fake.TakeLog(),
               (Log{"open /fake/dev/ttyS2 " + kOpenFlags, "fstat " + f, "flock " + f + " " + kLockFlags,
-                   "ioctl " + f + " TIOCEXCL", "ioctl " + f + " TIOCGSERIAL", "ioctl " + f + " TIOCSSERIAL",
-                   "ioctl " + f + " TIOCGICOUNT", "tcgetattr " + f}));
+                   "ioctl " + f + " TIOCGEXCL", "ioctl " + f + " TIOCEXCL", "ioctl " + f + " TIOCGSERIAL",
+                   "ioctl " + f + " TIOCSSERIAL", "ioctl " + f + " TIOCGICOUNT", "tcgetattr " + f}));
     EXPECT_EQ(port.State(), PortState::Open);
     EXPECT_TRUE(fake.Tty("ttyS2").serialFlags & ASYNC_LOW_LATENCY);
     EXPECT_TRUE(fake.Tty("ttyS2").exclusive);
@@ -137,6 +137,22 @@ TEST_F(PosixPortTest, ProbeAndCloseLeaveATtyThatOthersHoldOpenUsable) {
     EXPECT_TRUE(port.CloseCOM());
     EXPECT_FALSE(com1().exclusive);
     EXPECT_TRUE(fake.IsOpen(getty));
+}
+
+// Root gets past another program's TIOCEXCL at open(): the port is still that program's, and
+// its exclusive mode must survive our probe.
+TEST_F(PosixPortTest, AsRootAPortThatAnotherProgramHoldsExclusivelyIsNotTaken) {
+    fake.root = true;
+    const int other = fake.Open("/fake/dev/ttyS0", O_RDWR); // no lock, TIOCEXCL only
+    com1().exclusive = true;
+    EXPECT_FALSE(port.AccessCOM("COM1"));
+    EXPECT_FALSE(port.OpenCOM("COM1"));
+    EXPECT_EQ(port.State(), PortState::Failed);
+    EXPECT_TRUE(com1().exclusive) << "the other program lost its exclusive mode";
+    EXPECT_EQ(fake.OpenCount(), 1);
+    fake.Close(other);
+    EXPECT_TRUE(port.OpenCOM("COM1"));
+    EXPECT_FALSE(PosixPort(fake).AccessCOM("COM1")) << "the lock keeps our own port for us";
 }
 
 TEST_F(PosixPortTest, OpenDoesNotCloseTheOpenPortFirst) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,22 @@ TEST_F(SerlinkPty, OpenExclusiveRawLineAndTimeOuts) {
     EXPECT_EQ(PurgeCOM(), 1);
     EXPECT_EQ(CloseCOM(), 1);
     EXPECT_EQ(CloseCOM(), 0);
+    EXPECT_EQ(AccessCOM("COM5"), 1);
+}
+
+// Another program holds the pty with TIOCEXCL and no lock: the port is taken, also for root
+// (whom the kernel lets open it), and its exclusive mode stays as it was.
+TEST_F(SerlinkPty, PortHeldExclusivelyByAnotherProgram) {
+    const int other = open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    EXPECT_EQ(AccessCOM("COM5"), 0);
+    EXPECT_EQ(OpenCOM("COM5"), 0);
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "the probe took the other program's exclusive mode away";
+    ioctl(other, TIOCNXCL); // a pty keeps the mode while its master is open
+    close(other);
     EXPECT_EQ(AccessCOM("COM5"), 1);
 }
 
