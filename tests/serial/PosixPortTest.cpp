@@ -108,10 +108,18 @@ TEST_F(PosixPortTest, BadNamesReachNoSystemCall) {
 }
 
 TEST_F(PosixPortTest, LineSettingsReadFailureStillLeavesThePortOpen) {
+    OpenCom1();
+    ASSERT_TRUE(port.SetCOMTo(1, 2, 3, 4, 5));
+    ASSERT_TRUE(port.SetCOM(57600, 8, kNoParity, kOneStopBit));
+    ASSERT_TRUE(port.CloseCOM());
     com1().failTcgetattr = true;
     EXPECT_FALSE(port.OpenCOM("COM1"));
     EXPECT_EQ(port.State(), PortState::Open);
     EXPECT_TRUE(port.PurgeCOM());
+    // Neither record was read once the line settings failed: both keep what they held.
+    EXPECT_EQ(port.KeptTimeOuts().readInterval, 1u);
+    EXPECT_EQ(port.KeptTimeOuts().writeTotalConstant, 5u);
+    EXPECT_EQ(port.KeptLine().baudRate, 57600u);
 }
 
 TEST_F(PosixPortTest, AccessOnAHeldPortFails) {
