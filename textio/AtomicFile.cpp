@@ -56,6 +56,11 @@ bool RenameOver(const std::string& from, const std::string& to) {
 unsigned ProcessId() {
     return static_cast<unsigned>(GetCurrentProcessId());
 }
+bool TargetIsReadOnly(const std::string& target) {
+    const DWORD attributes = GetFileAttributesW(Wide(target).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
 #else
 int OpenTemp(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -84,6 +89,17 @@ void SyncFolder(const std::string& path) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Opening a file for writing fails when its permissions forbid it, but a rename replaces it all
+// the same: an existing file that we may not write, or whose write bits are all cleared (the
+// read-only attribute of Windows, which holds for the administrator too), is refused instead.
+bool TargetIsReadOnly(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false; // no file yet, or not a file: the rename reports what is wrong
+    }
+    return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
 }
 
 // A replaced file keeps the permissions it had (a settings file made private stays private).
@@ -117,7 +133,7 @@ void SetAtomicFileWriteFn(AtomicFileWriteFn fn) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-    if (path.empty() || !write) {
+    if (path.empty() || !write || TargetIsReadOnly(path)) {
         return false;
     }
     // The whole content is formed in memory first: the formats are small (a full recording is

@@ -8,7 +8,8 @@
 
 // Calls write with a binary stream whose content becomes the file; the target is replaced only
 // when write returns true and every step succeeded. False on any failure; the old file is untouched
-// and the temporary file removed.
+// and the temporary file removed. An existing target that may not be written (read-only) is
+// refused, as opening it for writing would be.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write);
 
 // Test seam: the call that puts the bytes into the temporary file (POSIX write, _write on

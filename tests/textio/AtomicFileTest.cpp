@@ -133,3 +133,16 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
+
+TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
+    // A plain open for writing fails on such a file; the rename must not replace it either.
+    const auto target = dir_ / "a.dvg";
+    Put(target, "protected");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(WriteFileAtomically(target.string(), Writes("new")));
+    EXPECT_EQ(Read(target), "protected");
+    EXPECT_EQ(FileCount(), 1u);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(WriteFileAtomically(target.string(), Writes("new")));
+    EXPECT_EQ(Read(target), "new");
+}
