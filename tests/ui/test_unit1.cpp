@@ -821,6 +821,19 @@ TEST_F(MainWindowTest, ForeignFileIsRefusedInTheInformationField) {
     EXPECT_TRUE(dialogs.Messages().empty());
 }
 
+TEST_F(MainWindowTest, RefusedFileStillRunsTheWindowStepsOfALoad) {
+    Record(2);
+    Form6->SetDescription({QStringLiteral("описание")});
+    Click(Form1->Button2, Qt::LeftButton); // a sample with a first row, its view still off
+    ASSERT_FALSE(Form1->N13->isChecked());
+    WriteAll(Path("other.dvg"), "File for Dvigatron 1.0.0.4\r\n1\r\n");
+    Form1->LoadRecording(Path("other.dvg"));
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Файл не этой программы"));
+    EXPECT_TRUE(Form6->isVisible()) << "the description there shows the comment";
+    EXPECT_TRUE(Form1->N13->isChecked()) << "the sample there turns the sample view";
+    EXPECT_EQ(TheFrameStore.FrameCount, 2);
+}
+
 TEST_F(MainWindowTest, DamagedFileNamesItsLineAndLeavesTheRecording) {
     Record(4);
     Form1->BitBtn[0]->setText(QStringLiteral("2"));
