@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -102,6 +103,23 @@ bool TargetIsReadOnly(const std::string& target) {
     return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
 }
 
+// A symbolic link (a settings file kept with the user's other configuration files, say) is written
+// through, as a plain open for writing would: the rename then replaces the file it names, and the
+// link stays a link.
+std::string ThroughLinks(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        return path;
+    }
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return path; // a dangling link
+    }
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
 // A replaced file keeps the permissions it had (a settings file made private stays private).
 void KeepMode(int fd, const std::string& target) {
     struct stat st {};
@@ -132,8 +150,16 @@ void SetAtomicFileWriteFn(AtomicFileWriteFn fn) {
     writeFn = fn != nullptr ? fn : &RealWrite;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-    if (path.empty() || !write || TargetIsReadOnly(path)) {
+bool WriteFileAtomically(const std::string& target, const std::function<bool(std::ostream&)>& write) {
+    if (target.empty() || !write) {
+        return false;
+    }
+#ifdef _WIN32
+    const std::string& path = target;
+#else
+    const std::string path = ThroughLinks(target);
+#endif
+    if (TargetIsReadOnly(path)) {
         return false;
     }
     // The whole content is formed in memory first: the formats are small (a full recording is

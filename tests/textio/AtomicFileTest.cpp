@@ -146,3 +146,14 @@ TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
     EXPECT_TRUE(WriteFileAtomically(target.string(), Writes("new")));
     EXPECT_EQ(Read(target), "new");
 }
+
+TEST_F(AtomicFileTest, SymbolicLinkIsWrittenThrough) {
+    const auto real = dir_ / "real.ini";
+    const auto link = dir_ / "link.ini";
+    Put(real, "old");
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(WriteFileAtomically(link.string(), Writes("new")));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real), "new");
+    EXPECT_EQ(FileCount(), 2u);
+}
