@@ -115,6 +115,18 @@ bool TargetWritable(const std::string& path, std::string& error) {
         error = "это папка";
         return false;
     }
+    // A read-only file is never replaced by the save.
+    if (fs::is_regular_file(target, ec)) {
+        constexpr auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        bool readOnly = (fs::status(target, ec).permissions() & writeBits) == fs::perms::none;
+#ifndef _WIN32
+        readOnly = readOnly || access(target.c_str(), W_OK) != 0;
+#endif
+        if (readOnly) {
+            error = "файл только для чтения";
+            return false;
+        }
+    }
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";

@@ -281,6 +281,15 @@ TEST_F(RecordTool, UnwritableTargetIsRefusedBeforeReading) {
     EXPECT_EQ(r.err.find("чтение с порта"), std::string::npos) << r.err;
     Outcome d = Dvg({"record", "--port", Replay(), dir_.string()});
     EXPECT_EQ(d.status, 1);
+
+    const fs::path readOnly = dir_ / "kept.dvg";
+    std::ofstream(readOnly, std::ios::binary) << "kept";
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Outcome k = Dvg({"record", "--port", Replay(), readOnly.string()});
+    EXPECT_EQ(k.status, 1);
+    EXPECT_NE(k.err.find("только для чтения"), std::string::npos) << k.err;
+    EXPECT_EQ(k.err.find("чтение с порта"), std::string::npos) << k.err;
+    EXPECT_EQ(Slurp(readOnly), "kept");
 }
 
 TEST_F(RecordTool, BadUsageExitsWithTwo) {
