@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -71,7 +72,9 @@ BENCHMARK(BM_ReadRecording2000)->Unit(benchmark::kMillisecond);
 
 // The whole load as the window does it: file, parse, store.
 void BM_LoadAndApplyFile2000(benchmark::State& state) {
-    const auto path = (std::filesystem::temp_directory_path() / "dvg-bench-load.dvg").string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("dvg-bench-load-" + std::to_string(::getpid()) + ".dvg"))
+            .string();
     SaveRecordingFile(path, FullRecording());
     static FrameStore store;
     for (auto _ : state) {
@@ -85,7 +88,9 @@ BENCHMARK(BM_LoadAndApplyFile2000)->Unit(benchmark::kMillisecond);
 
 // The whole save: store to recording, atomic write with its flush to disk and rename.
 void BM_SaveFile2000(benchmark::State& state) {
-    const auto path = (std::filesystem::temp_directory_path() / "dvg-bench-save.dvg").string();
+    const auto path =
+        (std::filesystem::temp_directory_path() / ("dvg-bench-save-" + std::to_string(::getpid()) + ".dvg"))
+            .string();
     static FrameStore store;
     ApplyRecording(store, FullRecording());
     Recording attachments = FullRecording();

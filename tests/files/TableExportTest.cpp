@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -81,7 +82,8 @@ TEST(TableExport, FrameCountStandsInTheSeventhCell) {
 }
 
 TEST(TableExport, AtomicFileWrite) {
-    const auto dir = std::filesystem::temp_directory_path() / "dvg-table-export-test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("dvg-table-export-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto path = (dir / "run.csv").string();

@@ -147,8 +147,9 @@ struct Outcome {
 class RecordTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / (std::string("dvg-record-test-") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            fs::temp_directory_path() / (std::string("dvg-record-test-") + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "dev"); // empty: no device of this machine is reachable
     }
