@@ -93,6 +93,7 @@ public:
     void TxRxrmCreate();
     void ComboBox1Change();
     void PortTextChosen(); // a pick or a finished typed name: ComboBox1Change once
+    void TryTypedPort();   // ComboBox1Change for a typed name not tried yet
     void Button1Click();
     void SwitchState(bool idle); // true: idle state, false: reading state
 

@@ -55,6 +55,13 @@ void TForm1::PortTextChosen() {
     ComboBox1Change();
 }
 
+void TForm1::TryTypedPort() {
+    // A name typed and not finished with Enter or a focus change (a menu takes no focus) is
+    // tried before a command that reads the port.
+    if (ComboBox1->currentText() != lastPortText_)
+        ComboBox1Change();
+}
+
 void TForm1::ComboBox1Change() {
     const QString name = ComboBox1->currentText();
     lastPortText_ = name;
@@ -72,8 +79,7 @@ void TForm1::Button1Click() {
         Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
         return;
     }
-    if (ComboBox1->currentText() != lastPortText_)
-        ComboBox1Change(); // a typed name not yet tried (the button was pressed without a click)
+    TryTypedPort();
     TheFrameStore.NextFrame = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{Form4, Form5, Form6})
         if (w)
@@ -147,6 +153,7 @@ void TForm1::N25Click() {
         Dialogs().Message(QStringLiteral("Сначала выбери порт."));
         return;
     }
+    TryTypedPort();
     StartTimingCheck();
 }
 
@@ -155,6 +162,7 @@ void TForm1::N32Click() {
         Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
         return;
     }
+    TryTypedPort();
     hide();
     ShowSecondary(Form8);
 }

@@ -189,6 +189,13 @@ TEST_F(MainWindowTest, StartTriesATypedNameNotYetTried) {
     EXPECT_NE(std::find(events.begin(), events.end(), "open /fake/ttyS0"), events.end());
     EXPECT_FALSE(Idle.Load());
     Click(Form1->Button1, Qt::LeftButton);
+
+    // The menus take no focus from the box: the cable test tries the typed name too.
+    Form1->ComboBox1->setEditText(QStringLiteral("/fake/ttyS2"));
+    fake.ClearEvents();
+    Form1->N32->trigger();
+    const auto cable = fake.Events();
+    EXPECT_NE(std::find(cable.begin(), cable.end(), "open /fake/ttyS2"), cable.end());
 }
 
 // ---- reading control ------------------------------------------------------------------------
