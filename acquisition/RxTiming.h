@@ -42,5 +42,7 @@ inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
     if (left <= 0)
         return now;
     const int64_t lead = std::min<int64_t>(k / 1000, left / 2);
+    if (lead <= 0)
+        return now; // a sleep would end at the deadline itself, after the reading polling would make
     return deadline - lead;
 }

@@ -137,6 +137,10 @@ TEST(RxOffsets, NapEndsOneMillisecondBeforeOrHalfWay) {
     EXPECT_EQ(NapEnd(kNano, 1'000'000, 0), 500'000);
     EXPECT_EQ(NapEnd(kNano, 100, 100), 100); // nothing left: no sleep
     EXPECT_EQ(NapEnd(kNano, 100, 200), 200);
+    // One count left: any sleep would end at the deadline, not before it.
+    EXPECT_EQ(NapEnd(kNano, 101, 100), 100);
+    EXPECT_EQ(NapEnd(kNano, 102, 100), 101);
+    EXPECT_EQ(NapEnd(3'579'545, 1'000'001, 1'000'000), 1'000'000);
 }
 
 struct DecodeCase {
