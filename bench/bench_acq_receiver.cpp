@@ -7,6 +7,7 @@
 // Usage: bench_acq_receiver [frames, default 200] [stops, default 40] [--idle: no CPU hog]
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/EcuScript.h"
+#include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
 #include "bench_acq_hog.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <time.h>
 
@@ -30,6 +32,39 @@ double ThreadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// The platform clock, noting how late the receiver saw each of its timed deadlines pass (the
+// first counter reading after it, which the sample read follows) and whether a blocking sleep
+// before it ended only after the deadline.
+struct ProbeClock {
+    PlatformClock clock;
+    int64_t deadline = 0;
+    bool pending = false;
+    int64_t samples = 0, worstLateNs = 0, over500us = 0, over1ms = 0, wakesPastDeadline = 0;
+    int64_t Frequency() { return clock.Frequency(); }
+    int64_t Now() {
+        const int64_t now = clock.Now();
+        if (pending && now > deadline) {
+            pending = false;
+            const int64_t late = now - deadline;
+            ++samples;
+            worstLateNs = std::max(worstLateNs, late);
+            over500us += late >= 500'000;
+            over1ms += late >= 1'000'000;
+        }
+        return now;
+    }
+    void Yield() { clock.Yield(); }
+    bool SleepsBeforeDeadlines() { return clock.SleepsBeforeDeadlines(); }
+    void SleepUntil(int64_t t) {
+        clock.SleepUntil(t);
+        wakesPastDeadline += clock.Now() > deadline;
+    }
+    void Deadline(int64_t d) {
+        deadline = d;
+        pending = true;
+    }
+};
 
 bool Same(const RxFrame& a, const RxFrame& b) {
     return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
@@ -59,6 +94,7 @@ void Accuracy(int frames, bool loaded) {
     };
     double cpu = 0;
     bool realtime = false;
+    std::optional<ProbeClock> probe; // made on the receiver thread, read after its end
     std::unique_ptr<CpuHog> hog;
     if (loaded)
         hog = std::make_unique<CpuHog>(static_cast<unsigned>(frames * 1.34 + 60));
@@ -67,7 +103,9 @@ void Accuracy(int frames, bool loaded) {
     runner.StartBody([&](bool rt) {
         realtime = rt;
         const double c0 = ThreadCpuSeconds();
-        Thread(links).Execute(rt);
+        probe.emplace(ProbeClock{PlatformClock(rt)});
+        PortLine line;
+        Thread(links).Execute(*probe, line);
         cpu = ThreadCpuSeconds() - c0;
     });
     {
@@ -105,6 +143,11 @@ void Accuracy(int frames, bool loaded) {
                 "%.1f s, receiver thread CPU %.1f s = %.1f %% of one core\n",
                 frames, loaded ? "every core loaded" : "idle machine", realtime ? "FIFO" : "normal",
                 identical, bad, lost, wall, cpu, 100 * cpu / wall);
+    std::printf("receiver deadlines: %lld seen, latest %.1f µs after its deadline, %lld at 0.5 ms or more, "
+                "%lld at 1 ms or more; %lld sleeps ended past their deadline\n",
+                static_cast<long long>(probe->samples), static_cast<double>(probe->worstLateNs) / 1000,
+                static_cast<long long>(probe->over500us), static_cast<long long>(probe->over1ms),
+                static_cast<long long>(probe->wakesPastDeadline));
 }
 
 void StopLatency(int stops, bool loaded) {

@@ -2,7 +2,12 @@
 // waits meet them, with and without LowCP (a yield on every pass), on an idle machine and with
 // every core loaded, under the real-time policy (when permitted) and under the normal one.
 //
-// Usage: bench_acq_timing [runs per condition, default 5]
+// Columns: average and largest lateness, deadlines 0.5 ms and 1 ms late or more, the latest
+// return of a blocking sleep after the time asked for and how many returned 0.5 ms late or more,
+// the check thread's CPU use, and how many sleeps ended only after the deadline they were for
+// (a late deadline without one was a stall while polling, not a late wake-up).
+//
+// Usage: bench_acq_timing [runs per condition, default 5] [--realtime: skip the normal policy]
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/PrPr.h"
@@ -14,8 +19,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 namespace {
+
+// CPU time of the calling thread, and the monotonic time, in seconds.
+double Seconds(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The platform clock, noting how late each blocking sleep returns: tells a late wake-up apart
 // from a stall while polling.
@@ -23,6 +36,9 @@ struct ProbeClock {
     PlatformClock& clock;
     int64_t worstWakeNs = 0;
     int lateWakes = 0; // woke 0.5 ms or more after the requested time
+    int64_t deadline = 0;
+    int wakesPastDeadline = 0; // the sleep itself ended after the deadline it was for
+    void Deadline(int64_t d) { deadline = d; }
     int64_t Frequency() { return clock.Frequency(); }
     int64_t Now() { return clock.Now(); }
     void Yield() { clock.Yield(); }
@@ -32,6 +48,7 @@ struct ProbeClock {
         const int64_t late = clock.Now() - t;
         worstWakeNs = std::max(worstWakeNs, late);
         lateWakes += late >= 500'000;
+        wakesPastDeadline += clock.Now() > deadline;
     }
 };
 
@@ -39,9 +56,11 @@ struct Figures {
     bool realtime = false;
     double worstWakeUs = 0;
     int lateWakes = 0;
+    int wakesPastDeadline = 0;
     double averageUs = 0, maxUs = 0;
     int over500us = 0, over1ms = 0;
     long double lastAverageMs = 0, lastMaxMs = 0;
+    double cpuPercent = 0; // the check thread's CPU time over the wall time of its runs
 };
 
 Figures Measure(int runs, bool lowCP, bool wantRealtime) {
@@ -59,6 +78,7 @@ Figures Measure(int runs, bool lowCP, bool wantRealtime) {
         PlatformClock platform(realtime);
         ProbeClock clock{platform};
         PortLine line;
+        const double cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
         for (int r = 0; r < runs; ++r) {
             const TimingRun run = MeasureDeadlines(clock, line, lowCP);
             const double k = static_cast<double>(run.K);
@@ -74,8 +94,10 @@ Figures Measure(int runs, bool lowCP, bool wantRealtime) {
             f.lastAverageMs = tf.AverageMs;
             f.lastMaxMs = tf.MaxMs;
         }
+        f.cpuPercent = 100 * (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) / (Seconds(CLOCK_MONOTONIC) - wall0);
         f.worstWakeUs = static_cast<double>(clock.worstWakeNs) / 1000;
         f.lateWakes = clock.lateWakes;
+        f.wakesPastDeadline = clock.wakesPastDeadline;
     });
     t.Join();
     f.averageUs = sumUs / n;
@@ -85,7 +107,14 @@ Figures Measure(int runs, bool lowCP, bool wantRealtime) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int runs = 5;
+    bool realtimeOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--realtime")
+            realtimeOnly = true;
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
     RegisterEcuEmulator();
     if (!ChoosePort("SIM", false)) { // the status reads go to the emulated port, as in a real check
         std::fprintf(stderr, "cannot open SIM\n");
@@ -93,19 +122,23 @@ int main(int argc, char** argv) {
     }
     std::printf("timing check: %d × 1000 deadlines per condition, %u cores\n", runs,
                 std::thread::hardware_concurrency());
-    std::printf("%-8s %-7s %-6s %10s %10s %8s %8s %12s %9s   %s\n", "policy", "load", "LowCP", "avg µs",
-                "max µs", ">=0.5ms", ">=1ms", "worst wake µs", "wakes>=.5", "result text of the last run");
+    std::printf("%-8s %-7s %-6s %10s %10s %8s %8s %12s %9s %6s %9s   %s\n", "policy", "load", "LowCP",
+                "avg µs", "max µs", ">=0.5ms", ">=1ms", "worst wake µs", "wakes>=.5", "CPU %", "woke past",
+                "result text of the last run");
     for (bool loaded : {false, true}) {
         for (bool wantRealtime : {true, false}) {
+            if (!wantRealtime && realtimeOnly)
+                continue;
             for (bool lowCP : {true, false}) {
                 std::unique_ptr<CpuHog> hog;
                 if (loaded)
                     hog = std::make_unique<CpuHog>(static_cast<unsigned>(runs * 2 + 30));
                 const Figures f = Measure(runs, lowCP, wantRealtime);
                 hog.reset();
-                std::printf("%-8s %-7s %-6s %10.2f %10.2f %8d %8d %12.1f %9d   %s\n",
+                std::printf("%-8s %-7s %-6s %10.2f %10.2f %8d %8d %12.1f %9d %6.1f %9d   %s\n",
                             f.realtime ? "FIFO" : "normal", loaded ? "loaded" : "idle", lowCP ? "on" : "off",
                             f.averageUs, f.maxUs, f.over500us, f.over1ms, f.worstWakeUs, f.lateWakes,
+                            f.cpuPercent, f.wakesPastDeadline,
                             TimingResultText({f.lastAverageMs, f.lastMaxMs}, ",").c_str());
                 std::fflush(stdout);
             }
