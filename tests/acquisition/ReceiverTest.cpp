@@ -524,4 +524,101 @@ TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
     EXPECT_GT(readings[1], readings[0] / 5);
 }
 
+// The order of counter readings (C), status reads (W), yields (Y), timed deadlines (D) and
+// sleeps (S) of a run, with every counter reading closing a pass: "YWC YWC C YYWC ...". A run of
+// identical passes is written once with "+".
+struct TraceClock {
+    VirtualClock& clock;
+    std::string ops;
+    int64_t Frequency() { return clock.Frequency(); }
+    int64_t Now() {
+        ops += 'C';
+        return clock.Now();
+    }
+    void Yield() {
+        ops += 'Y';
+        clock.Yield();
+    }
+    bool SleepsBeforeDeadlines() { return clock.SleepsBeforeDeadlines(); }
+    void SleepUntil(int64_t t) {
+        ops += 'S';
+        clock.SleepUntil(t);
+    }
+    void Deadline(int64_t d) {
+        ops += 'D';
+        clock.Deadline(d);
+    }
+};
+
+struct TraceLine {
+    VirtualLine& line;
+    std::string& ops;
+    bool GetModem(uint32_t* w) {
+        ops += 'W';
+        return line.GetModem(w);
+    }
+};
+
+std::string Passes(const std::string& ops) {
+    std::vector<std::string> passes;
+    size_t from = 0;
+    for (size_t at = ops.find('C'); at != std::string::npos; at = ops.find('C', from)) {
+        passes.push_back(ops.substr(from, at + 1 - from));
+        from = at + 1;
+    }
+    std::string out;
+    for (size_t i = 0; i < passes.size();) {
+        size_t j = i;
+        while (j < passes.size() && passes[j] == passes[i])
+            ++j;
+        out += (out.empty() ? "" : " ") + passes[i] + (j - i > 1 ? "+" : "");
+        i = j;
+    }
+    return out;
+}
+
+// Which reads and yields each step makes, and in which order, over two frames and a stop in the
+// next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
+// LowCP, in step 8.1 between the status read and the counter reading; a sleep comes only before
+// a timed deadline; the identifier's T0 is the reading of the edge pass, a byte's a new one.
+TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
+    for (const bool lowCP : {false, true}) {
+        for (const bool sleeps : {false, true}) {
+            const std::string y = lowCP ? "Y" : "";
+            // A timed wait: the deadline, the sleep, then polling passes; the sample read (W)
+            // opens the next pass.
+            const std::string wait = (sleeps ? "DS" : "D") + y + "C " + y + "C+";
+            // Step 1 until level 1, step 2's reading and yield, step 3 (and step 5 with LowCP,
+            // which looks the same) until the identifier's start edge.
+            const std::string gap = " C YYWC YWC+" + std::string(lowCP ? "" : " WC+");
+            std::string frame = " " + wait; // identifier bit 1
+            for (int i = 2; i <= 13; ++i)   // bits 2..12, then the end of the identifier
+                frame += " W" + wait;
+            for (int b = 1; b <= 12; ++b) {
+                frame += " W" + y + "C+ C " + wait; // start edge, a new T0, data bit 1
+                for (int j = 2; j <= 9; ++j)        // bits 2..8, then the end of the byte
+                    frame += " W" + wait;
+            }
+            frame += " " + wait + " WY" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
+            const std::string want = y + "WC+" + gap + frame + gap + frame + " C YYWC YWC+";
+
+            RxFrame sent = RandomFrame(77);
+            sent.TailBit = false; // the line stays at 1 after the frame
+            const LineWaveform wave({sent, sent}, StartingAt(3'000'000));
+            VirtualClock clock(kNano, 20'000);
+            clock.SetSleeps(sleeps);
+            VirtualLine line(clock, wave);
+            Harness h;
+            h.lowCP = lowCP;
+            StopAt(clock, h, wave.FrameEndNs(1) + 2 * kTauNs);
+            TraceClock trace{clock, {}};
+            TraceLine traced{line, trace.ops};
+            auto links = h.Links(clock);
+            Thread(links).Execute(trace, traced);
+            ASSERT_EQ(h.frames.size(), 2u);
+            EXPECT_TRUE(Same(h.frames[1], sent));
+            EXPECT_EQ(Passes(trace.ops), want) << "LowCP " << lowCP << ", sleeps " << sleeps;
+        }
+    }
+}
 } // namespace
