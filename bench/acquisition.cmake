@@ -1,5 +1,5 @@
 # Real-time figures of the receiver and the timing check (plain programs, run by hand):
-#   bench_acq_timing [runs]                      lateness of 1 ms deadlines, LowCP on/off, idle/loaded
+#   bench_acq_timing [runs] [--realtime]         lateness of 1 ms deadlines, LowCP on/off, idle/loaded
 #   bench_acq_receiver [frames] [stops] [--idle] 200 emulated frames through SIM, CPU use, stop latency
 if(NOT WIN32)
     add_executable(bench_acq_timing ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_timing.cpp)
