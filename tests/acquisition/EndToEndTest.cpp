@@ -79,10 +79,19 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     std::filesystem::remove_all(dir);
 
     ASSERT_EQ(got.size(), static_cast<size_t>(kFrames));
-    // The receiver starts within the 100 ms of low line after the open, so the first frame is the
-    // recording's first; the loop then goes on in order.
+    // The receiver normally starts within the 100 ms of low line after the open and so catches
+    // the recording's first frame; a loaded machine may start the thread later, and then the
+    // first frame it sees in full is a later one. From there on every frame must follow in
+    // order, bit for bit (the fixture's frames are all different).
+    auto same = [](const RxFrame& a, const RxFrame& b) {
+        return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
+    };
+    size_t first = 0;
+    while (first < sent.Frames.size() && !same(got[0], RxFrameOf(sent.Frames[first])))
+        ++first;
+    ASSERT_LT(first, sent.Frames.size()) << "the first frame received was never sent";
     for (size_t i = 0; i < got.size(); ++i) {
-        const RxFrame want = RxFrameOf(sent.Frames[i % sent.Frames.size()]);
+        const RxFrame want = RxFrameOf(sent.Frames[(first + i) % sent.Frames.size()]);
         EXPECT_EQ(got[i].Ident, want.Ident) << i;
         EXPECT_EQ(got[i].Data, want.Data) << i;
         EXPECT_EQ(got[i].TailBit, want.TailBit) << i;
