@@ -86,19 +86,25 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
         } while (t0 + offset() >= now);
     };
 
-    RxFrame frame;
-    for (;;) {
-        // Wait for level 1.
+    // Steps 1 and 5, a wait for a level: each pass [yields with LowCP,] reads W, reads the
+    // counter, tests Idle. False when Idle ended it.
+    auto waitForLevel = [&](bool wanted) {
         for (;;) {
             if (lowCP())
                 clock.Yield();
             const bool l = level();
             now = clock.Now();
             if (idle())
-                return;
-            if (l)
-                break;
+                return false;
+            if (l == wanted)
+                return true;
         }
+    };
+
+    RxFrame frame;
+    for (;;) {
+        if (!waitForLevel(true))
+            return;
         // Watch the gap; the timing is coarse here, so every pass yields.
         t0 = clock.Now();
         clock.Yield();
@@ -115,16 +121,8 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
             continue; // 13 bit times or less at level 1: part of a frame, not a gap
 
         // Identifier start edge: T0 is the reading of the pass that first sees level 0.
-        for (;;) {
-            if (lowCP())
-                clock.Yield();
-            const bool l = level();
-            now = clock.Now();
-            if (idle())
-                return;
-            if (!l)
-                break;
-        }
+        if (!waitForLevel(false))
+            return;
         t0 = now;
         for (int i = 1; i <= 12; ++i) {
             waitPast([&] { return CeilOffset(k, i + 0.5L); });
