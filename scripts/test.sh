@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh test
 
-jobs=$(nproc)
+jobs=${DVG_JOBS:-$(nproc)}   # DVG_JOBS: fewer parallel jobs on a shared machine
 export QT_QPA_PLATFORM=offscreen
 # A test must never reach a real serial port: the port layer looks for devices here only.
 export DVIGATRON_DEV_DIR=$(mktemp -d)
