@@ -75,6 +75,10 @@ std::array<QComboBox*, 6> TForm3::ChannelLists() const {
 
 void TForm3::FormRefresh(int) {}
 
+void TForm3::ScrollBar1Change() {
+    FormRefresh(ScrollBar1->value());
+}
+
 void TForm3::closeEvent(QCloseEvent* e) {
     e->accept();
 }

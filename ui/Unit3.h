@@ -39,6 +39,9 @@ public:
 
     // The full redraw for window start s.
     void FormRefresh(int s);
+    // The window-start bar's change handler; the settings window runs it after a validated
+    // close while this window is shown, so the curves follow the new units.
+    void ScrollBar1Change();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
