@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +106,25 @@ QFont FormFont(int pixelSize, bool bold) {
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
+}
+
+QFont FittedFont(QFont font, const QStringList& texts, int width) {
+    auto widest = [&texts](const QFont& f) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, QFontMetrics(f).horizontalAdvance(t));
+        return w;
+    };
+    // A condensed face is not always there to match a stretch, so the advances are narrowed as
+    // well (letter spacing in percent works with any scalable face); where the face does stretch
+    // the two add up, hence measured at each step.
+    QFont narrowed = font;
+    for (int percent = 98; widest(narrowed) > width && percent >= 60; percent -= 2) {
+        narrowed = font;
+        narrowed.setStretch(percent);
+        narrowed.setLetterSpacing(QFont::PercentageSpacing, percent);
+    }
+    return narrowed;
 }
 
 void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) {

@@ -55,6 +55,11 @@ QStringList QtNameFilters(const QString& filter);
 // at the same pixel size.
 QFont FormFont(int pixelSize, bool bold = false);
 
+// font, narrowed just enough that each of the texts fits into width pixels (never below 60 % of
+// its own width): the windows' fixed places were measured for a narrower face than the stand-ins
+// a platform may offer. The pixel size, weight and line height stay as they are.
+QFont FittedFont(QFont font, const QStringList& texts, int width);
+
 // Makes w a top-level window with a fixed dialog frame: the caption, a client area of exactly
 // width x height, only the close button in the title bar, default type 11 pixels. Closing such a
 // window never ends the program (only the main window's close does).

@@ -319,7 +319,7 @@ void TForm1::SetClientWidth(int width) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Hide && (watched == Form7 || watched == Form8)) {
+    if (e->type() == QEvent::Hide && watched == Form7) {
         StandInHidden(static_cast<QWidget*>(watched));
         return QMainWindow::eventFilter(watched, e);
     }
@@ -340,26 +340,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm1::WatchStandIns() {
-    for (QWidget* w : std::initializer_list<QWidget*>{Form7, Form8})
-        if (w)
-            w->installEventFilter(this);
+    if (Form7)
+        Form7->installEventFilter(this);
 }
 
-// The large display and the cable test take this window's place on screen; when one of them goes
-// away by whatever way, this window comes back (the cable test's line check needs half a second
-// to settle first), so the user is never left without the program's main window.
+// The large display takes this window's place on screen; when it goes away by whatever way, this
+// window comes back, so the user is never left without the program's main window. (The cable
+// test, which stands in too, brings this window back itself half a second after its close.)
 void TForm1::StandInHidden(QWidget* standIn) {
-    if (closing_ || isVisible())
+    if (closing_ || isVisible() || standIn != Form7)
         return;
-    if (standIn == Form7) {
-        show();
-        MemoDraw(ScrollBar1->value());
-        return;
-    }
-    QTimer::singleShot(500, this, [this] {
-        if (!closing_ && !isVisible() && !(Form7 && Form7->isVisible()) && !(Form8 && Form8->isVisible()))
-            show();
-    });
+    show();
+    MemoDraw(ScrollBar1->value());
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {

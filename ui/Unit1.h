@@ -152,8 +152,8 @@ public:
     static constexpr int kClientHeight = 589;
     static int ClientWidthFor(bool raw, bool samples);
 
-    // Brings this window back whenever the large display or the cable test, which stand in for
-    // it on screen, is hidden (called once all windows exist).
+    // Brings this window back whenever the large display, which stands in for it on screen, is
+    // hidden (called once all windows exist).
     void WatchStandIns();
 
     // The file name shown in the information field: the part after the last "\" or "/".
