@@ -16,7 +16,7 @@
 
 namespace {
 
-// The colours of the rows, as the dashboard has always shown them.
+// The basic colours of the rows, the fuel texts and the indicator fills.
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
@@ -44,19 +44,23 @@ const Row kRows[] = {
     {336, "Коррекция Пр:", kBlue},
 };
 
+// Each indicator shows one bit of data byte 11 or 12.
 struct Indicator {
     int Top;
+    int Byte;
+    int Bit;
     const char* Caption;
 };
 
 const Indicator kIndicators[] = {
-    {48, "Переоб.посл.зап."}, {80, "Холодный двиг."}, {112, "Детонация"},     {144, "Обратн.связь"},
-    {176, "Доп.обогащение"},  {208, "Стартер"},       {240, "Дрос.заслонка"}, {272, "Кондиционер"},
-    {304, "Нейтраль"},        {336, "Смесь Л."},      {368, "Смесь Пр."},     {400, "Диагностика?"},
+    {48, 11, 0, "Переоб.посл.зап."}, {80, 11, 1, "Холодный двиг."},  {112, 11, 4, "Детонация"},
+    {144, 11, 5, "Обратн.связь"},    {176, 11, 6, "Доп.обогащение"}, {208, 12, 0, "Стартер"},
+    {240, 12, 1, "Дрос.заслонка"},   {272, 12, 2, "Кондиционер"},    {304, 12, 3, "Нейтраль"},
+    {336, 12, 4, "Смесь Л."},        {368, 12, 5, "Смесь Пр."},      {400, 12, 7, "Диагностика?"},
 };
 
-// The widest texts a value label can get: the longest value of every row under every unit
-// setting, the frame counter and the fuel texts at the settings' extremes.
+// Long value texts of every row under each unit setting: the value column's face is narrowed
+// until all of them fit (the GUI tests check every value of every row).
 const QStringList kWidestValues = {
     QStringLiteral("31,88 мс."),      QStringLiteral("89,9 град."), QStringLiteral("100,0 %"),
     QStringLiteral("255 шаг"),        QStringLiteral("6375 об/м"),  QStringLiteral("166,1 kPa"),
@@ -97,20 +101,6 @@ QPixmap IndicatorPicture(const QColor& fill, const QString& digit) {
 }
 
 } // namespace
-
-const std::array<TForm7::BitPlace, 13> TForm7::IndicatorBit = {{{0, 0},
-                                                                {11, 0},
-                                                                {11, 1},
-                                                                {11, 4},
-                                                                {11, 5},
-                                                                {11, 6},
-                                                                {12, 0},
-                                                                {12, 1},
-                                                                {12, 2},
-                                                                {12, 3},
-                                                                {12, 4},
-                                                                {12, 5},
-                                                                {12, 7}}};
 
 TForm7::TForm7(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Большой шрифт"), kWidth, kHeight);
@@ -224,10 +214,10 @@ void TForm7::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
     for (int k = 1; k <= 10; ++k)
         Label[static_cast<size_t>(10 + k)]->setText(line(k));
     for (int k = 1; k <= 12; ++k) {
-        const BitPlace& place = IndicatorBit[static_cast<size_t>(k)];
-        const auto& bits = place.Byte == 11 ? f.Flags11 : f.Flags12;
+        const Indicator& ind = kIndicators[k - 1];
+        const auto& bits = ind.Byte == 11 ? f.Flags11 : f.Flags12;
         const QString name = QStringLiteral("Image%1").arg(k);
-        if (bits[static_cast<size_t>(place.Bit)])
+        if (bits[static_cast<size_t>(ind.Bit)])
             Draw1(name);
         else
             Draw0(name);
@@ -236,9 +226,9 @@ void TForm7::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
 }
 
 void TForm7::Draw(const QString& name, const QPixmap& picture) {
-    if (auto* box = findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
-        box && box->objectName().startsWith(u"Image"))
-        box->setPixmap(picture);
+    for (int k = 1; k <= 12; ++k)
+        if (QLabel* box = Image[static_cast<size_t>(k)]; box->objectName() == name)
+            box->setPixmap(picture);
 }
 
 void TForm7::Draw1(const QString& name) {

@@ -42,20 +42,14 @@ public:
     QLabel* Label34; // frame counter "n / count"
     QLabel* Label36; // fuel rate, "…л/ч"
     QLabel* Label37; // fuel per 100 km, "…л/100"
-    // Status indicators Image1 ... Image12 as Image[1] ... Image[12] (Image[0] unused), 41 x 25.
+    // Status indicators Image1 ... Image12 as Image[1] ... Image[12] (Image[0] unused), 41 x 25,
+    // in the order of the bits 11.0, 11.1, 11.4, 11.5, 11.6, 12.0, 12.1, 12.2, 12.3, 12.4, 12.5,
+    // 12.7.
     std::array<QLabel*, 13> Image{};
     // The fixed captions of the ten rows (RowCaption[1] ... [10]) and of the twelve indicators
     // (ImageCaption[1] ... [12]).
     std::array<QLabel*, 11> RowCaption{};
     std::array<QLabel*, 13> ImageCaption{};
-
-    // The bit each indicator shows, in table order: Image k shows bit IndicatorBit[k].Bit of data
-    // byte IndicatorBit[k].Byte (11 or 12).
-    struct BitPlace {
-        int Byte;
-        int Bit;
-    };
-    static const std::array<BitPlace, 13> IndicatorBit;
 
     // The large-display step of the main window's MemoDraw: shows frame f with the texts the
     // main columns show for it (value lines 1 ... 10, fuel lines 23 and 24, counter line 26).

@@ -106,8 +106,6 @@ TEST(LargeDisplayWindow, FixedTextsPlacesAndColours) {
         EXPECT_EQ(caption->font().pixelSize(), 24);
         EXPECT_TRUE(Fits(caption, caption->text()));
         EXPECT_LE(caption->geometry().right(), 686);
-        EXPECT_EQ(TForm7::IndicatorBit[static_cast<size_t>(c.k)].Byte, c.byte);
-        EXPECT_EQ(TForm7::IndicatorBit[static_cast<size_t>(c.k)].Bit, c.bit);
     }
     EXPECT_EQ(w.Label34->text(), QStringLiteral("1/1"));
     EXPECT_EQ(w.Label36->text(), QStringLiteral("0 л/ч"));
