@@ -38,13 +38,15 @@ lib=$(find "$root/usr/lib" -name 'libserlink.so.1' | head -n 1)
 [ -n "$lib" ] || fail "no libserlink.so.1"
 objdump -p "$lib" | grep -q 'SONAME *libserlink.so.1' || fail "libserlink SONAME"
 pc=$(find "$root/usr/lib" -name serlink.pc | head -n 1)
-cflags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags serlink)
+cflags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags serlink | xargs)
 [ -e "${cflags#-I}/serlink.h" ] || fail "pkg-config --cflags gives $cflags"
 
 dvg=$root/usr/bin/dvg
 "$dvg" --help | grep -q 'dvg stats' || fail "dvg --help"
-LC_ALL=C "$dvg" show --frame 1 "$fixtures/three-frames.dvg" >"$work/show.txt" || fail "dvg show"
+LC_ALL=C "$dvg" show "$fixtures/three-frames.dvg" >"$work/show.txt" || fail "dvg show"
+LC_ALL=C "$build/tool/dvg" show "$fixtures/three-frames.dvg" >"$work/show-built.txt"
 grep -q "$(printf 'Скорость:\t50 км/ч')" "$work/show.txt" || fail "dvg show output: $(head -n 12 "$work/show.txt")"
+cmp -s "$work/show.txt" "$work/show-built.txt" || fail "the packaged dvg shows other texts than the built one"
 
 # The unpacked program with a recording, offscreen and without a real serial port. Its folder
 # belongs to the package, so the settings go to the user's config folder, also for root.
