@@ -16,16 +16,10 @@
 
 namespace {
 
+// A duration as hours:mm:ss; the hours do not wrap at a day.
 std::string Clock(long double seconds) {
     const auto total = static_cast<long long>(std::llround(seconds));
-    const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
-    std::string text = std::to_string(h) + ':';
-    text += static_cast<char>('0' + m / 10);
-    text += static_cast<char>('0' + m % 10);
-    text += ':';
-    text += static_cast<char>('0' + s / 10);
-    text += static_cast<char>('0' + s % 10);
-    return text;
+    return std::to_string(total / 3600) + TimeText(total % 3600 * 1000).substr(1); // "0:mm:ss"
 }
 
 std::string Seconds(long double s) {
