@@ -9,6 +9,7 @@
 #include "acquisition/RxFrame.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
+#include "QuitOnSignal.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     RegisterEcuEmulator();
     CreateForms(QApplication::arguments().mid(1));
     Form1->show();
+    QuitOnSignal([] { Form1->close(); });
     FrameReady = true;
     Form1->NotifyFrameReady();
     const int result = QApplication::exec();

@@ -309,12 +309,25 @@ std::optional<TextRule> Rule(int k, const Settings& s) {
 } // namespace
 
 std::string AnalogText(int k, uint8_t raw, const Settings& s) {
-    const auto rule = Rule(k, s);
     const auto value = AnalogValue(k, raw, s);
-    if (!rule || !value) {
+    return value ? AnalogValueText(k, *value, s) : std::string();
+}
+
+std::string AnalogValueText(int k, long double value, const Settings& s, bool withUnit) {
+    const auto rule = Rule(k, s);
+    if (!rule) {
         return {};
     }
-    return FixedText(*value, rule->P, rule->D) + rule->suffix;
+    return FixedText(value, rule->P, rule->D) + (withUnit ? rule->suffix : "");
+}
+
+std::string AnalogUnit(int k, const Settings& s) {
+    const auto rule = Rule(k, s);
+    if (!rule) {
+        return {};
+    }
+    std::string unit = rule->suffix;
+    return unit.starts_with(' ') ? unit.substr(1) : unit;
 }
 
 const char* FlagText(int byte, int bit, bool set) {

@@ -16,6 +16,11 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
 
 std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s = TheSettings); // k 1..10
 std::string AnalogText(int k, uint8_t raw, const Settings& s = TheSettings); // empty when no value
+// Any value of parameter k (a mean, say) written with that parameter's digits and unit under s;
+// empty when the setting gives the parameter no unit.
+std::string AnalogValueText(int k, long double value, const Settings& s = TheSettings, bool withUnit = true);
+// The unit that AnalogValueText appends, without its leading space ("мс.", "kPa").
+std::string AnalogUnit(int k, const Settings& s = TheSettings);
 long double CoolantCurve(int h);                                              // h 0..255, degrees C
 const char* FlagText(int byte, int bit, bool set); // byte 11 or 12; the twelve decoded bits
 long double FuelRate(const Frame& f, const Settings& s = TheSettings);       // litres per hour

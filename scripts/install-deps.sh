@@ -7,7 +7,7 @@ want=${1:-test}
 runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
 testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-          wine wine64 bubblewrap socat xvfb xauth binutils)
+          wine wine64 bubblewrap socat xvfb xauth binutils lintian desktop-file-utils dpkg-dev)
 pkgs=("${runPkgs[@]}")
 [ "$want" = test ] && pkgs+=("${testPkgs[@]}")
 # wine32 only where the 32-bit architecture is already enabled: enabling it is a

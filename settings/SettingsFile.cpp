@@ -437,7 +437,11 @@ std::string SettingsFilePath(const std::string& exeDir, const std::string& xdgCo
                              const std::string& home) {
     namespace fs = std::filesystem;
     const fs::path exe = PathOf(exeDir.empty() ? "." : exeDir);
-    if (FolderIsWritable(exe)) {
+    // An installed program (bin/ beside share/applications/dvigatron.desktop) keeps the file per
+    // user even where root could write into the program's folder.
+    std::error_code installedError;
+    const bool installed = fs::exists(exe / ".." / "share" / "applications" / "dvigatron.desktop", installedError);
+    if (!installed && FolderIsWritable(exe)) {
         return Utf8(exe / kSettingsFileName);
     }
     fs::path config;

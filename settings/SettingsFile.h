@@ -43,8 +43,9 @@ std::string SettingsFileText(const SettingsFileContent& content);
 // which case an existing file is left as it was.
 bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
 
-// Where the file lives: the executable's folder when that folder is writable (a portable
-// install), otherwise $XDG_CONFIG_HOME/Dvigatron (default ~/.config/Dvigatron), created on demand.
+// Where the file lives: the executable's folder when that folder is writable and the program is
+// not installed (a portable copy; installed means bin/ with share/applications/dvigatron.desktop
+// beside it), otherwise $XDG_CONFIG_HOME/Dvigatron (default ~/.config/Dvigatron), created on demand.
 std::string SettingsFilePath(const std::string& exeDir);
 // The same with the environment given: xdgConfigHome and home as $XDG_CONFIG_HOME and $HOME hold
 // them, empty when unset (on Windows home is the application data folder and xdgConfigHome unused).

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ struct ToolContext {
 struct CommandLine {
     std::vector<std::string> positional;
     std::map<std::string, std::string> options; // "--frame" -> "3"
+    std::set<std::string> flags;                // options without a value, "--csv"
 };
 
 struct Command {
@@ -35,6 +37,7 @@ struct Command {
     const char* summary;                   // one line for --help
     std::vector<std::string> valueOptions; // the command's own options, each taking a value
     int (*run)(const CommandLine& line, const ToolContext& context);
+    std::vector<std::string> flagOptions = {}; // the command's own options without a value
 };
 
 // The command table (Commands.cpp), and one command of it by name (nullptr when unknown).

@@ -7,3 +7,4 @@ int RunExport(const CommandLine& line, const ToolContext& context); // ExportCom
 int RunCheck(const CommandLine& line, const ToolContext& context);  // CheckCommand.cpp
 int RunRecord(const CommandLine& line, const ToolContext& context); // RecordCommand.cpp
 int RunTiming(const CommandLine& line, const ToolContext& context); // TimingCommand.cpp
+int RunStats(const CommandLine& line, const ToolContext& context);  // StatsCommand.cpp

@@ -5,6 +5,7 @@
 #include "tool/Command.h"
 #include "tool/ToolSettings.h"
 
+#include <algorithm>
 #include <clocale>
 #include <iostream>
 #include <string>
@@ -78,9 +79,17 @@ int main(int argc, char** argv) {
         }
         const bool global = name == "--settings" || name == "--decimal-separator";
         bool known = global;
-        if (command)
+        if (command) {
+            const auto& flags = command->flagOptions;
+            if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+                if (value)
+                    return UsageError(*command, "параметру " + name + " значение не нужно");
+                line.flags.insert(name);
+                continue;
+            }
             for (const std::string& o : command->valueOptions)
                 known = known || name == o;
+        }
         if (!known)
             return command ? UsageError(*command, "неизвестный параметр: " + name)
                            : GeneralUsageError("неизвестный параметр: " + name);

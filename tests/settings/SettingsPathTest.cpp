@@ -32,6 +32,16 @@ TEST_F(SettingsPathTest, WritableProgramFolderHoldsTheFile) {
     EXPECT_TRUE(fs::is_empty(dir_ / "bin"));
 }
 
+// Installed beside its desktop file, the program keeps the file per user even when its folder is
+// writable (as it is for root).
+TEST_F(SettingsPathTest, InstalledProgramUsesTheConfigFolderEvenWhenItsFolderIsWritable) {
+    fs::create_directories(dir_ / "share" / "applications");
+    std::ofstream(dir_ / "share" / "applications" / "dvigatron.desktop") << "[Desktop Entry]\n";
+    const std::string p =
+        SettingsFilePath((dir_ / "bin").string(), (dir_ / "xdg").string(), (dir_ / "home").string());
+    EXPECT_EQ(p, (dir_ / "xdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
+}
+
 // A folder below a plain file can be neither written nor created, whoever runs the test.
 TEST_F(SettingsPathTest, UnwritableProgramFolderFallsBackToXdgConfigHome) {
     const std::string exe = (dir_ / "plainfile" / "bin").string();

@@ -1,0 +1,81 @@
+#include "recording/TripSummary.h"
+
+#include "recording/Decode.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long double kHalfDayMs = kMsPerDay / 2;
+
+enum class Step { Counted, Pause, Backward };
+
+Step Classify(DateTime from, DateTime to, long double& seconds) {
+    long double ms = static_cast<long double>(to % kMsPerDay - from % kMsPerDay);
+    if (ms < -kHalfDayMs)
+        ms += kMsPerDay;
+    if (ms < 0)
+        return Step::Backward;
+    seconds = ms / 1000;
+    return seconds > kPauseSeconds ? Step::Pause : Step::Counted;
+}
+
+} // namespace
+
+std::optional<long double> TripSummary::AverageSpeedKmh() const {
+    if (countedS <= 0)
+        return std::nullopt;
+    return distanceKm / (countedS / 3600);
+}
+
+TripSummary SummarizeTrip(const std::vector<Frame>& frames, const Settings& s) {
+    TripSummary t;
+    t.frames = static_cast<int>(frames.size());
+    t.startTime = frames.front().FrameTime % kMsPerDay;
+    t.endTime = frames.back().FrameTime % kMsPerDay;
+
+    for (int k = 1; k <= 10; ++k) {
+        ParameterRange& range = t.parameters[static_cast<size_t>(k)];
+        long double sum = 0;
+        for (const Frame& f : frames) {
+            const auto v = AnalogValue(k, f.Analog[static_cast<size_t>(k)], s);
+            if (!v)
+                break;
+            range.min = range.min ? std::min(*range.min, *v) : *v;
+            range.max = range.max ? std::max(*range.max, *v) : *v;
+            sum += *v;
+        }
+        if (range.min)
+            range.mean = sum / static_cast<long double>(frames.size());
+    }
+    t.maxSpeedKmh = *t.parameters[8].max;
+
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const Frame& a = frames[i - 1];
+        const Frame& b = frames[i];
+        long double dt = 0;
+        switch (Classify(a.FrameTime, b.FrameTime, dt)) {
+        case Step::Backward:
+            t.backwardSteps.push_back(static_cast<int>(i) + 1);
+            continue;
+        case Step::Pause:
+            t.durationS += dt;
+            ++t.pauses;
+            continue;
+        case Step::Counted:
+            break;
+        }
+        t.durationS += dt;
+        t.countedS += dt;
+        const long double hours = dt / 3600;
+        t.distanceKm += (static_cast<long double>(a.Analog[8]) + b.Analog[8]) / 2 * hours;
+        t.fuelLitres += (FuelRate(a, s) + FuelRate(b, s)) / 2 * hours;
+        if (a.Analog[4] > 0)
+            t.engineRunningS += dt;
+        if (a.Flags12[1])
+            t.idleS += dt;
+        if (a.Flags11[5])
+            t.closedLoopS += dt;
+    }
+    return t;
+}

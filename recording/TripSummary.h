@@ -1,0 +1,46 @@
+#pragma once
+// Trip totals of a recording, for the car computer's log book: when it ran, how far and how long
+// the car drove, the approximate fuel used, and each parameter's range. Pure functions.
+//
+// Time between frames: a recording keeps only the time of day of each frame, so a later frame
+// with an earlier time (by more than twelve hours) crossed midnight. Any other step back is a
+// clock fault: that interval counts nowhere and is reported. A step longer than kPauseSeconds
+// is a paused recording: it belongs to the duration but not to driving, distance or fuel.
+// Distance and fuel integrate the speed and the fuel estimate over each counted interval by the
+// trapezoid rule; the engine, idle and closed-loop times take the state of the interval's first
+// frame, which is what the car showed until the next frame arrived.
+#include "recording/Frame.h"
+#include "settings/Settings.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+constexpr long double kPauseSeconds = 10;
+
+struct ParameterRange {
+    std::optional<long double> min, mean, max; // nullopt when the unit setting gives no value
+};
+
+struct TripSummary {
+    int frames = 0;
+    DateTime startTime = 0;         // time of day of the first frame (ms)
+    DateTime endTime = 0;           // time of day of the last frame (ms)
+    long double durationS = 0;      // first to last frame, pauses included
+    long double countedS = 0;       // intervals of kPauseSeconds or less
+    int pauses = 0;                 // intervals longer than kPauseSeconds
+    std::vector<int> backwardSteps; // frame numbers whose time is before the previous frame's
+    long double distanceKm = 0;
+    long double fuelLitres = 0;     // from the approximate fuel estimate
+    long double maxSpeedKmh = 0;
+    long double engineRunningS = 0; // engine speed above 0
+    long double idleS = 0;          // idle contact closed (bit 12.1)
+    long double closedLoopS = 0;    // feedback on (bit 11.5)
+    std::array<ParameterRange, 11> parameters; // analog parameters 1..10 (element 0 unused)
+
+    // Distance over the counted time; nullopt when no time was counted.
+    std::optional<long double> AverageSpeedKmh() const;
+};
+
+// frames must not be empty.
+TripSummary SummarizeTrip(const std::vector<Frame>& frames, const Settings& s);

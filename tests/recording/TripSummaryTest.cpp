@@ -1,0 +1,108 @@
+#include "recording/TripSummary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr DateTime kSecond = 1000;
+constexpr DateTime kNineAm = 9 * 3600 * kSecond;
+
+Frame At(DateTime t, int speed, int rpmByte = 32, bool idle = false, bool closedLoop = false) {
+    Frame f;
+    f.FrameTime = t;
+    f.Analog[1] = 24; // 3 ms
+    f.Analog[4] = static_cast<uint8_t>(rpmByte);
+    f.Analog[8] = static_cast<uint8_t>(speed);
+    f.Flags12[1] = idle;
+    f.Flags11[5] = closedLoop;
+    return f;
+}
+
+Settings Injectors() {
+    Settings s;
+    s.PrFors = 55;
+    s.KolFors = 4;
+    s.ChastFors = 2; // 24 x 32 x 55 x 4 x 2 x 6.25e-6 = 2.112 l/h at rpm byte 32
+    return s;
+}
+
+TEST(TripSummary, SteadyDriveIntegratesSpeedAndFuelOverTime) {
+    const std::vector<Frame> frames{At(kNineAm, 36, 32, true, false), At(kNineAm + kSecond, 36, 32, false, true),
+                                    At(kNineAm + 2 * kSecond, 36, 0)};
+    const TripSummary t = SummarizeTrip(frames, Injectors());
+    EXPECT_EQ(t.frames, 3);
+    EXPECT_EQ(t.startTime, kNineAm);
+    EXPECT_EQ(t.endTime, kNineAm + 2 * kSecond);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.durationS), 2);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.countedS), 2);
+    EXPECT_NEAR(static_cast<double>(t.distanceKm), 0.02, 1e-12); // 36 km/h for 2 s
+    // 2.112 l/h for the first second, then halfway down to 0 l/h (engine stopped) for the next.
+    EXPECT_NEAR(static_cast<double>(t.fuelLitres), (2.112 + 1.056) / 3600, 1e-12);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.engineRunningS), 2); // the stopped engine is the last frame
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.idleS), 1);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.closedLoopS), 1);
+    EXPECT_NEAR(static_cast<double>(*t.AverageSpeedKmh()), 36, 1e-9);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.maxSpeedKmh), 36);
+    EXPECT_TRUE(t.backwardSteps.empty());
+}
+
+struct StepCase {
+    const char* what;
+    std::vector<DateTime> times;
+    double duration, counted;
+    int pauses;
+    std::vector<int> backward;
+};
+
+TEST(TripSummary, TimeStepsAcrossMidnightPausesAndClockFaults) {
+    const DateTime lastSecond = kMsPerDay - kSecond;
+    const StepCase cases[] = {
+        {"across midnight", {lastSecond - kSecond, lastSecond, kSecond}, 3, 3, 0, {}},
+        {"a step of exactly 10 s still counts", {0, 10 * kSecond}, 10, 10, 0, {}},
+        {"a pause longer than 10 s is in the duration only", {0, 5 * kSecond, 20 * kSecond}, 20, 5, 1, {}},
+        {"a pause across midnight", {lastSecond, 30 * kSecond}, 31, 0, 1, {}},
+        {"a step back counts nowhere", {10 * kSecond, 8 * kSecond, 9 * kSecond}, 1, 1, 0, {2}},
+        {"loaded times carry no date part", {kMsPerDay * 3 + kSecond, kMsPerDay * 3 + 2 * kSecond}, 1, 1, 0, {}},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Frame> frames;
+        for (DateTime time : c.times)
+            frames.push_back(At(time, 72));
+        const TripSummary t = SummarizeTrip(frames, Injectors());
+        EXPECT_DOUBLE_EQ(static_cast<double>(t.durationS), c.duration);
+        EXPECT_DOUBLE_EQ(static_cast<double>(t.countedS), c.counted);
+        EXPECT_EQ(t.pauses, c.pauses);
+        EXPECT_EQ(t.backwardSteps, c.backward);
+        EXPECT_NEAR(static_cast<double>(t.distanceKm), 72 * c.counted / 3600, 1e-12);
+    }
+}
+
+TEST(TripSummary, OneFrameHasNoAverageSpeed) {
+    const TripSummary t = SummarizeTrip({At(kNineAm, 255)}, Injectors());
+    EXPECT_EQ(t.frames, 1);
+    EXPECT_EQ(t.durationS, 0);
+    EXPECT_EQ(t.distanceKm, 0);
+    EXPECT_FALSE(t.AverageSpeedKmh());
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.maxSpeedKmh), 255);
+}
+
+TEST(TripSummary, ParameterRangesInTheUnitsOfTheSettings) {
+    std::vector<Frame> frames{At(0, 10), At(kSecond, 20), At(2 * kSecond, 60)};
+    frames[0].Analog[6] = 0; // inverse sensor: h = 255, 239.6 degrees C
+    frames[1].Analog[6] = 255;
+    frames[2].Analog[6] = 255; // h = 0, -70 degrees C
+    Settings s = Injectors();
+    s.Temperature = 2;
+    s.KHH = 3; // outside its values: no idle-valve value at all
+    const TripSummary t = SummarizeTrip(frames, s);
+    const ParameterRange& coolant = t.parameters[6];
+    EXPECT_NEAR(static_cast<double>(*coolant.min), -70, 1e-12);
+    EXPECT_NEAR(static_cast<double>(*coolant.max), 239.6, 1e-12);
+    EXPECT_NEAR(static_cast<double>(*coolant.mean), (239.6 - 140) / 3, 1e-12);
+    EXPECT_NEAR(static_cast<double>(*t.parameters[8].mean), 30, 1e-12);
+    EXPECT_FALSE(t.parameters[3].min);
+    EXPECT_FALSE(t.parameters[3].mean);
+}
+
+} // namespace

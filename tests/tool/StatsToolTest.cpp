@@ -1,0 +1,122 @@
+// dvg stats on recordings whose totals can be worked out by hand.
+#include "files/RecordingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+// stderr joins stdout: the messages are part of what the user sees.
+ToolRun Dvg(const std::string& args) {
+    ToolRun r;
+    FILE* p = popen((std::string("LC_ALL=C ") + DVG_TOOL + " " + args + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+        r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class Stats : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dvg-stats-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Frames at the given times of day (seconds), each with speed byte A8 and engine speed
+    // byte A4; injection time 3 ms (A1 = 24).
+    std::string Recorded(const std::vector<std::array<int, 3>>& timeSpeedRpm) {
+        Recording r;
+        for (const auto& [seconds, speed, rpm] : timeSpeedRpm) {
+            Frame f;
+            f.FrameTime = static_cast<DateTime>(seconds) * 1000;
+            f.Analog[1] = 24;
+            f.Analog[4] = static_cast<uint8_t>(rpm);
+            f.Analog[8] = static_cast<uint8_t>(speed);
+            r.Frames.push_back(f);
+        }
+        r.Reasons = {"test"};
+        const fs::path path = dir_ / "trip.dvg";
+        std::ofstream out(path, std::ios::binary);
+        EXPECT_TRUE(WriteRecording(out, r));
+        return path.string();
+    }
+    fs::path dir_;
+};
+
+std::string Row(const std::string& csv, const std::string& name) {
+    const size_t at = csv.find("\n" + name + ";");
+    if (at == std::string::npos)
+        return "(missing)";
+    const size_t start = at + name.size() + 2;
+    return csv.substr(start, csv.find('\n', start) - start);
+}
+
+TEST_F(Stats, CsvTotalsOfADriveWithAPauseAndMidnight) {
+    // 23:59:50 to 00:00:10 at 72 km/h (0.4 km in 20 s), then a pause of a minute, then 10 s at
+    // 36 km/h (0.1 km); the engine runs at 800 rpm (byte 32) except in the last frame.
+    const std::string file = Recorded({{86390, 72, 32}, {0, 72, 32}, {10, 72, 32}, {70, 36, 32}, {80, 36, 0}});
+    const ToolRun r = Dvg("stats --csv --decimal-separator , " + file);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Row(r.out, "Начало"), "23:59:50");
+    EXPECT_EQ(Row(r.out, "Конец"), "0:01:20");
+    EXPECT_EQ(Row(r.out, "Длительность, с"), "90");
+    EXPECT_EQ(Row(r.out, "Учтённое время, с"), "30");
+    EXPECT_EQ(Row(r.out, "Перерывов дольше 10 с"), "1");
+    EXPECT_EQ(Row(r.out, "Пробег, км"), "0,50");
+    EXPECT_EQ(Row(r.out, "Средняя скорость, км/ч"), "60,0");
+    EXPECT_EQ(Row(r.out, "Максимальная скорость, км/ч"), "72");
+    EXPECT_EQ(Row(r.out, "Двигатель работал, с"), "30");
+    EXPECT_EQ(Row(r.out, "8.А  Скорость"), "км/ч;36;58;72"); // mean over the five frames: 57.6
+}
+
+TEST_F(Stats, FuelFollowsTheInjectorSettings) {
+    // 2.112 l/h (24 x 32 x 55 x 4 x 2 x 6.25e-6) for 10 s per step, 360 steps: one hour, 2.11 l.
+    std::vector<std::array<int, 3>> frames;
+    for (int i = 0; i <= 360; ++i)
+        frames.push_back({36000 + 10 * i, 0, 32});
+    const std::string file = Recorded(frames);
+    std::ofstream(dir_ / "s.ini", std::ios::binary) << "[Main]\r\nVersion=7090\r\n[Param]\r\nPrFors=55\r\n"
+                                                        "KolFors=4\r\nChastFors=2\r\n";
+    const ToolRun r = Dvg("stats --csv --decimal-separator , --settings " + (dir_ / "s.ini").string() + " " + file);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Row(r.out, "Расход топлива (приблизительно), л"), "2,11");
+    EXPECT_EQ(Row(r.out, "Пробег, км"), "0,00");
+}
+
+TEST_F(Stats, TextFormForAPersonAndTheFaults) {
+    const std::string one = Recorded({{32400, 255, 40}});
+    ToolRun r = Dvg("stats " + one);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Кадров:\t1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Средняя скорость:\tнет данных\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Максимальная скорость:\t255 км/ч\n"), std::string::npos) << r.out;
+
+    const std::string back = Recorded({{100, 10, 32}, {90, 10, 32}, {91, 10, 32}});
+    r = Dvg("stats " + back);
+    EXPECT_NE(r.out.find("Время идёт назад, не учтено (кадры):\t2\n"), std::string::npos) << r.out;
+
+    EXPECT_EQ(Dvg("stats " + (dir_ / "missing.dvg").string()).status, 1);
+    EXPECT_EQ(Dvg("stats --csv=1 " + one).status, 2);
+    EXPECT_EQ(Dvg("stats").status, 2);
+}
+
+} // namespace
