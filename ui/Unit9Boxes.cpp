@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QShowEvent>
 
 #include <optional>
@@ -210,6 +211,15 @@ void TForm9::showEvent(QShowEvent* e) {
 
 void TForm9::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        FormDeactivate();
+    // The loss of activation also arrives in the middle of a hide or while a box of this window's
+    // own close is up; the close runs afterwards, and only if the window is still shown and has
+    // not got the activation back.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && !isActiveWindow())
+                    FormDeactivate();
+            },
+            Qt::QueuedConnection);
 }

@@ -19,6 +19,11 @@ const QColor kCream(255, 251, 240);
 
 constexpr int kBoxHeight = 17;
 
+// Where a group's content starts: a little below its title.
+int ContentTop(const QGroupBox* g) {
+    return g->contentsRect().top() + 2;
+}
+
 // A check box that reports the release of any mouse button over itself to its window, after the
 // box's own click handling: the window's refill then sets the tick from the setting. The
 // keyboard's space bar still toggles the tick, and reports nothing.
@@ -30,7 +35,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QCheckBox::mouseReleaseEvent(e);
-        if (isEnabled() && rect().contains(e->position().toPoint()))
+        // Over the box means over its tick mark or caption, the part that toggles it.
+        if (isEnabled() && hitButton(e->position().toPoint()))
             form_->BoxMouseUp(this);
     }
 
@@ -38,10 +44,12 @@ private:
     TForm9* form_;
 };
 
-QGroupBox* Group(QWidget* parent, const QString& title, QRect place) {
+// A group at left, top and width whose frame holds content pixels of height below its title;
+// the title's height is the platform style's, so the group grows to fit it.
+QGroupBox* Group(QWidget* parent, const QString& title, int left, int top, int width, int content) {
     auto* g = new QGroupBox(title, parent);
-    g->setGeometry(place);
     g->setFont(FormFont(11, true));
+    g->setGeometry(left, top, width, ContentTop(g) + content + 5);
     return g;
 }
 
@@ -104,9 +112,10 @@ QLineEdit* FieldInLine(QFrame* panel, QLabel*& label, const QString& text, int t
 } // namespace
 
 void TForm9::BuildControls() {
-    GroupBox1 = Group(this, QStringLiteral("Настройка единиц измерений"), {8, 4, 561, 250});
-
-    Panel1 = Panel(GroupBox1, QStringLiteral("Стандартные для двигателя"), {8, 18, 268, 98}, false);
+    constexpr int kGap = 6; // between the groups
+    GroupBox1 = Group(this, QStringLiteral("Настройка единиц измерений"), 8, 4, 561, 224);
+    int y = ContentTop(GroupBox1);
+    Panel1 = Panel(GroupBox1, QStringLiteral("Стандартные для двигателя"), {8, y, 268, 96}, false);
     CheckBox6 = Box(Panel1, QStringLiteral("(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"), 22, this);
     CheckBox7 = Box(Panel1, QStringLiteral("1G-GTE"), 40, this);
     CheckBox8 = Box(Panel1, QStringLiteral("1JZ-GTE"), 58, this);
@@ -115,15 +124,15 @@ void TForm9::BuildControls() {
     CheckBox7->setEnabled(false);
     CheckBox8->setEnabled(false);
 
-    Panel2 = Panel(GroupBox1, QStringLiteral("Дроссельная заслонка"), {8, 120, 268, 60}, true);
+    Panel2 = Panel(GroupBox1, QStringLiteral("Дроссельная заслонка"), {8, y + 100, 268, 60}, true);
     CheckBox18 = Box(Panel2, QStringLiteral("Градусы (Град.)"), 22, this);
     CheckBox19 = Box(Panel2, QStringLiteral("Проценты (%)"), 40, this);
 
-    Panel5 = Panel(GroupBox1, QStringLiteral("Температурная зависимость"), {8, 184, 268, 60}, false);
+    Panel5 = Panel(GroupBox1, QStringLiteral("Температурная зависимость"), {8, y + 164, 268, 60}, false);
     CheckBox4 = Box(Panel5, QStringLiteral("Прямая"), 22, this);
     CheckBox5 = Box(Panel5, QStringLiteral("Обратная"), 40, this);
 
-    Panel3 = Panel(GroupBox1, QStringLiteral("Измеритель на впуске"), {284, 18, 269, 162}, false);
+    Panel3 = Panel(GroupBox1, QStringLiteral("Измеритель на впуске"), {284, y, 269, 160}, false);
     CheckBox9 = Box(Panel3, QStringLiteral("MAP, кПа"), 22, this);
     CheckBox10 = Box(Panel3, QStringLiteral("MAP, мм.рт.ст."), 44, this);
     CheckBox12 = Box(Panel3, QStringLiteral("MAP-Turbo, кПа"), 66, this);
@@ -131,18 +140,22 @@ void TForm9::BuildControls() {
     CheckBox11 = Box(Panel3, QStringLiteral("MAF, гр./сек."), 110, this);
     CheckBox13 = Box(Panel3, QStringLiteral("VAF, В"), 132, this);
 
-    Panel4 = Panel(GroupBox1, QStringLiteral("Клапан холостого хода"), {284, 184, 269, 60}, false);
+    Panel4 = Panel(GroupBox1, QStringLiteral("Клапан холостого хода"), {284, y + 164, 269, 60}, false);
     CheckBox1 = Box(Panel4, QStringLiteral("% от 255"), 22, this);
     CheckBox3 = Box(Panel4, QStringLiteral("Шаг"), 40, this);
 
-    GroupBox2 = Group(this, QStringLiteral("Настройка приёма"), {8, 260, 561, 76});
-    CheckBox14 = ReceptionBox(GroupBox2, QStringLiteral("Инверсный адптер"), 18);
-    CheckBox15 = ReceptionBox(GroupBox2, QStringLiteral("Напряжение лог.1 на DTR"), 36);
-    CheckBox16 = ReceptionBox(GroupBox2, QStringLiteral("Пониженная загрузка ЦП"), 54);
+    GroupBox2 =
+        Group(this, QStringLiteral("Настройка приёма"), 8, GroupBox1->geometry().bottom() + kGap, 561, 54);
+    y = ContentTop(GroupBox2);
+    CheckBox14 = ReceptionBox(GroupBox2, QStringLiteral("Инверсный адптер"), y);
+    CheckBox15 = ReceptionBox(GroupBox2, QStringLiteral("Напряжение лог.1 на DTR"), y + 18);
+    CheckBox16 = ReceptionBox(GroupBox2, QStringLiteral("Пониженная загрузка ЦП"), y + 36);
 
-    GroupBox3 = Group(this, QStringLiteral("Дополнительные настройки"), {8, 342, 465, 115});
+    const int lastTop = GroupBox2->geometry().bottom() + kGap;
+    GroupBox3 = Group(this, QStringLiteral("Дополнительные настройки"), 8, lastTop, 465, 89);
+    y = ContentTop(GroupBox3);
     Panel6 =
-        Panel(GroupBox3, QStringLiteral("Для расчёта ОРИЕНТИРОВОЧНОГО расхода"), {8, 18, 449, 89}, true, 13);
+        Panel(GroupBox3, QStringLiteral("Для расчёта ОРИЕНТИРОВОЧНОГО расхода"), {8, y, 449, 89}, true, 13);
     Edit1 = FieldInLine(Panel6, Label1, QStringLiteral("Производительность форсунки                гр/15сек"),
                         24);
     Edit2 = FieldInLine(Panel6, Label2, QStringLiteral("Количество форсунок           шт"), 45);
@@ -150,7 +163,8 @@ void TForm9::BuildControls() {
         FieldInLine(Panel6, Label3, QStringLiteral("Форсунки работают           раз за 2 об. коленвала"), 66);
 
     Button1 = new QPushButton(QStringLiteral("Ок"), this);
-    Button1->setGeometry(481, 348, 88, 109);
+    // As tall as the last group, beside it.
+    Button1->setGeometry(481, lastTop + 6, 88, GroupBox3->height() - 6);
     Button1->setFont(FormFont(16, true));
     connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
 }
