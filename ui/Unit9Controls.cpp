@@ -36,8 +36,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QCheckBox::mouseReleaseEvent(e);
         // Over the box means over its tick mark or caption, the part that toggles it.
-        if (isEnabled() && hitButton(e->position().toPoint()))
+        if (isEnabled() && hitButton(e->position().toPoint())) {
             form_->BoxMouseUp(this);
+            e->accept(); // also a right or middle button's: the window behind has nothing to do
+        }
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,14 +27,18 @@
 
 namespace {
 
-// A mouse click as the window system delivers it, on the box's tick mark.
+// A mouse click as the window system delivers it, on the box's tick mark: to the window, which
+// finds the box under the pointer, holds it for the release and passes on what it ignores.
 void ClickBox(QCheckBox* box, Qt::MouseButton button = Qt::LeftButton) {
-    const QPointF at(6, box->height() / 2.0);
-    const QPointF global = box->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &release);
+    QWidget* form = box->window();
+    QWindow* window = form->windowHandle();
+    ASSERT_NE(window, nullptr) << "the window is shown";
+    const QPointF at = box->mapTo(form, QPointF(6, box->height() / 2.0));
+    const QPointF global = form->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
 }
 
 void PressSpace(QWidget* w) {
