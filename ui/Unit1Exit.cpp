@@ -31,9 +31,11 @@ void TForm1::closeEvent(QCloseEvent* e) {
     Edit1->setText(QStringLiteral("Закрываемся"));
     QCoreApplication::processEvents();
 
+    // A settings window holding a wrong field refuses its close after saying why; the program
+    // still ends, and what the field held is not applied.
     for (QWidget* w : std::initializer_list<QWidget*>{Form3, Form4, Form5, Form6, Form7, Form8, Form9})
-        if (w)
-            w->close();
+        if (w && !w->close())
+            w->hide();
     QCoreApplication::processEvents();
 
     if (Form9 && !Form9->WriteSettings())

@@ -1,3 +1,4 @@
+// The settings window's creation and its glue to the settings file.
 #include "Unit9.h"
 
 #include "Dialogs.h"
@@ -12,7 +13,6 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -39,6 +39,7 @@ std::array<QWidget*, 10> PlacedWindows(QWidget* settingsWindow) {
 
 TForm9::TForm9(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Окно настроек"), 577, 465);
+    BuildControls();
     ReadSettings();
 }
 
@@ -80,8 +81,4 @@ bool TForm9::WriteSettings() {
         if (windows[n])
             content.Pos[n] = {windows[n]->x(), windows[n]->y()};
     return WriteSettingsFile(NativePath(SettingsFileName()), content);
-}
-
-void TForm9::closeEvent(QCloseEvent* e) {
-    e->accept();
 }

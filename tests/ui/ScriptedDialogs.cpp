@@ -17,10 +17,14 @@ template <typename T> std::optional<T> Next(std::deque<std::optional<T>>& answer
 
 void ScriptedDialogs::Message(const QString& text) {
     Calls.push_back({Kind::Message, text, kAppTitle, {}});
+    if (WhileShown)
+        WhileShown(Call(Calls.back())); // a copy: the hook may add calls
 }
 
 void ScriptedDialogs::ErrorBox(const QString& text, const QString& caption) {
     Calls.push_back({Kind::ErrorBox, text, caption, {}});
+    if (WhileShown)
+        WhileShown(Call(Calls.back())); // a copy: the hook may add calls
 }
 
 std::optional<QString> ScriptedDialogs::OpenFileName(const QString& filter, const QString& defaultExt) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     std::deque<std::optional<QColor>> ColorAnswers;
 
     std::vector<Call> Calls;
+
+    // Runs while each message or error box is "on screen", after it was recorded: a test puts
+    // here what the user or the window system does meanwhile (a box takes the activation).
+    std::function<void(const Call&)> WhileShown;
 
     void Message(const QString& text) override;
     void ErrorBox(const QString& text, const QString& caption) override;
