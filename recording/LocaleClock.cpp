@@ -100,8 +100,8 @@ std::optional<DateTime> ParseTimeText(std::string_view text) {
         int half;
     };
     static constexpr Designator kDesignators[] = {
-        {"AM", 1}, {"am", 1}, {"Am", 1}, {"aM", 1}, {"PM", 2}, {"pm", 2}, {"Pm", 2}, {"pM", 2},
-        {"ДП", 1}, {"дп", 1}, {"Дп", 1}, {"ПП", 2}, {"пп", 2}, {"Пп", 2},
+        {"AM", 1}, {"am", 1}, {"Am", 1}, {"aM", 1}, {"PM", 2}, {"pm", 2}, {"Pm", 2},
+        {"pM", 2}, {"ДП", 1}, {"дп", 1}, {"Дп", 1}, {"ПП", 2}, {"пп", 2}, {"Пп", 2},
     };
     for (const Designator& d : kDesignators) {
         if (text.size() > d.text.size() && text.substr(text.size() - d.text.size()) == d.text) {

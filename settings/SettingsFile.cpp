@@ -73,8 +73,8 @@ struct Profile {
         std::string name;
         std::vector<std::pair<std::string, std::string>> entries;
         std::vector<size_t> entryLines; // the line of each entry
-        size_t firstLine = 0; // the header line
-        size_t endLine = 0;   // one past the last line before the next header
+        size_t firstLine = 0;           // the header line
+        size_t endLine = 0;             // one past the last line before the next header
     };
     std::vector<std::string> lines;
     std::vector<Section> sections;

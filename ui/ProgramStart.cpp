@@ -56,8 +56,8 @@ bool ConnectsTo(const std::string& path, bool abstract) {
         return false;
     }
     std::memcpy(addr.sun_path + offset, path.data(), path.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() +
-                                               (abstract ? 0 : 1));
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0;
     ::close(fd);
     return ok;
@@ -120,10 +120,10 @@ std::optional<std::string> MissingDisplayMessage(const DisplayEnvironment& env,
             return std::nullopt;
         }
     }
-    std::string why = env.X11Display.empty() && env.WaylandDisplay.empty()
-                          ? "не задан ни DISPLAY, ни WAYLAND_DISPLAY"
-                          : "экран " + (env.X11Display.empty() ? env.WaylandDisplay : env.X11Display) +
-                                " не отвечает";
+    std::string why =
+        env.X11Display.empty() && env.WaylandDisplay.empty()
+            ? "не задан ни DISPLAY, ни WAYLAND_DISPLAY"
+            : "экран " + (env.X11Display.empty() ? env.WaylandDisplay : env.X11Display) + " не отвечает";
     return "Dvigatron: нет графического экрана (" + why +
            "), окна программы показать негде.\n"
            "Для записи без экрана (через ssh, на компьютере в машине) есть инструмент командной "

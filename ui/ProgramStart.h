@@ -13,10 +13,10 @@ class QCoreApplication;
 
 // The environment and command line the display test looks at; empty strings for unset values.
 struct DisplayEnvironment {
-    std::string QtPlatform;     // $QT_QPA_PLATFORM, e.g. "xcb", "wayland;xcb", "offscreen"
+    std::string QtPlatform;      // $QT_QPA_PLATFORM, e.g. "xcb", "wayland;xcb", "offscreen"
     std::string CommandPlatform; // the value of a "-platform NAME" argument, which wins over it
-    std::string X11Display;     // $DISPLAY
-    std::string WaylandDisplay; // $WAYLAND_DISPLAY
+    std::string X11Display;      // $DISPLAY
+    std::string WaylandDisplay;  // $WAYLAND_DISPLAY
 };
 
 // The environment of this process and its arguments (argv[1] ...).

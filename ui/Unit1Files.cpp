@@ -132,8 +132,9 @@ void TForm1::LoadRecording(const QString& path) {
 
     // A refused file's box names it: a user who picked the wrong one sees which.
     const auto refused = [&name](const std::string& why) {
-        Dialogs().Message(QStringLiteral("Файл %1 не загружен.\n").arg(BareName(name)) +
-                          (why.empty() ? QStringLiteral("Ошибка чтения файла") : QString::fromStdString(why)));
+        Dialogs().Message(
+            QStringLiteral("Файл %1 не загружен.\n").arg(BareName(name)) +
+            (why.empty() ? QStringLiteral("Ошибка чтения файла") : QString::fromStdString(why)));
     };
     const RecordingReadResult read = LoadRecordingFile(NativePath(name));
     switch (read.Status) {

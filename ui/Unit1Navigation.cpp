@@ -16,10 +16,10 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>

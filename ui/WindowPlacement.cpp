@@ -14,9 +14,8 @@ int Inside(int start, int size, int low, int room) {
 
 bool FitsAScreen(const QRect& frame, const QList<QRect>& screens) {
     const QRect core = frame.adjusted(kFitSlack, kFitSlack, -kFitSlack, -kFitSlack);
-    return std::any_of(screens.begin(), screens.end(), [&](const QRect& s) {
-        return s.contains(core.isValid() ? core : frame);
-    });
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QRect& s) { return s.contains(core.isValid() ? core : frame); });
 }
 
 QPoint BesidePlace(const QRect& mainFrame, QSize size, const QRect& available) {

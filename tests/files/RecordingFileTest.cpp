@@ -463,10 +463,10 @@ TEST(RecordingFile, TimesOfOtherLongTimeFormatsLoad) {
         const char* written;
     };
     const Case cases[] = {
-        {"9:05:07 AM", TimeOfDay(9, 5, 7), "9:05:07"},   {"09:05:07 PM", TimeOfDay(21, 5, 7), "21:05:07"},
-        {"9:05:07 ДП", TimeOfDay(9, 5, 7), "9:05:07"},   {"9:05:07 ПП", TimeOfDay(21, 5, 7), "21:05:07"},
-        {"12:00:01 ДП", TimeOfDay(0, 0, 1), "0:00:01"},  {"12:00:01 PM", TimeOfDay(12, 0, 1), "12:00:01"},
-        {"09:05:07", TimeOfDay(9, 5, 7), "9:05:07"},     {" 9:05:07", TimeOfDay(9, 5, 7), "9:05:07"},
+        {"9:05:07 AM", TimeOfDay(9, 5, 7), "9:05:07"},    {"09:05:07 PM", TimeOfDay(21, 5, 7), "21:05:07"},
+        {"9:05:07 ДП", TimeOfDay(9, 5, 7), "9:05:07"},    {"9:05:07 ПП", TimeOfDay(21, 5, 7), "21:05:07"},
+        {"12:00:01 ДП", TimeOfDay(0, 0, 1), "0:00:01"},   {"12:00:01 PM", TimeOfDay(12, 0, 1), "12:00:01"},
+        {"09:05:07", TimeOfDay(9, 5, 7), "9:05:07"},      {" 9:05:07", TimeOfDay(9, 5, 7), "9:05:07"},
         {" 9:05:07 PM", TimeOfDay(21, 5, 7), "21:05:07"}, {"14:03:27", TimeOfDay(14, 3, 27), "14:03:27"},
     };
     for (const Case& c : cases) {
@@ -490,8 +490,8 @@ TEST(RecordingFile, MarksAreReadAsText) {
         lines.push_back(mark);
     RecordingReadResult res = Read(Utf8ToCp1251(JoinCrLf(lines)));
     ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
-    const std::array<std::string, 10> expected{"2",  "пятый", "0",  " 3",   "0",
-                                               "12a", "99999999999999999999", "-4", "0x10", "0"};
+    const std::array<std::string, 10> expected{"2",  "пятый", "0", " 3", "0", "12a", "99999999999999999999",
+                                               "-4", "0x10",  "0"};
     EXPECT_EQ(res.Value.Marks, expected);
     const std::vector<std::string> written = SplitCrLf(Write(res.Value));
     const size_t first = 2 + 3 * 41 + 75;

@@ -55,14 +55,16 @@ TEST(SettingsRewrite, ForeignLinesStayInOrderAndOwnKeysChangeInPlace) {
     const std::string fresh = SettingsFileText(Values());
     // Param's keys that were missing follow the section's last key, in the file's order.
     std::string missingParam;
-    for (const char* key : {"Vozduh", "Temperature", "DZ", "Standart", "Adapter", "DTR", "col1", "col2", "col3",
-                            "col4", "col5", "col6", "Grafik1", "Grafik2", "Grafik3", "Grafik4", "Grafik5",
-                            "Grafik6", "PrFors", "KolFors", "ChastFors"}) {
+    for (const char* key :
+         {"Vozduh",  "Temperature", "DZ",      "Standart", "Adapter", "DTR",     "col1",
+          "col2",    "col3",        "col4",    "col5",     "col6",    "Grafik1", "Grafik2",
+          "Grafik3", "Grafik4",     "Grafik5", "Grafik6",  "PrFors",  "KolFors", "ChastFors"}) {
         const size_t at = fresh.find(std::string("\r\n") + key + "=") + 2;
         missingParam += fresh.substr(at, fresh.find("\r\n", at) + 2 - at);
     }
     std::string missingPos;
-    for (const char* key : {"1Y", "3X", "3Y", "4X", "4Y", "5X", "5Y", "6X", "6Y", "7X", "7Y", "8X", "8Y", "9X"}) {
+    for (const char* key :
+         {"1Y", "3X", "3Y", "4X", "4Y", "5X", "5Y", "6X", "6Y", "7X", "7Y", "8X", "8Y", "9X"}) {
         const size_t at = fresh.find(std::string("\r\n") + key + "=") + 2;
         missingPos += fresh.substr(at, fresh.find("\r\n", at) + 2 - at);
     }

@@ -149,18 +149,20 @@ TEST_F(MainWindowTest, KeysStepFramesThroughThePositionBar) {
         int to;
     };
     const Case cases[] = {
-        {15, Qt::Key_Left, 14},     {15, Qt::Key_Right, 16}, {15, Qt::Key_PageUp, 5}, {15, Qt::Key_PageDown, 25},
-        {15, Qt::Key_Home, 1},      {15, Qt::Key_End, 30},   {1, Qt::Key_Left, 1},    {30, Qt::Key_Right, 30},
-        {4, Qt::Key_PageUp, 1},     {25, Qt::Key_PageDown, 30},
+        {15, Qt::Key_Left, 14},     {15, Qt::Key_Right, 16}, {15, Qt::Key_PageUp, 5},
+        {15, Qt::Key_PageDown, 25}, {15, Qt::Key_Home, 1},   {15, Qt::Key_End, 30},
+        {1, Qt::Key_Left, 1},       {30, Qt::Key_Right, 30}, {4, Qt::Key_PageUp, 1},
+        {25, Qt::Key_PageDown, 30},
     };
     // Wherever the focus is in the window, outside a text field.
-    QWidget* targets[] = {Form1, Form1->Memo1, Form1->Memo2, Form1->Edit1, Form1->ScrollBar1, Form1->Button6,
-                          Form1->BitBtn[3]};
+    QWidget* targets[] = {Form1,          Form1->Memo1,    Form1->Memo2, Form1->Edit1, Form1->ScrollBar1,
+                          Form1->Button6, Form1->BitBtn[3]};
     for (QWidget* target : targets) {
         for (const Case& c : cases) {
             Form1->ScrollBar1->setValue(c.from);
             Press(target, c.key);
-            EXPECT_EQ(Form1->ScrollBar1->value(), c.to) << target->metaObject()->className() << " key " << c.key;
+            EXPECT_EQ(Form1->ScrollBar1->value(), c.to)
+                << target->metaObject()->className() << " key " << c.key;
             EXPECT_EQ(FrameLine(), QStringLiteral("%1 / 30").arg(c.to)) << "the frame is shown";
         }
     }
@@ -256,7 +258,8 @@ TEST_F(MainWindowTest, MarksFromAFileAreCaptionsAndANonNumberPointsNowhere) {
         file += std::string(mark) + "\r\n";
     WriteAll(Path("marks.dvg"), Utf8ToCp1251(file));
     Form1->LoadRecording(Path("marks.dvg"));
-    ASSERT_EQ(TheFrameStore.FrameCount, 6) << (dialogs.Messages().empty() ? "" : dialogs.Messages()[0].toStdString());
+    ASSERT_EQ(TheFrameStore.FrameCount, 6)
+        << (dialogs.Messages().empty() ? "" : dialogs.Messages()[0].toStdString());
     EXPECT_EQ(TheFrameStore[3].FrameTime, (21 * 3600 + 5 * 60 + 7) * 1000LL) << "a 12-hour time";
     EXPECT_EQ(Form1->BitBtn[0]->text(), QStringLiteral("4"));
     EXPECT_EQ(Form1->BitBtn[1]->text(), QStringLiteral("старт"));

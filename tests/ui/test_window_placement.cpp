@@ -23,14 +23,10 @@ TEST(WindowPlacement, FitsOnlyWithinOneScreen) {
         bool fits;
     };
     const Case cases[] = {
-        {{0, 0, 265, 620}, true},
-        {{-7, 0, 265, 620}, true}, // an invisible border past the left edge
-        {{-9, 0, 265, 620}, false},
-        {{1700, 500, 300, 200}, false}, // across the seam between the screens
-        {{2000, 100, 700, 500}, true},
-        {{5000, 100, 300, 200}, false}, // a screen that is gone
-        {{100, 1000, 300, 200}, false},
-        {{3100, 900, 300, 200}, false},
+        {{0, 0, 265, 620}, true},       {{-7, 0, 265, 620}, true}, // an invisible border past the left edge
+        {{-9, 0, 265, 620}, false},     {{1700, 500, 300, 200}, false}, // across the seam between the screens
+        {{2000, 100, 700, 500}, true},  {{5000, 100, 300, 200}, false}, // a screen that is gone
+        {{100, 1000, 300, 200}, false}, {{3100, 900, 300, 200}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitsAScreen(c.frame, two), c.fits) << c.frame.x() << "," << c.frame.y();
