@@ -10,12 +10,22 @@ int Inside(int start, int size, int low, int room) {
     return std::max(low, std::min(start, low + room - size));
 }
 
+// A span fits [low, low + room) when it lies inside, give or take kFitSlack at each end; a span
+// longer than the room fits when it starts at the low end, which is the best any place can do
+// (the main window is taller than the 600 lines of many small car screens).
+bool SpanFits(int start, int size, int low, int room) {
+    if (size > room)
+        return start >= low - kFitSlack && start <= low + kFitSlack;
+    return start >= low - kFitSlack && start + size <= low + room + kFitSlack;
+}
+
 } // namespace
 
 bool FitsAScreen(const QRect& frame, const QList<QRect>& screens) {
-    const QRect core = frame.adjusted(kFitSlack, kFitSlack, -kFitSlack, -kFitSlack);
-    return std::any_of(screens.begin(), screens.end(),
-                       [&](const QRect& s) { return s.contains(core.isValid() ? core : frame); });
+    return std::any_of(screens.begin(), screens.end(), [&](const QRect& s) {
+        return SpanFits(frame.left(), frame.width(), s.left(), s.width()) &&
+               SpanFits(frame.top(), frame.height(), s.top(), s.height());
+    });
 }
 
 QPoint BesidePlace(const QRect& mainFrame, QSize size, const QRect& available) {

@@ -18,7 +18,8 @@ inline constexpr int kFitSlack = 8;
 // Space between the main window and a window beside it.
 inline constexpr int kBesideGap = 8;
 
-// True when frame lies within one of screens (whole-screen rectangles), give or take kFitSlack.
+// True when frame lies within one of screens (whole-screen rectangles), give or take kFitSlack;
+// along a side where the frame is longer than the screen, when it starts at the screen's edge.
 bool FitsAScreen(const QRect& frame, const QList<QRect>& screens);
 
 // Top-left corner for a window of frame size next to mainFrame inside available (a screen's

@@ -31,6 +31,15 @@ TEST(WindowPlacement, FitsOnlyWithinOneScreen) {
     for (const Case& c : cases)
         EXPECT_EQ(FitsAScreen(c.frame, two), c.fits) << c.frame.x() << "," << c.frame.y();
     EXPECT_FALSE(FitsAScreen({0, 0, 10, 10}, {}));
+    // A car computer's 1024 x 600 screen: the main window is taller than the screen and fits
+    // only where it starts at the top, as placing it would put it.
+    const QList<QRect> small{{0, 0, 1024, 600}};
+    EXPECT_TRUE(FitsAScreen({300, 0, 267, 638}, small));
+    EXPECT_TRUE(FitsAScreen({300, -5, 267, 638}, small));
+    EXPECT_FALSE(FitsAScreen({300, 100, 267, 638}, small));
+    EXPECT_FALSE(FitsAScreen({900, 0, 267, 638}, small));
+    EXPECT_EQ(BesidePlace({300, 100, 267, 638}, {200, 700}, small.first()).y(), 0)
+        << "a window taller than the screen starts at its top";
 }
 
 TEST(WindowPlacement, BesideTheMainWindowFullyVisible) {
