@@ -109,7 +109,8 @@ std::optional<std::string> MissingDisplayMessage(const DisplayEnvironment& env,
     std::vector<std::string> platforms = Split(chosen);
     if (platforms.empty())
         platforms = {"xcb", "wayland"}; // what Qt picks from on Linux by itself
-    for (const std::string& p : platforms) {
+    for (const std::string& entry : platforms) {
+        const std::string_view p = std::string_view(entry).substr(0, entry.find(':')); // "xcb:options"
         if (NeedsX11(p)) {
             if (!env.X11Display.empty() && answers(env.X11Display))
                 return std::nullopt;

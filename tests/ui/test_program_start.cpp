@@ -35,6 +35,8 @@ TEST(ProgramStart, WindowsNeedADisplayTheirPlatformCanReach) {
         {"wayland chosen, only X there", {"wayland", "", ":0", ""}, Answers, true},
         {"a list falls through to X", {"wayland;xcb", "", ":1", ""}, Answers, false},
         {"offscreen needs nothing", {"offscreen", "", "", ""}, Silent, false},
+        {"a platform with options", {"xcb:nograb", "", "", ""}, Answers, true},
+        {"vnc with options", {"vnc:size=800x480", "", "", ""}, Silent, false},
         {"a framebuffer needs nothing", {"linuxfb", "", "", ""}, Silent, false},
         {"-platform wins over the variable", {"xcb", "offscreen", "", ""}, Silent, false},
         {"-platform xcb without X", {"offscreen", "xcb", "", ""}, Answers, true},
