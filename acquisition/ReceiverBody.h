@@ -70,7 +70,8 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     int64_t now = 0;
     int64_t t0 = 0;
     // A wait for a known deadline T0 + offset(): ends at the first reading strictly later. The
-    // offset is recomputed on every pass as the original receiver does.
+    // offset is recomputed on every pass, in the same extended-precision arithmetic as every
+    // other deadline, so each wait ends on exactly the count the receiver's timing rules give.
     auto waitPast = [&](auto offset) {
         if constexpr (requires { clock.Deadline(int64_t{}); })
             clock.Deadline(t0 + offset());

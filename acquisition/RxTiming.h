@@ -15,8 +15,9 @@ inline constexpr long double kBitTime = 0.0082L; // seconds
 inline constexpr std::string_view kNoCounterText = "Однако не хотит:)";
 
 // Smallest integer not below K·τ·m. The result is kept as a signed 32-bit value and then widened,
-// as the counter arithmetic of the original receiver does; with any real counter frequency the
-// value fits (1 GHz · 8.2 ms · 14 ≈ 1.15e8).
+// because the receiver's timing is defined on 32-bit offsets and its deadlines must fall on the
+// same counts in every build; with any real counter frequency the value fits
+// (1 GHz · 8.2 ms · 14 ≈ 1.15e8).
 inline int64_t CeilOffset(int64_t k, long double m) {
     const long double x = std::ceil(static_cast<long double>(k) * kBitTime * m);
     return static_cast<int32_t>(static_cast<int64_t>(x)); // wraps like a 32-bit integer would

@@ -89,7 +89,8 @@ std::optional<Fault> ReadFrame(LineSource& src, std::string& line, Frame& f) {
         return fault;
     if (auto fault = FrameLine(src, line))
         return fault;
-    auto t = ParseTimeText(line);
+    // A 12-hour time from a Russian machine carries "ДП"/"ПП" in the file's code page.
+    auto t = ParseTimeText(fileText::FromFile(line));
     if (!t)
         return Fault{src.Number(), kBadTime};
     f.FrameTime = *t;
@@ -148,16 +149,10 @@ RecordingReadResult Parse(std::istream& in) {
         for (auto& column : rec.Samples)
             column.push_back(src.Next(line) ? fileText::FromFile(line) : std::string());
 
-    for (std::string& mark : rec.Marks) {
-        mark = "0";
-        if (!src.Next(line) || line.empty())
-            continue;
-        auto v = fileText::ParseInteger(line);
-        if (!v)
-            return Damaged({src.Number(), kNotANumber});
-        mark.clear();
-        fileText::AppendNumber(mark, v->Clamped);
-    }
+    // A mark is its button's caption, kept as text: a frame number, or whatever a hand-edited
+    // file holds, which then points nowhere when clicked.
+    for (std::string& mark : rec.Marks)
+        mark = src.Next(line) && !line.empty() ? fileText::FromFile(line) : "0";
 
     if (auto fault = ReadList(src, line, rec.Description))
         return Damaged(*fault);

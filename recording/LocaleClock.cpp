@@ -83,7 +83,40 @@ std::string TimeText(DateTime t) {
 }
 
 std::optional<DateTime> ParseTimeText(std::string_view text) {
-    // H:mm:ss or HH:mm:ss and nothing else: a time line of a recording is never padded.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trim = [&](std::string_view t) {
+        while (!t.empty() && blank(t.front()))
+            t.remove_prefix(1);
+        while (!t.empty() && blank(t.back()))
+            t.remove_suffix(1);
+        return t;
+    };
+    text = trim(text);
+
+    // The 12-hour designator, at either end: 0 none, 1 before noon, 2 after.
+    int half = 0;
+    struct Designator {
+        std::string_view text;
+        int half;
+    };
+    static constexpr Designator kDesignators[] = {
+        {"AM", 1}, {"am", 1}, {"Am", 1}, {"aM", 1}, {"PM", 2}, {"pm", 2}, {"Pm", 2},
+        {"pM", 2}, {"ДП", 1}, {"дп", 1}, {"Дп", 1}, {"ПП", 2}, {"пп", 2}, {"Пп", 2},
+    };
+    for (const Designator& d : kDesignators) {
+        if (text.size() > d.text.size() && text.substr(text.size() - d.text.size()) == d.text) {
+            half = d.half;
+            text = trim(text.substr(0, text.size() - d.text.size()));
+            break;
+        }
+        if (text.size() > d.text.size() && text.substr(0, d.text.size()) == d.text) {
+            half = d.half;
+            text = trim(text.substr(d.text.size()));
+            break;
+        }
+    }
+
+    // H:mm:ss or HH:mm:ss.
     const size_t hourDigits = text.size() == 7 ? 1 : text.size() == 8 ? 2 : 0;
     if (hourDigits == 0) {
         return std::nullopt;
@@ -98,9 +131,16 @@ std::optional<DateTime> ParseTimeText(std::string_view text) {
         !Digit(rest[5])) {
         return std::nullopt;
     }
-    const int h = hourDigits == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
+    int h = hourDigits == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
     const int m = (rest[1] - '0') * 10 + (rest[2] - '0');
     const int s = (rest[4] - '0') * 10 + (rest[5] - '0');
+    if (half != 0) {
+        // 12 AM is midnight, 12 PM noon.
+        if (h < 1 || h > 12) {
+            return std::nullopt;
+        }
+        h = h % 12 + (half == 2 ? 12 : 0);
+    }
     if (h > 23 || m > 59 || s > 59) {
         return std::nullopt;
     }

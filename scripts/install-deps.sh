@@ -4,7 +4,8 @@
 set -euo pipefail
 want=${1:-test}
 
-runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
+# qt6-translations-l10n: Qt's own Russian texts of the file dialogs and message box buttons.
+runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra)
 testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
           wine wine64 bubblewrap socat xvfb xauth binutils lintian desktop-file-utils dpkg-dev)

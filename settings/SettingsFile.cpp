@@ -72,8 +72,9 @@ struct Profile {
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> entries;
-        size_t firstLine = 0; // the header line
-        size_t endLine = 0;   // one past the last line before the next header
+        std::vector<size_t> entryLines; // the line of each entry
+        size_t firstLine = 0;           // the header line
+        size_t endLine = 0;             // one past the last line before the next header
     };
     std::vector<std::string> lines;
     std::vector<Section> sections;
@@ -134,6 +135,7 @@ Profile Parse(std::string_view text) {
             value = value.substr(0, kMaxValueLength);
         }
         p.sections.back().entries.emplace_back(std::string(Trim(t.substr(0, eq))), std::string(value));
+        p.sections.back().entryLines.push_back(i);
     }
     return p;
 }
@@ -385,48 +387,119 @@ SettingsFileContent ReadSettingsFile(const std::string& path) {
     return content;
 }
 
+namespace {
+
+// The program's keys with their values (Windows-1251), section by section in the file's order.
+struct OwnSection {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+std::vector<OwnSection> OwnKeys(const SettingsFileContent& c) {
+    std::vector<OwnSection> own{{"Main", {}}, {"Param", {}}, {"Koment", {}}, {"FormPos", {}}};
+    auto integer = [](int32_t v) { return std::to_string(v); };
+    own[0].keys.emplace_back("Version", integer(kSettingsVersion));
+    for (const IntKey& k : kUnitKeys) {
+        own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
+    }
+    own[1].keys.emplace_back("Adapter", integer(c.Values.Adapter ? 1 : 0));
+    own[1].keys.emplace_back("DTR", integer(c.Values.DTR ? 1 : 0));
+    own[1].keys.emplace_back("LowCP", integer(c.Values.LowCP ? 1 : 0));
+    for (const IntKey& k : kGraphKeys) {
+        own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
+    }
+    own[2].keys.emplace_back("Marka", OneLine(c.Marka));
+    own[2].keys.emplace_back("DVS", OneLine(c.DVS));
+    own[2].keys.emplace_back("Transm", OneLine(c.Transm));
+    for (int w : kWindows) {
+        const std::string n = std::to_string(w);
+        own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));
+        own[3].keys.emplace_back(n + "Y", integer(c.Pos[static_cast<size_t>(w)].Y));
+    }
+    return own;
+}
+
+std::string KeyLine(const std::pair<std::string, std::string>& kv) {
+    return kv.first + '=' + kv.second;
+}
+
+} // namespace
+
 std::string SettingsFileText(const SettingsFileContent& c) {
     std::string t;
     t.reserve(1024);
-    auto section = [&](const char* name) {
+    for (const OwnSection& s : OwnKeys(c)) {
         t += '[';
-        t += name;
+        t += s.name;
         t += "]\r\n";
-    };
-    auto value = [&](std::string_view key, const std::string& v) {
-        t += key;
-        t += '=';
-        t += v;
+        for (const auto& kv : s.keys) {
+            t += KeyLine(kv);
+            t += "\r\n";
+        }
+    }
+    return t;
+}
+
+std::string SettingsFileText(const SettingsFileContent& c, std::string_view existing) {
+    // As the profile functions write: a key's first line in the first section of its name gets
+    // the new value in place; a key the section lacks goes after the section's last key, a
+    // section the file lacks to its end. Every other line (comments, blank lines, sections and
+    // keys of other programs or versions, later duplicates) stays as it is, in its place.
+    Profile p = Parse(existing);
+    std::vector<std::vector<std::string>> after(p.lines.size() + 1); // lines to insert after line i
+    std::vector<std::string> appended;
+    for (const OwnSection& own : OwnKeys(c)) {
+        const Profile::Section* found = nullptr;
+        for (const Profile::Section& s : p.sections) {
+            if (SameName(s.name, own.name)) {
+                found = &s;
+                break;
+            }
+        }
+        if (found == nullptr) {
+            appended.push_back(std::string("[") + own.name + "]");
+            for (const auto& kv : own.keys) {
+                appended.push_back(KeyLine(kv));
+            }
+            continue;
+        }
+        size_t last = found->entryLines.empty() ? found->firstLine : found->entryLines.back();
+        for (const auto& kv : own.keys) {
+            size_t at = 0;
+            bool present = false;
+            for (size_t e = 0; e < found->entries.size() && !present; ++e) {
+                if (SameName(found->entries[e].first, kv.first)) {
+                    at = found->entryLines[e];
+                    present = true;
+                }
+            }
+            if (present) {
+                p.lines[at] = KeyLine(kv);
+            } else {
+                after[last].push_back(KeyLine(kv));
+            }
+        }
+    }
+    std::string t;
+    t.reserve(existing.size() + 1024);
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        t += p.lines[i];
         t += "\r\n";
-    };
-    auto integer = [&](std::string_view key, int32_t v) { value(key, std::to_string(v)); };
-    section("Main");
-    integer("Version", kSettingsVersion);
-    section("Param");
-    for (const IntKey& k : kUnitKeys) {
-        integer(k.key, c.Values.*k.field);
+        for (const std::string& line : after[i]) {
+            t += line;
+            t += "\r\n";
+        }
     }
-    integer("Adapter", c.Values.Adapter ? 1 : 0);
-    integer("DTR", c.Values.DTR ? 1 : 0);
-    integer("LowCP", c.Values.LowCP ? 1 : 0);
-    for (const IntKey& k : kGraphKeys) {
-        integer(k.key, c.Values.*k.field);
-    }
-    section("Koment");
-    value("Marka", OneLine(c.Marka));
-    value("DVS", OneLine(c.DVS));
-    value("Transm", OneLine(c.Transm));
-    section("FormPos");
-    for (int w : kWindows) {
-        const std::string n = std::to_string(w);
-        integer(n + "X", c.Pos[static_cast<size_t>(w)].X);
-        integer(n + "Y", c.Pos[static_cast<size_t>(w)].Y);
+    for (const std::string& line : appended) {
+        t += line;
+        t += "\r\n";
     }
     return t;
 }
 
 bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content) {
-    const std::string text = SettingsFileText(content);
+    const auto existing = ReadWholeFile(path);
+    const std::string text = existing ? SettingsFileText(content, *existing) : SettingsFileText(content);
     return WriteFileAtomically(path, [&](std::ostream& out) {
         out << text;
         return true;

@@ -4,7 +4,8 @@
 //
 // Reading never fails: a missing file, key or unreadable number gives the key's default. A file
 // of another settings version (Main/Version != 7090) loses its Param and FormPos sections on
-// reading; Koment stays. Writing is atomic (temporary file beside the target, then rename).
+// reading; Koment stays. Writing rewrites only the program's own keys and keeps everything else
+// in the file, atomically (temporary file beside the target, then rename).
 #include "Settings.h"
 
 #include <array>
@@ -36,10 +37,16 @@ SettingsFileContent ReadSettingsFile(const std::string& path);
 // gives the defaults for Param and FormPos.
 SettingsFileContent ReadSettingsText(std::string_view fileBytes);
 
-// The file's bytes as WriteSettingsFile writes them.
+// The file's bytes as WriteSettingsFile writes them where there is no file yet: every key in the
+// file's fixed order.
 std::string SettingsFileText(const SettingsFileContent& content);
+// The same written over an existing file's bytes: the program's keys take their new values in
+// place (missing ones after their section's last key, missing sections at the end); every line
+// the program does not own (comments, other sections and keys) is kept, in order. CR LF.
+std::string SettingsFileText(const SettingsFileContent& content, std::string_view existing);
 
-// Writes every key in the file's fixed order; false when the file could not be written, in
+// Writes the program's keys over the file at path (SettingsFileText with the file's bytes, or
+// the fresh file when there is none), atomically; false when the file could not be written, in
 // which case an existing file is left as it was.
 bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
 

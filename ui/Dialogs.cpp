@@ -1,9 +1,12 @@
 #include "Dialogs.h"
 
+#include "Forms.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
@@ -18,14 +21,10 @@ QWidget* DialogParent() {
 
 class QtDialogs final : public AppDialogs {
 public:
-    void Message(const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, DialogParent());
-        box.exec();
-    }
+    void Message(const QString& text) override { MakeMessageBox(false, kAppTitle, text)->exec(); }
 
     void ErrorBox(const QString& text, const QString& caption) override {
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, DialogParent());
-        box.exec();
+        MakeMessageBox(true, caption, text)->exec();
     }
 
     std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) override {
@@ -40,14 +39,23 @@ public:
     }
 
     std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
-                                           const QString& initialName) override {
+                                           const QString& initialName, int initialFilter) override {
         QFileDialog dialog(DialogParent());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         const QStringList filters = QtNameFilters(filter);
         dialog.setNameFilters(filters);
+        if (initialFilter >= 1 && initialFilter <= filters.size())
+            dialog.selectNameFilter(filters[initialFilter - 1]);
         dialog.setDefaultSuffix(defaultExt);
+        // The type decides the extension: a type picked in the dialog brings its own.
+        const QStringList exts = FilterExtensions(filter);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& chosen) {
+            const qsizetype k = filters.indexOf(chosen);
+            if (k >= 0 && k < exts.size())
+                dialog.setDefaultSuffix(exts[k]);
+        });
         if (!initialName.isEmpty())
             dialog.selectFile(initialName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -72,6 +80,27 @@ QtDialogs realDialogs;
 AppDialogs* current = nullptr;
 
 } // namespace
+
+QStringList FilterExtensions(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QString pattern = parts[i].section(QLatin1Char(';'), 0, 0).trimmed();
+        result << (pattern.startsWith(QStringLiteral("*.")) ? pattern.mid(2) : QString());
+    }
+    return result;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(bool error, const QString& caption, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(error ? QMessageBox::Critical : QMessageBox::NoIcon, caption,
+                                             text, QMessageBox::Ok, DialogParent());
+    // QMessageBox sizes itself to its text and ignores a minimum width; a spacer across the
+    // bottom of its grid is the way to widen it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(kMinBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
 
 QStringList QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -139,9 +168,11 @@ void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) 
 void ShowForm(QWidget* w) {
     if (!w)
         return;
-    if (w->isVisible())
+    if (w->isVisible()) {
         w->raise(); // a window just shown is on top already
-    else
+    } else {
+        PlaceIfPending(w);
         w->show();
+    }
     w->activateWindow();
 }

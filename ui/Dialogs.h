@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -37,8 +38,10 @@ public:
     // dot ("dvg"). nullopt when the user cancelled.
     virtual std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) = 0;
     // Never asks before replacing an existing file: the recording's save replaces silently.
+    // initialFilter (counted from 1 like SaveChoice::FilterIndex) is the file type the dialog
+    // starts on, so that a name offered again comes with the type it was saved as.
     virtual std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
-                                                   const QString& initialName) = 0;
+                                                   const QString& initialName, int initialFilter = 1) = 0;
     virtual std::optional<QColor> ChooseColor(QColor initial) = 0;
 };
 
@@ -50,6 +53,15 @@ void SetDialogs(AppDialogs* d);
 // The filter string of the dialogs ("Dvigatron 1.0|*.dvg|Excel|*.csv") as Qt's name filters
 // ("Dvigatron 1.0 (*.dvg)", "Excel (*.csv)"), in the same order.
 QStringList QtNameFilters(const QString& filter);
+// The extension of each type in the filter string, without the dot ("dvg", "csv"), in order.
+QStringList FilterExtensions(const QString& filter);
+
+// The box Message and ErrorBox show (Qt's dialogs): icon, caption, text and an OK button, at least
+// kMinBoxWidth wide, so that a short text such as a port name does not shrink the box until the
+// window manager cuts its caption down to a dot.
+inline constexpr int kMinBoxWidth = 280;
+class QMessageBox;
+std::unique_ptr<QMessageBox> MakeMessageBox(bool error, const QString& caption, const QString& text);
 
 // The windows' type face: "MS Sans Serif" where it exists, otherwise the platform's sans serif
 // at the same pixel size.

@@ -9,6 +9,10 @@
 #include "Unit8.h"
 #include "Unit9.h"
 
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 TForm1* Form1 = nullptr;
@@ -31,6 +35,7 @@ void CreateForms(const QStringList& arguments) {
     Form8 = new TForm8;
     Form9 = new TForm9;
     Form1->WatchStandIns();
+    PlaceForms();
 }
 
 namespace {
@@ -52,4 +57,74 @@ void DestroyForms() {
     Destroy(Form4);
     Destroy(Form3);
     Destroy(Form1);
+}
+
+namespace {
+
+constexpr const char* kPendingPlace = "dvgPendingPlace";
+
+QList<QRect> ScreenRects() {
+    QList<QRect> rects;
+    for (const QScreen* s : QGuiApplication::screens())
+        rects << s->geometry();
+    return rects;
+}
+
+// A window's frame margins are known only once the window system has framed it: those of the
+// main window when it has been shown, a usual title bar and border otherwise.
+QMargins FrameMargins() {
+    if (Form1 && Form1->isVisible()) {
+        const QRect outer = Form1->frameGeometry();
+        const QRect inner = Form1->geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+    return {4, 28, 4, 4};
+}
+
+QRect FrameOf(const QWidget* w) {
+    if (w->isVisible())
+        return w->frameGeometry();
+    const QMargins m = FrameMargins();
+    return {w->pos(), w->size().grownBy(m)};
+}
+
+QRect AvailableAt(QPoint p) {
+    const QScreen* screen = QGuiApplication::screenAt(p);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+void PlaceForms() {
+    const QList<QRect> screens = ScreenRects();
+    if (screens.isEmpty() || !Form1)
+        return;
+    if (!FitsAScreen(FrameOf(Form1), screens))
+        Form1->move(AvailableAt(QPoint()).topLeft());
+    for (QWidget* w : std::initializer_list<QWidget*>{Form3, Form4, Form5, Form6, Form7, Form8, Form9}) {
+        if (!w)
+            continue;
+        // Every stored place is a corner of the window's frame; the default corner (0, 0) is
+        // where the main window's menu is.
+        const bool pending = w->pos() == QPoint(0, 0) || !FitsAScreen(FrameOf(w), screens);
+        w->setProperty(kPendingPlace, pending);
+        if (pending && w->isVisible())
+            PlaceIfPending(w);
+    }
+}
+
+void PlaceIfPending(QWidget* w) {
+    if (!w || !Form1 || w == Form1 || !w->property(kPendingPlace).toBool())
+        return;
+    w->setProperty(kPendingPlace, false);
+    const QRect main = FrameOf(Form1);
+    const QRect available = AvailableAt(main.center());
+    if (available.isEmpty())
+        return;
+    const QSize size = FrameOf(w).size();
+    const bool standIn = w == static_cast<QWidget*>(Form7) || w == static_cast<QWidget*>(Form8);
+    w->move(standIn ? CentredPlace(main, size, available) : BesidePlace(main, size, available));
 }

@@ -26,3 +26,14 @@ extern TForm9* Form9;
 // name. DestroyForms ends a running receiver and destroys the windows in the opposite order.
 void CreateForms(const QStringList& arguments);
 void DestroyForms();
+
+class QWidget;
+// Checks the places the settings gave the windows against the screens there now (at start and
+// after the settings are read again): the main window goes to the primary screen's top-left
+// corner when it would be off every screen; a secondary window still at the default corner or
+// off every screen is placed when it is first shown (WindowPlacement.h).
+void PlaceForms();
+// Called by ShowForm before a window is shown: places it beside (or, for the large display and
+// the cable test, which stand in for the main window, over) the main window when PlaceForms
+// found it without a usable place.
+void PlaceIfPending(QWidget* w);

@@ -30,7 +30,8 @@
 namespace {
 
 // The stretch (percent) that makes every sample text fit into width pixels in font: 100 where it
-// fits already, as with the narrow original face; less where the platform's stand-in is wider.
+// fits already, as with the narrow face the fixed places were measured for; less where the
+// platform's stand-in is wider.
 int FitStretch(const QFont& font, const QStringList& samples, int width) {
     int widest = 0;
     for (const QString& s : samples)
@@ -120,6 +121,10 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
     client_ = new QWidget(this);
     setCentralWidget(client_);
+    // The window starts with the focus on itself, not in the port box, so that the frame keys
+    // work from the first moment; a click into the port box takes them there for typing.
+    client_->setFocusPolicy(Qt::ClickFocus);
+    client_->setFocus();
     QWidget* c = client_;
     const QFont bold13 = FormFont(13, true);
 
@@ -244,7 +249,8 @@ QTextEdit* TForm1::NewMemo(int left, const QString& hint, bool readOnly, Qt::Ali
 void TForm1::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setFont(FormFont(11));
-    // Four menus side by side in the narrowest layout, as the original menu bar shows them.
+    // Four menus side by side in the narrowest layout: tight item padding keeps all four in one
+    // row of the 259-pixel client area.
     bar->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 3px; }"));
     auto item = [this](QMenu* menu, const QString& caption, void (TForm1::*handler)()) {
         QAction* a = menu->addAction(caption);
@@ -287,8 +293,8 @@ void TForm1::BuildMenu() {
     N26 = item(N6, QStringLiteral("О программе"), &TForm1::N26Click);
     N9 = item(N6, QStringLiteral("Работа с программой"), &TForm1::N9Click);
 
-    // The stand-in face may be wider than the original: narrow it until the four menus fit the
-    // narrowest window, so that none of them moves into an overflow button.
+    // The stand-in face may be wider than "MS Sans Serif": narrow it until the four menus fit
+    // the narrowest window, so that none of them moves into an overflow button.
     for (int stretch = 95; bar->sizeHint().width() > ClientWidthFor(false, false) && stretch >= 70;
          stretch -= 5) {
         QFont narrower = bar->font();
@@ -319,6 +325,8 @@ void TForm1::SetClientWidth(int width) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && FrameKeyPress(watched, static_cast<QKeyEvent*>(e)))
+        return true;
     if (e->type() == QEvent::Hide && watched == Form7) {
         StandInHidden(static_cast<QWidget*>(watched));
         return QMainWindow::eventFilter(watched, e);
@@ -340,8 +348,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm1::WatchStandIns() {
-    if (Form7)
-        Form7->installEventFilter(this);
+    // A key goes to the focused control first: the filter sits on every control of the two
+    // windows, so that a read-only column or a button cannot swallow a frame key. On the large
+    // display it also sees the window's hide.
+    for (QWidget* window : std::initializer_list<QWidget*>{this, Form7}) {
+        if (!window)
+            continue;
+        window->installEventFilter(this);
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
 }
 
 // The large display takes this window's place on screen; when it goes away by whatever way, this

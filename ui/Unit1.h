@@ -20,6 +20,7 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -153,8 +154,15 @@ public:
     static int ClientWidthFor(bool raw, bool samples);
 
     // Brings this window back whenever the large display, which stands in for it on screen, is
-    // hidden (called once all windows exist).
+    // hidden, and lets the keyboard step frames in this window and the large display (called
+    // once all windows exist).
     void WatchStandIns();
+
+    // Frame keys while idle: Left/Right one frame, PgUp/PgDn ten, Home/End the first and last
+    // frame, through the position bar (so its change handler applies every rule of the
+    // navigation). While reading they do nothing. A key meant for a text field (the port box, a
+    // sample column) is left to it. True when the key was taken.
+    bool FrameKeyPress(QObject* watched, QKeyEvent* e);
 
     // The file name shown in the information field: the part after the last "\" or "/".
     static QString BareName(const QString& path);
@@ -175,7 +183,7 @@ private:
     void ShowSecondary(QWidget* w);
     void SetReplayCaptions(const QString& caption);
     void StandInHidden(QWidget* standIn);
-    void AfterLoad();
+    void AfterLoad(bool loaded); // loaded: false after a refused file
     Recording Attachments() const;
     void StartTimingCheck();
     // Call points into the graph window and the large display, whose drawing comes with them.

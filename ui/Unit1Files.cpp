@@ -97,11 +97,14 @@ void TForm1::SaveRecording() {
         Sleep(100);
     } while (FrameReady.Load());
 
-    const std::optional<SaveChoice> choice = Dialogs().SaveFileName(kSaveFilter, saveExt_, saveName_);
+    const bool wasTable = saveExt_ == QStringLiteral("csv");
+    const std::optional<SaveChoice> choice =
+        Dialogs().SaveFileName(kSaveFilter, saveExt_, saveName_, wasTable ? 2 : 1);
     if (!choice || choice->Path.isEmpty())
         return;
     const bool table = choice->FilterIndex == 2;
-    // The dialog keeps the extension and the name of the last save, as the original's did.
+    // The next save offers this name again with the type it was written as, so that pressing
+    // Save after a table export writes a table again. The type alone decides the extension.
     saveExt_ = table ? QStringLiteral("csv") : QStringLiteral("dvg");
     const QString path = WithExtension(choice->Path, saveExt_);
     saveName_ = path;
@@ -127,25 +130,28 @@ void TForm1::LoadRecording(const QString& path) {
     if (!QFileInfo(name).isFile())
         return;
 
+    // A refused file's box names it: a user who picked the wrong one sees which.
+    const auto refused = [&name](const std::string& why) {
+        Dialogs().Message(
+            QStringLiteral("Файл %1 не загружен.\n").arg(BareName(name)) +
+            (why.empty() ? QStringLiteral("Ошибка чтения файла") : QString::fromStdString(why)));
+    };
     const RecordingReadResult read = LoadRecordingFile(NativePath(name));
     switch (read.Status) {
     case RecordingReadStatus::NotThisProgram:
         Edit1->setText(QString::fromUtf8(kNotThisProgramText));
-        AfterLoad();
+        AfterLoad(false);
         return;
     case RecordingReadStatus::Damaged:
-        Dialogs().Message(QString::fromStdString(read.Message));
-        return;
     case RecordingReadStatus::CannotRead:
-        Dialogs().Message(read.Message.empty() ? QStringLiteral("Не удалось прочитать файл ") + name
-                                               : QString::fromStdString(read.Message));
+        refused(read.Message);
         return;
     case RecordingReadStatus::Ok:
         break;
     }
     const Recording& r = read.Value;
     if (!ApplyRecording(TheFrameStore, r)) {
-        Dialogs().Message(QStringLiteral("Не удалось прочитать файл ") + name);
+        refused(std::string());
         return;
     }
     const std::array<QTextEdit*, 3> samples{Memo3, Memo4, Memo5};
@@ -175,10 +181,10 @@ void TForm1::LoadRecording(const QString& path) {
     MemoDraw(n);
     TheFrameStore.NextFrame = n + 1;
     Edit1->setText(QStringLiteral("Данные из: ") + BareName(name));
-    AfterLoad();
+    AfterLoad(true);
 }
 
-void TForm1::AfterLoad() {
+void TForm1::AfterLoad(bool loaded) {
     if (Form3 && Form3->isVisible()) {
         Form3->close();
         ShowForm(Form3);
@@ -187,6 +193,11 @@ void TForm1::AfterLoad() {
     }
     if (Form6 && !Form6->DescriptionLines().isEmpty())
         Form6->ShowWithFocusOnOk();
+    // A recording that carries samples shows them. The view is only ever switched on here:
+    // flipping it would hide the samples of a file loaded twice, and a refused file brings no
+    // samples of its own, so the view stays as the user left it.
+    if (!loaded || N13->isChecked())
+        return;
     bool samples = false;
     for (QTextEdit* memo : {Memo3, Memo4, Memo5}) {
         const QStringList rows = MemoLines(memo);
@@ -202,8 +213,10 @@ void TForm1::Timer2Timer() {
     // frame must not land behind the loaded recording.
     if (FrameReady.Load())
         Timer1Timer();
-    if (Form9)
+    if (Form9) {
         Form9->ReadSettings();
+        PlaceForms(); // the places read again get the same check as at start
+    }
     if (!arguments_.isEmpty())
         LoadRecording(arguments_.first());
 }

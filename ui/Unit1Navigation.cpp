@@ -10,11 +10,16 @@
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +29,21 @@ namespace {
 
 bool GraphShown() {
     return Form3 && Form3->isVisible();
+}
+
+// A control the user types into: its arrow, page and Home/End keys move its text cursor. Inside
+// an editable list box (the port box) every key belongs to the box.
+bool TypesText(const QWidget* w) {
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (const auto* box = qobject_cast<const QComboBox*>(p); box && box->isEditable())
+            return true;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
 }
 
 } // namespace
@@ -148,4 +168,45 @@ void TForm1::BitBtnMouseDown(int k, Qt::MouseButton button) {
         if (GraphShown())
             Form3->TrackBar1->setValue(ScrollBar1->value() - Form3->ScrollBar1->value());
     }
+}
+
+bool TForm1::FrameKeyPress(QObject* watched, QKeyEvent* e) {
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int p = ScrollBar1->value();
+    int target = 0;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        target = p - 1;
+        break;
+    case Qt::Key_Right:
+        target = p + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = p - ScrollBar1->pageStep();
+        break;
+    case Qt::Key_PageDown:
+        target = p + ScrollBar1->pageStep();
+        break;
+    case Qt::Key_Home:
+        target = ScrollBar1->minimum();
+        break;
+    case Qt::Key_End:
+        target = ScrollBar1->maximum();
+        break;
+    default:
+        return false;
+    }
+    // The key travels up from the window's focused control, which decides whose key it is.
+    const auto* receiver = qobject_cast<const QWidget*>(watched);
+    if (!receiver)
+        return false;
+    const QWidget* focus = receiver->window()->focusWidget();
+    if (!focus)
+        focus = receiver;
+    if (TypesText(focus))
+        return false;
+    if (Idle.Load())
+        ScrollBar1->setValue(std::clamp(target, ScrollBar1->minimum(), ScrollBar1->maximum()));
+    return true;
 }

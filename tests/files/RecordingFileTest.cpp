@@ -431,7 +431,6 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithTheirLine) {
         {"time empty", with(two, 2 + 40, ""), 43, "пустая строка внутри кадров"},
         {"end inside second frame", cut(two, 2 + 41 + 17), 61, "файл кончается внутри кадров"},
         {"fewer frames than counted", with(two, 1, "3"), 85, "файл кончается внутри кадров"},
-        {"mark not a number", tail(two, {"0", "пятый"}), 2 + 82 + 75 + 2, "ожидалось число"},
         {"description count not a number", tail(two, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "x"}),
          2 + 82 + 75 + 11, "ожидалось число"},
         {"reasons count not a number",
@@ -452,6 +451,54 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithTheirLine) {
         EXPECT_TRUE(res.Value.Frames.empty()) << c.name;
         EXPECT_TRUE(SameStore(*store, *before)) << c.name;
     }
+}
+
+// Times written on machines with other long time formats: 12-hour forms in Latin or Russian
+// letters (the file's code page), two hour digits, a leading space. Each reads into the same
+// time of day, and the file written back uses the program's own form.
+TEST(RecordingFile, TimesOfOtherLongTimeFormatsLoad) {
+    struct Case {
+        const char* line; // UTF-8; the file holds it in Windows-1251
+        DateTime time;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"9:05:07 AM", TimeOfDay(9, 5, 7), "9:05:07"},    {"09:05:07 PM", TimeOfDay(21, 5, 7), "21:05:07"},
+        {"9:05:07 ДП", TimeOfDay(9, 5, 7), "9:05:07"},    {"9:05:07 ПП", TimeOfDay(21, 5, 7), "21:05:07"},
+        {"12:00:01 ДП", TimeOfDay(0, 0, 1), "0:00:01"},   {"12:00:01 PM", TimeOfDay(12, 0, 1), "12:00:01"},
+        {"09:05:07", TimeOfDay(9, 5, 7), "9:05:07"},      {" 9:05:07", TimeOfDay(9, 5, 7), "9:05:07"},
+        {" 9:05:07 PM", TimeOfDay(21, 5, 7), "21:05:07"}, {"14:03:27", TimeOfDay(14, 3, 27), "14:03:27"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = BareFile(2);
+        lines[2 + 41 + 40] = c.line; // the second frame's time
+        RecordingReadResult res = Read(Utf8ToCp1251(JoinCrLf(lines)));
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << c.line << ": " << res.Message;
+        EXPECT_EQ(res.Value.Frames[1].FrameTime, c.time) << c.line;
+        EXPECT_EQ(res.Value.Frames[0].FrameTime, TimeOfDay(9, 5, 7)) << c.line;
+        EXPECT_EQ(SplitCrLf(Write(res.Value))[2 + 41 + 40], c.written) << c.line;
+    }
+}
+
+// The ten mark lines are button captions: read as text, an empty line "0", anything else kept
+// as it stands and written back unchanged; a mark that is no number never refuses the file.
+TEST(RecordingFile, MarksAreReadAsText) {
+    std::vector<std::string> lines = BareFile(3);
+    for (int i = 0; i < 75; ++i)
+        lines.push_back("");
+    for (const char* mark : {"2", "пятый", "", " 3", "0", "12a", "99999999999999999999", "-4", "0x10", "0"})
+        lines.push_back(mark);
+    RecordingReadResult res = Read(Utf8ToCp1251(JoinCrLf(lines)));
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    const std::array<std::string, 10> expected{"2",  "пятый", "0", " 3", "0", "12a", "99999999999999999999",
+                                               "-4", "0x10",  "0"};
+    EXPECT_EQ(res.Value.Marks, expected);
+    const std::vector<std::string> written = SplitCrLf(Write(res.Value));
+    const size_t first = 2 + 3 * 41 + 75;
+    EXPECT_EQ(Cp1251ToUtf8(written[first + 1]), "пятый");
+    EXPECT_EQ(written[first + 2], "0") << "an empty line was read as \"0\"";
+    EXPECT_EQ(written[first + 3], " 3");
+    EXPECT_EQ(written[first + 6], "99999999999999999999");
 }
 
 TEST(RecordingFile, ApplyRefusesImpossibleLengths) {

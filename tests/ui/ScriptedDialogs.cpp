@@ -33,8 +33,8 @@ std::optional<QString> ScriptedDialogs::OpenFileName(const QString& filter, cons
 }
 
 std::optional<SaveChoice> ScriptedDialogs::SaveFileName(const QString& filter, const QString& defaultExt,
-                                                        const QString& initialName) {
-    Calls.push_back({Kind::SaveFile, filter, defaultExt, initialName});
+                                                        const QString& initialName, int initialFilter) {
+    Calls.push_back({Kind::SaveFile, filter, defaultExt, initialName, initialFilter});
     return Next(SaveAnswers);
 }
 

@@ -17,12 +17,14 @@ public:
     enum class Kind { Message, ErrorBox, OpenFile, SaveFile, Color };
 
     // One call as the program made it; for the file dialogs Text is the filter and Caption the
-    // default extension, InitialName the save dialog's proposed name.
+    // default extension, InitialName the save dialog's proposed name and InitialFilter the type
+    // it starts on.
     struct Call {
         Kind What;
         QString Text;
         QString Caption;
         QString InitialName;
+        int InitialFilter = 0;
     };
 
     // Answers, used in order; std::nullopt queues a cancel.
@@ -40,7 +42,7 @@ public:
     void ErrorBox(const QString& text, const QString& caption) override;
     std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) override;
     std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
-                                           const QString& initialName) override;
+                                           const QString& initialName, int initialFilter = 1) override;
     std::optional<QColor> ChooseColor(QColor initial) override;
 
     // The texts of the plain messages and of the error boxes, in order.

@@ -5,6 +5,8 @@
 // temporary folder for the whole run, so that no test ever opens a real serial device of the
 // machine (its ttyS0 may be the console); a test that wants ports makes its own folder with
 // pty links and sets DVIGATRON_DEV_DIR itself.
+#include "ui/ProgramStart.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));
+    // As the program starts: Qt's own texts in Russian (a test checks that they are).
+    InstallQtTranslations(app);
     // The windows' closes hide them; the program's end is the main window's business.
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

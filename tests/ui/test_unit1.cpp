@@ -837,7 +837,11 @@ TEST_F(MainWindowTest, RefusedFileStillRunsTheWindowStepsOfALoad) {
     Form1->LoadRecording(Path("other.dvg"));
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Файл не этой программы"));
     EXPECT_TRUE(Form6->isVisible()) << "the description there shows the comment";
-    EXPECT_TRUE(Form1->N13->isChecked()) << "the sample there turns the sample view";
+    EXPECT_FALSE(Form1->N13->isChecked()) << "a refused file brings no samples: the view stays";
+    EXPECT_FALSE(Form1->Memo3->isVisible());
+    Form1->N13->trigger();
+    Form1->LoadRecording(Path("other.dvg"));
+    EXPECT_TRUE(Form1->N13->isChecked()) << "nor does it switch a shown view off";
     EXPECT_EQ(TheFrameStore.FrameCount, 2);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// What the program does around the creation of its application object: the test for a display
+// the windows can go to (before Qt is started, since Qt's own failure to find one ends the
+// process with an abort and an English hint), and Qt's Russian translation of its standard
+// dialogs and buttons (after), so that file dialogs and message boxes read as the rest of the
+// program. Main thread, once at start.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QCoreApplication;
+
+// The environment and command line the display test looks at; empty strings for unset values.
+struct DisplayEnvironment {
+    std::string QtPlatform;      // $QT_QPA_PLATFORM, e.g. "xcb", "wayland;xcb", "offscreen"
+    std::string CommandPlatform; // the value of a "-platform NAME" argument, which wins over it
+    std::string X11Display;      // $DISPLAY
+    std::string WaylandDisplay;  // $WAYLAND_DISPLAY
+};
+
+// The environment of this process and its arguments (argv[1] ...).
+DisplayEnvironment CurrentDisplayEnvironment(int argc, char** argv);
+
+// True when "host:N" or ":N" names an X server that accepts a connection. Only local displays
+// (":N", "unix:N") are tried; a remote one is taken on trust.
+bool X11DisplayAnswers(std::string_view display);
+
+// nullopt when a window platform is there to show the windows on; otherwise the Russian message
+// to print (it names "dvg record", which records without a window). answers tells whether an X
+// display accepts connections (X11DisplayAnswers in the program, a stand-in in tests).
+std::optional<std::string> MissingDisplayMessage(const DisplayEnvironment& env,
+                                                 bool (*answers)(std::string_view) = X11DisplayAnswers);
+
+// Loads Qt's Russian texts (qtbase_ru) from Qt's translation folder or a "translations" folder
+// beside the program. False when none was found; the program then runs with Qt's English texts.
+bool InstallQtTranslations(QCoreApplication& app);
