@@ -6,6 +6,7 @@
 // of another settings version (Main/Version != 7090) loses its Param and FormPos sections on
 // reading; Koment stays. Writing is atomic (temporary file beside the target, then rename).
 #include "Settings.h"
+#include "textio/AtomicFile.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include <string_view>
 
 constexpr int32_t kSettingsVersion = 7090;
+// The file the program writes is about 600 bytes and its values hold at most 2047 characters; a
+// file above this bound is not read at all (and not rewritten): it gives the defaults.
+inline constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 inline constexpr const char* kSettingsFileName = "DvigatronByKvazir77.ini";
 
 struct WindowPos {
@@ -29,7 +33,8 @@ struct SettingsFileContent {
 };
 
 // Reads the file at path (UTF-8 in the result). On a version mismatch the file itself is
-// rewritten without its Param and FormPos sections.
+// rewritten without its Param and FormPos sections. A file that cannot be read, is not a regular
+// file or is larger than kMaxSettingsFileBytes counts as missing.
 SettingsFileContent ReadSettingsFile(const std::string& path);
 
 // The same on the file's bytes (Windows-1251), without touching any file: a version mismatch
@@ -39,9 +44,9 @@ SettingsFileContent ReadSettingsText(std::string_view fileBytes);
 // The file's bytes as WriteSettingsFile writes them.
 std::string SettingsFileText(const SettingsFileContent& content);
 
-// Writes every key in the file's fixed order; false when the file could not be written, in
-// which case an existing file is left as it was.
-bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
+// Writes every key in the file's fixed order; on failure (false, with the system's reason) an
+// existing file is left as it was.
+FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
 
 // Where the file lives: the executable's folder when that folder is writable (a portable
 // install), otherwise $XDG_CONFIG_HOME/Dvigatron (default ~/.config/Dvigatron), created on demand.

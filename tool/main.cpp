@@ -6,6 +6,7 @@
 #include "tool/ToolSettings.h"
 
 #include <clocale>
+#include <new>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -116,14 +117,21 @@ int main(int argc, char** argv) {
         SetDecimalSeparator(*separator);
     }
 
-    ToolContext context;
-    if (!settingsPath.empty()) {
-        std::string error;
-        if (!ReadToolSettings(settingsPath, context.settings, error))
-            return FileError(settingsPath, error);
-        context.settingsPath = settingsPath;
+    // Every reader is bounded, so running out of memory means the machine itself is short of it:
+    // that is said plainly instead of ending in an abort.
+    try {
+        ToolContext context;
+        if (!settingsPath.empty()) {
+            std::string error;
+            if (!ReadToolSettings(settingsPath, context.settings, error))
+                return FileError(settingsPath, error);
+            context.settingsPath = settingsPath;
+        }
+        // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
+        TheSettings = context.settings;
+        return command->run(line, context);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "dvg: недостаточно памяти\n";
+        return kExitBadFile;
     }
-    // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
-    TheSettings = context.settings;
-    return command->run(line, context);
 }
