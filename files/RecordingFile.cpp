@@ -42,7 +42,7 @@ public:
         ++number_;
         return true;
     }
-    int Number() const { return number_; }    // the line read last
+    int Number() const { return number_; }       // the line read last
     int TooLongLine() const { return tooLong_; } // 0 unless a line passed the bound
     size_t MaxLineBytes() const { return maxLineBytes_; }
 

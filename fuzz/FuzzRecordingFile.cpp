@@ -32,7 +32,8 @@ void CheckTightBound(const std::string& bytes, const RecordingReadResult& res) {
         Require(res.Status == RecordingReadStatus::Ok && tight.Value.Frames == res.Value.Frames &&
                 tight.Value.Description == res.Value.Description);
     if (tight.Status == RecordingReadStatus::Damaged)
-        Require(tight.ErrorLine >= 2 && (res.Status != RecordingReadStatus::Damaged || tight.ErrorLine <= res.ErrorLine));
+        Require(tight.ErrorLine >= 2 &&
+                (res.Status != RecordingReadStatus::Damaged || tight.ErrorLine <= res.ErrorLine));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -116,7 +116,8 @@ bool WriteAll(int fd, const std::string& data) {
 
 } // namespace atomicFile
 
-FileWriteResult WriteFileAtomically(const std::string& target, const std::function<bool(std::ostream&)>& write) {
+FileWriteResult WriteFileAtomically(const std::string& target,
+                                    const std::function<bool(std::ostream&)>& write) {
     if (target.empty()) {
         return FileWriteFailure(ENOENT);
     }

@@ -26,13 +26,13 @@ inline constexpr const char* kWriteErrorText = "Ошибка записи в ф�
 // that need only success test it as before.
 struct FileWriteResult {
     bool Ok = false;
-    int Error = 0;      // errno-style code of the step that failed; 0 when Ok
-    std::string Reason; // Russian sentence; empty when Ok
+    int Error = 0;                       // errno-style code of the step that failed; 0 when Ok
+    std::string Reason;                  // Russian sentence; empty when Ok
     operator bool() const { return Ok; } // NOLINT: implicit on purpose, see above
 };
 
 FileWriteResult FileWriteOk();
-FileWriteResult FileWriteFailure(int error);                      // Reason from SystemReasonText
+FileWriteResult FileWriteFailure(int error);                     // Reason from SystemReasonText
 FileWriteResult FileWriteRefusal(int error, std::string reason); // our own refusal
 
 // "Ошибка записи в файл." and, when known, the reason on a second line.

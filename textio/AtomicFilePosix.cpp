@@ -163,7 +163,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 // name in the folder still is the file open as fd.
 bool NameIsFile(int dirfd, const std::string& name, int fd) {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return ::fstatat(dirfd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
            SameFile(named, open);
 }
@@ -273,7 +274,8 @@ FileWriteResult ReplaceContent(const std::string& target, const std::string& dat
     Fd file;
     for (int attempt = 0; attempt < kNameAttempts && file.Get() < 0; ++attempt) {
         temp = RandomTempName();
-        file.Reset(::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        file.Reset(
+            ::openat(dir.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.Get() < 0) {
             if (errno == EEXIST) {
                 continue;

@@ -6,8 +6,8 @@
 #include "tool/ToolSettings.h"
 
 #include <clocale>
-#include <new>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sys/stat.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -456,7 +456,7 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithTheirLine) {
 }
 
 TEST(RecordingFile, OverlongLinesAreRefusedWithTheirLine) {
-    const std::vector<std::string> bare = BareFile(1);      // lines 1..43
+    const std::vector<std::string> bare = BareFile(1);        // lines 1..43
     const std::string longLine(101, 'x'), fullLine(100, 'y'); // bound 100 below
     struct Case {
         const char* what;
@@ -464,9 +464,27 @@ TEST(RecordingFile, OverlongLinesAreRefusedWithTheirLine) {
         RecordingReadStatus status;
         int line;
     } cases[] = {
-        {"in a frame block", [&] { auto l = bare; l[4] = longLine; return l; }(), RecordingReadStatus::Damaged, 5},
-        {"the count line", [&] { auto l = bare; l[1] = longLine; return l; }(), RecordingReadStatus::Damaged, 2},
-        {"a sample row", [&] { auto l = bare; l.push_back(longLine); return l; }(), RecordingReadStatus::Damaged, 44},
+        {"in a frame block",
+         [&] {
+             auto l = bare;
+             l[4] = longLine;
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 5},
+        {"the count line",
+         [&] {
+             auto l = bare;
+             l[1] = longLine;
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 2},
+        {"a sample row",
+         [&] {
+             auto l = bare;
+             l.push_back(longLine);
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 44},
         {"the description",
          [&] {
              auto l = bare;
@@ -476,7 +494,13 @@ TEST(RecordingFile, OverlongLinesAreRefusedWithTheirLine) {
              return l;
          }(),
          RecordingReadStatus::Damaged, 130},
-        {"a line just at the bound", [&] { auto l = bare; l.push_back(fullLine); return l; }(), RecordingReadStatus::Ok, 0},
+        {"a line just at the bound",
+         [&] {
+             auto l = bare;
+             l.push_back(fullLine);
+             return l;
+         }(),
+         RecordingReadStatus::Ok, 0},
         {"a foreign first line", {longLine, "1"}, RecordingReadStatus::NotThisProgram, 0},
     };
     for (const Case& c : cases) {
@@ -485,8 +509,8 @@ TEST(RecordingFile, OverlongLinesAreRefusedWithTheirLine) {
         EXPECT_EQ(r.Status, c.status) << c.what << ": " << r.Message;
         EXPECT_EQ(r.ErrorLine, c.line) << c.what;
         if (c.status == RecordingReadStatus::Damaged) {
-            EXPECT_EQ(r.Message, "Повреждённый файл: строка " + std::to_string(c.line) +
-                                     ": строка длиннее 100 байт");
+            EXPECT_EQ(r.Message,
+                      "Повреждённый файл: строка " + std::to_string(c.line) + ": строка длиннее 100 байт");
         }
     }
 }
@@ -615,7 +639,8 @@ TEST_F(RecordingFileOnDisk, UnopenableFileSaysWhy) {
 }
 
 TEST_F(RecordingFileOnDisk, FailedSaveCarriesTheReason) {
-    const FileWriteResult r = SaveRecordingFile((dir_ / "no such folder" / "run.dvg").string(), ThreeFrames());
+    const FileWriteResult r =
+        SaveRecordingFile((dir_ / "no such folder" / "run.dvg").string(), ThreeFrames());
     EXPECT_FALSE(r);
     EXPECT_EQ(WriteFailureText(r), "Ошибка записи в файл.\nНет такого файла или папки.");
 }

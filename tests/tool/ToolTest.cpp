@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <fcntl.h>
 #include <pty.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -355,9 +355,9 @@ TEST_F(Tool, ControlCharactersFromTheFileNeverReachATerminal) {
 
     const Outcome terminal = DvgOnTerminal({"check", path});
     ASSERT_EQ(terminal.status, 0) << terminal.out;
-    for (const char* expected : {"Модель автомобиля, год выпуска:\tКорона?]0;owned?\n",
-                                 "Тип двигателя:\t4S-FE\tрядный\n", "Тип трансмиссии:\tАКПП?\n",
-                                 "\t?[2J?[Hстерто\n", "\tmid?line\n", "\tпричина?[8m\n"})
+    for (const char* expected :
+         {"Модель автомобиля, год выпуска:\tКорона?]0;owned?\n", "Тип двигателя:\t4S-FE\tрядный\n",
+          "Тип трансмиссии:\tАКПП?\n", "\t?[2J?[Hстерто\n", "\tmid?line\n", "\tпричина?[8m\n"})
         EXPECT_NE(terminal.out.find(expected), std::string::npos) << expected << " in\n" << terminal.out;
     EXPECT_EQ(terminal.out.find('\x1b'), std::string::npos);
 
@@ -382,7 +382,9 @@ TEST(TerminalText, ControlsBecomeQuestionMarks) {
         {std::string("nul\0x", 5), "nul?x"},
         {"cr\rlf\n", "cr?lf?"},
         {"del\x7f", "del?"},
-        {"csi\xc2\x9b" "1m", "csi?1m"},      // U+009B, the 8-bit CSI
+        {"csi\xc2\x9b"
+         "1m",
+         "csi?1m"},                       // U+009B, the 8-bit CSI
         {"nbsp\xc2\xa0", "nbsp\xc2\xa0"}, // U+00A0 is text
         {"cut\xc2", "cut\xc2"},
     };
