@@ -3,9 +3,10 @@
 #include "files/FileText.h"
 #include "recording/LocaleClock.h"
 #include "textio/AtomicFile.h"
+#include "textio/BoundedFile.h"
+#include "textio/FileReason.h"
 #include "textio/TextLines.h"
 
-#include <fstream>
 #include <string_view>
 
 namespace {
@@ -19,22 +20,54 @@ constexpr const char* kEmptyInFrames = "пустая строка внутри �
 constexpr const char* kEndInFrames = "файл кончается внутри кадров";
 constexpr const char* kBadTime = "ожидалось время (Ч:мм:сс)";
 
-// Counts lines as they are read, so every fault can name its line.
+// Counts lines as they are read, so every fault can name its line. A line over the bound ends
+// the reading there, as the end of the file would, and is remembered: the whole read is then
+// refused with its number.
 class LineSource {
 public:
-    explicit LineSource(std::istream& in) : in_(in) {}
+    LineSource(std::istream& in, size_t maxLineBytes) : in_(in), maxLineBytes_(maxLineBytes) {}
     bool Next(std::string& line) {
         line.clear();
-        if (!ReadLine(in_, line))
+        if (tooLong_ != 0)
             return false;
+        switch (ReadLine(in_, line, maxLineBytes_)) {
+        case LineRead::End:
+            return false;
+        case LineRead::TooLong:
+            tooLong_ = number_ + 1;
+            return false;
+        case LineRead::Line:
+            break;
+        }
         ++number_;
         return true;
     }
-    int Number() const { return number_; } // the line read last
+    int Number() const { return number_; }       // the line read last
+    int TooLongLine() const { return tooLong_; } // 0 unless a line passed the bound
+    size_t MaxLineBytes() const { return maxLineBytes_; }
+
 private:
     std::istream& in_;
+    size_t maxLineBytes_;
     int number_ = 0;
+    int tooLong_ = 0;
 };
+
+// The file's bytes as a stream, without a copy.
+class ViewBuf : public std::streambuf {
+public:
+    explicit ViewBuf(std::string_view bytes) {
+        char* p = const_cast<char*>(bytes.data()); // read only: the get area is never written
+        setg(p, p, p + bytes.size());
+    }
+};
+
+RecordingReadResult CannotRead(std::string message) {
+    RecordingReadResult r;
+    r.Status = RecordingReadStatus::CannotRead;
+    r.Message = std::move(message);
+    return r;
+}
 
 struct Fault {
     int Line;
@@ -115,9 +148,8 @@ std::optional<Fault> ReadList(LineSource& src, std::string& line, std::vector<st
     return std::nullopt;
 }
 
-RecordingReadResult Parse(std::istream& in) {
+RecordingReadResult Parse(LineSource& src) {
     RecordingReadResult res;
-    LineSource src(in);
     std::string line;
     if (src.Next(line))
         for (int v = 0; v < 3; ++v)
@@ -191,22 +223,35 @@ void ListLines(std::string& s, const std::vector<std::string>& list) {
 
 } // namespace
 
-RecordingReadResult ReadRecording(std::istream& in) {
-    RecordingReadResult res = Parse(in);
-    if (in.bad()) {
-        res = RecordingReadResult{};
-        res.Message = "Ошибка чтения файла";
+RecordingReadResult ReadRecording(std::istream& in, size_t maxLineBytes) {
+    LineSource src(in, maxLineBytes);
+    RecordingReadResult res = Parse(src);
+    if (in.bad())
+        return CannotRead("Ошибка чтения файла");
+    // A file that is not ours keeps that answer, whatever the length of its first line.
+    if (src.TooLongLine() != 0 && res.Status != RecordingReadStatus::NotThisProgram) {
+        const std::string why = "строка длиннее " + std::to_string(src.MaxLineBytes()) + " байт";
+        res = Damaged({src.TooLongLine(), why.c_str()});
     }
     return res;
 }
 
 RecordingReadResult LoadRecordingFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        RecordingReadResult res;
-        res.Message = "Не удаётся открыть файл";
-        return res;
+    BoundedReadResult file = ReadBoundedFile(path, kMaxRecordingFileBytes);
+    switch (file.Status) {
+    case BoundedReadStatus::CannotOpen:
+        return CannotRead("Не удаётся открыть файл. " + SystemReasonText(file.Error));
+    case BoundedReadStatus::NotRegular:
+        return CannotRead(kNotRegularFileText);
+    case BoundedReadStatus::TooLarge:
+        return CannotRead(kFileTooLargeText);
+    case BoundedReadStatus::ReadError:
+        return CannotRead("Ошибка чтения файла. " + SystemReasonText(file.Error));
+    case BoundedReadStatus::Ok:
+        break;
     }
+    ViewBuf buf(file.Bytes);
+    std::istream in(&buf);
     return ReadRecording(in);
 }
 
@@ -247,7 +292,7 @@ bool WriteRecording(std::ostream& out, const Recording& r) {
     return out.good();
 }
 
-bool SaveRecordingFile(const std::string& path, const Recording& r) {
+FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r) {
     return WriteFileAtomically(path, [&](std::ostream& out) { return WriteRecording(out, r); });
 }
 

@@ -14,6 +14,7 @@
 // store only on success (ApplyRecording). Window thread or the tool's main thread; no state.
 #include "files/Recording.h"
 #include "recording/FrameStore.h"
+#include "textio/AtomicFile.h" // kWriteErrorText, FileWriteResult
 
 #include <istream>
 #include <ostream>
@@ -21,9 +22,17 @@
 
 inline constexpr const char* kRecordingHeader = "File for Dvigatron 1.0.0.3";
 inline constexpr const char* kNotThisProgramText = "Файл не этой программы";
-inline constexpr const char* kWriteErrorText = "Ошибка записи в файл.";
 inline constexpr int kSampleRowsInFile = 25;
 inline constexpr int kFrameBlockLines = 41;
+
+// Bounds of the reader, far above any file the program writes: a full recording of 2000 frames is
+// about 300 KB, so 16 MB leaves room for comments of thousands of long lines, and a line of 1 MB
+// for any paragraph typed into the comment. A larger file is refused before it is read, a longer
+// line before it is kept.
+inline constexpr size_t kMaxRecordingFileBytes = size_t{16} << 20;
+inline constexpr size_t kMaxRecordingLineBytes = size_t{1} << 20;
+inline constexpr const char* kNotRegularFileText = "Это не обычный файл (папка, канал или устройство)";
+inline constexpr const char* kFileTooLargeText = "Файл слишком велик для записи Dvigatron (больше 16 МБ)";
 
 enum class RecordingReadStatus {
     Ok,
@@ -40,18 +49,22 @@ struct RecordingReadResult {
     std::string Message;   // UTF-8; empty when Ok
 };
 
-// Reads a whole recording from in (opened in binary mode).
-RecordingReadResult ReadRecording(std::istream& in);
-// Opens and reads the file at path; CannotRead when it cannot be opened.
+// Reads a whole recording from in (opened in binary mode). A line longer than maxLineBytes makes
+// the file Damaged, naming that line.
+RecordingReadResult ReadRecording(std::istream& in, size_t maxLineBytes = kMaxRecordingLineBytes);
+// Opens and reads the file at path without blocking and with bounded memory; CannotRead, with the
+// reason in Message, when it cannot be opened or read, is not a regular file (a FIFO, a device,
+// a folder) or is larger than kMaxRecordingFileBytes.
 RecordingReadResult LoadRecordingFile(const std::string& path);
 
 // Writes r in the current format; false when the stream failed. A line break inside a text is
 // never written as one: description and reasons lines are split at it, the single-line texts
 // (samples, marks, one-line fields) get a space in its place, so the layout stays readable.
 bool WriteRecording(std::ostream& out, const Recording& r);
-// Writes the file at path atomically (temporary file, flush, rename); false on any failure, the
-// old file is then left as it was. The shell reports a failure with kWriteErrorText.
-bool SaveRecordingFile(const std::string& path, const Recording& r);
+// Writes the file at path atomically (temporary file, flush, rename); on any failure the old file
+// is left as it was and the result holds the system's reason. The shell reports a failure with
+// WriteFailureText: kWriteErrorText and the reason on a second line.
+FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r);
 
 // Replaces the recording in the store by r: the Analog bytes of every slot 1..MaxFrames become 0,
 // slots 1..N take r's frames, FrameCount := N, NextFrame := N + 1. The other fields of the slots

@@ -70,6 +70,6 @@ bool WriteTableExport(std::ostream& out, const Recording& r) {
     return out.good();
 }
 
-bool SaveTableExport(const std::string& path, const Recording& r) {
+FileWriteResult SaveTableExport(const std::string& path, const Recording& r) {
     return WriteFileAtomically(path, [&](std::ostream& out) { return WriteTableExport(out, r); });
 }

@@ -7,6 +7,7 @@
 // lines. Nothing is quoted or escaped: a description line holding a semicolon spans two cells,
 // as spreadsheets that opened the old exports expect. Window thread or the tool's main thread.
 #include "files/Recording.h"
+#include "textio/AtomicFile.h"
 
 #include <ostream>
 #include <string>
@@ -15,5 +16,6 @@ inline constexpr int kSampleRowsInTable = 28;
 
 // Writes the table of r; false when the stream failed.
 bool WriteTableExport(std::ostream& out, const Recording& r);
-// Writes the table file at path atomically; false on any failure, an old file left as it was.
-bool SaveTableExport(const std::string& path, const Recording& r);
+// Writes the table file at path atomically; on any failure an old file is left as it was and the
+// result holds the system's reason (see SaveRecordingFile).
+FileWriteResult SaveTableExport(const std::string& path, const Recording& r);

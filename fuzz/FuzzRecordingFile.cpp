@@ -1,7 +1,7 @@
 // libFuzzer target: the recording-file reader on arbitrary bytes. Besides memory and UB faults
 // (AddressSanitizer, UBSan) it checks what a load relies on: an accepted file has 1..2000 frames
 // and 25 sample rows per column, applies to the store, and what it holds is written and read back
-// to the same frames and marks; a refused file names a line.
+// to the same frames and marks; a refused file names a line; a line bound refuses, never changes.
 #include "files/RecordingFile.h"
 
 #include <cstdint>
@@ -18,9 +18,29 @@ void Require(bool ok) {
 
 } // namespace
 
+// The line bound of the second pass: small, so that the fuzzer meets it all the time.
+constexpr size_t kTightLineBytes = 64;
+
+// A tighter line bound may only refuse more: a file whose lines all fit reads the same, and
+// "not this program" does not depend on the bound.
+void CheckTightBound(const std::string& bytes, const RecordingReadResult& res) {
+    std::istringstream in(bytes, std::ios::binary);
+    const RecordingReadResult tight = ReadRecording(in, kTightLineBytes);
+    Require((tight.Status == RecordingReadStatus::NotThisProgram) ==
+            (res.Status == RecordingReadStatus::NotThisProgram));
+    if (tight.Status == RecordingReadStatus::Ok)
+        Require(res.Status == RecordingReadStatus::Ok && tight.Value.Frames == res.Value.Frames &&
+                tight.Value.Description == res.Value.Description);
+    if (tight.Status == RecordingReadStatus::Damaged)
+        Require(tight.ErrorLine >= 2 &&
+                (res.Status != RecordingReadStatus::Damaged || tight.ErrorLine <= res.ErrorLine));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(bytes, std::ios::binary);
     RecordingReadResult res = ReadRecording(in);
+    CheckTightBound(bytes, res);
     switch (res.Status) {
     case RecordingReadStatus::Ok: {
         const Recording& r = res.Value;

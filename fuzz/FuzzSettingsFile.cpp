@@ -69,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     const SettingsFileContent fromFile = ReadSettingsFile(path);
+    if (size > kMaxSettingsFileBytes) {
+        // Too large to be a settings file: read as missing, and left as it was.
+        const SettingsFileContent defaults;
+        Require(SameNumbers(fromFile, defaults) && SameTexts(fromFile, defaults));
+        Require(std::filesystem::file_size(path) == size);
+        return 0;
+    }
     Require(SameNumbers(fromText, fromFile) && SameTexts(fromText, fromFile));
     // whatever the rewrite of another version's file left behind reads the same again
     const SettingsFileContent reread = ReadSettingsFile(path);

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "textio/AtomicFile.h"
+#include "textio/BoundedFile.h"
 #include "textio/Cp1251.h"
 #include "textio/TextLines.h"
 
@@ -271,13 +272,11 @@ SettingsFileContent Extract(const Profile& profile) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(PathOf(path), std::ios::binary);
-    if (!in) {
+    BoundedReadResult file = ReadBoundedFile(path, kMaxSettingsFileBytes);
+    if (file.Status != BoundedReadStatus::Ok) {
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return std::move(s).str();
+    return std::move(file.Bytes);
 }
 
 // The settings window's one-line fields cannot hold a line break, but a value with one would
@@ -497,7 +496,7 @@ std::string SettingsFileText(const SettingsFileContent& c, std::string_view exis
     return t;
 }
 
-bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content) {
+FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content) {
     const auto existing = ReadWholeFile(path);
     const std::string text = existing ? SettingsFileText(content, *existing) : SettingsFileText(content);
     return WriteFileAtomically(path, [&](std::ostream& out) {

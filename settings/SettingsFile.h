@@ -7,6 +7,7 @@
 // reading; Koment stays. Writing rewrites only the program's own keys and keeps everything else
 // in the file, atomically (temporary file beside the target, then rename).
 #include "Settings.h"
+#include "textio/AtomicFile.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,9 @@
 #include <string_view>
 
 constexpr int32_t kSettingsVersion = 7090;
+// The file the program writes is about 600 bytes and its values hold at most 2047 characters; a
+// file above this bound is not read at all (and not rewritten): it gives the defaults.
+inline constexpr size_t kMaxSettingsFileBytes = size_t{1} << 20;
 inline constexpr const char* kSettingsFileName = "DvigatronByKvazir77.ini";
 
 struct WindowPos {
@@ -30,7 +34,8 @@ struct SettingsFileContent {
 };
 
 // Reads the file at path (UTF-8 in the result). On a version mismatch the file itself is
-// rewritten without its Param and FormPos sections.
+// rewritten without its Param and FormPos sections. A file that cannot be read, is not a regular
+// file or is larger than kMaxSettingsFileBytes counts as missing.
 SettingsFileContent ReadSettingsFile(const std::string& path);
 
 // The same on the file's bytes (Windows-1251), without touching any file: a version mismatch
@@ -46,9 +51,9 @@ std::string SettingsFileText(const SettingsFileContent& content);
 std::string SettingsFileText(const SettingsFileContent& content, std::string_view existing);
 
 // Writes the program's keys over the file at path (SettingsFileText with the file's bytes, or
-// the fresh file when there is none), atomically; false when the file could not be written, in
-// which case an existing file is left as it was.
-bool WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
+// the fresh file when there is none), atomically; on failure (false, with the system's reason)
+// an existing file is left as it was.
+FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
 
 // Where the file lives: the executable's folder when that folder is writable and the program is
 // not installed (a portable copy; installed means bin/ with share/applications/dvigatron.desktop

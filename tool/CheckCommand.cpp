@@ -1,9 +1,11 @@
 // dvg check FILE.dvg: what a recording holds, without its frames: header version, frame count,
 // the times of the first and last frame and the data comment. A damaged file is reported with the
-// reader's message, which names the faulty line, and exit status 1.
+// reader's message, which names the faulty line, and exit status 1. On a terminal the texts from
+// the file are shown without their control characters.
 #include "recording/LocaleClock.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
+#include "tool/TerminalText.h"
 
 #include <iostream>
 #include <string>
@@ -13,7 +15,7 @@ namespace {
 void Field(std::string& out, const char* label, const std::optional<std::string>& value) {
     out += label;
     out += '\t';
-    out += value.value_or("");
+    out += ForOutput(value.value_or(""));
     out += '\n';
 }
 
@@ -24,7 +26,7 @@ void List(std::string& out, const char* label, const std::vector<std::string>& l
     out += '\n';
     for (const std::string& l : lines) {
         out += '\t';
-        out += l;
+        out += ForOutput(l);
         out += '\n';
     }
 }

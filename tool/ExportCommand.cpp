@@ -10,7 +10,7 @@ int RunExport(const CommandLine& line, const ToolContext&) {
     auto loaded = LoadForCommand(line.positional[0]);
     if (!loaded)
         return kExitBadFile;
-    if (!SaveTableExport(line.positional[1], loaded->recording))
-        return FileError(line.positional[1], kWriteErrorText);
+    if (const FileWriteResult saved = SaveTableExport(line.positional[1], loaded->recording); !saved)
+        return FileError(line.positional[1], WriteFailureText(saved));
     return kExitOk;
 }

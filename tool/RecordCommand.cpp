@@ -244,8 +244,9 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     attachments.Marka = comment.Marka;
     attachments.DVS = comment.DVS;
     attachments.Transm = comment.Transm;
-    if (!SaveRecordingFile(out, RecordingFromStore(TheFrameStore, attachments)))
-        return FileError(out, kWriteErrorText);
+    if (const FileWriteResult saved = SaveRecordingFile(out, RecordingFromStore(TheFrameStore, attachments));
+        !saved)
+        return FileError(out, WriteFailureText(saved));
     std::cerr << "Данные в: " << out << ", кадров: " << received << "\n";
     return kExitOk;
 }

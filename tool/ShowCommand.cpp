@@ -5,6 +5,7 @@
 #include "recording/DisplayLines.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
+#include "tool/TerminalText.h"
 
 #include <iostream>
 #include <string>
@@ -19,9 +20,10 @@ void PrintFrame(const Recording& r, int n, const Settings& settings, std::string
     const int count = static_cast<int>(r.Frames.size());
     DisplayText text = FrameLines(r.Frames[static_cast<size_t>(n - 1)], n, count, settings);
     for (int i = 0; i < kDisplayLineCount; ++i) {
-        out += text.Labels[static_cast<size_t>(i)];
+        // The lines are the program's own, but a value may one day carry a text of the file.
+        out += ForOutput(text.Labels[static_cast<size_t>(i)]);
         out += '\t';
-        out += text.Values[static_cast<size_t>(i)];
+        out += ForOutput(text.Values[static_cast<size_t>(i)]);
         out += '\n';
     }
 }

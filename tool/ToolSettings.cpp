@@ -1,22 +1,25 @@
 #include "tool/ToolSettings.h"
 
 #include "settings/SettingsFile.h"
-
-#include <filesystem>
-#include <fstream>
+#include "textio/BoundedFile.h"
+#include "textio/FileReason.h"
 
 bool ReadToolSettings(const std::string& path, Settings& settings, std::string& error) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        error = "не удаётся прочитать файл настроек";
+    const BoundedReadResult file = ReadBoundedFile(path, kMaxSettingsFileBytes);
+    switch (file.Status) {
+    case BoundedReadStatus::Ok:
+        settings = ReadSettingsText(file.Bytes).Values;
+        return true;
+    case BoundedReadStatus::NotRegular:
+        error = "не удаётся прочитать файл настроек: это не обычный файл";
         return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "не удаётся прочитать файл настроек";
+    case BoundedReadStatus::TooLarge:
+        error = "не удаётся прочитать файл настроек: файл слишком велик (больше 1 МБ)";
         return false;
+    case BoundedReadStatus::CannotOpen:
+    case BoundedReadStatus::ReadError:
+        break;
     }
-    settings = ReadSettingsText(bytes).Values;
-    return true;
+    error = "не удаётся прочитать файл настроек. " + SystemReasonText(file.Error);
+    return false;
 }

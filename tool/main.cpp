@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -125,14 +126,21 @@ int main(int argc, char** argv) {
         SetDecimalSeparator(*separator);
     }
 
-    ToolContext context;
-    if (!settingsPath.empty()) {
-        std::string error;
-        if (!ReadToolSettings(settingsPath, context.settings, error))
-            return FileError(settingsPath, error);
-        context.settingsPath = settingsPath;
+    // Every reader is bounded, so running out of memory means the machine itself is short of it:
+    // that is said plainly instead of ending in an abort.
+    try {
+        ToolContext context;
+        if (!settingsPath.empty()) {
+            std::string error;
+            if (!ReadToolSettings(settingsPath, context.settings, error))
+                return FileError(settingsPath, error);
+            context.settingsPath = settingsPath;
+        }
+        // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
+        TheSettings = context.settings;
+        return command->run(line, context);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "dvg: недостаточно памяти\n";
+        return kExitBadFile;
     }
-    // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
-    TheSettings = context.settings;
-    return command->run(line, context);
 }

@@ -23,6 +23,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cerrno>
+#include <new>
+
 namespace {
 
 const QString kSaveFilter = QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv");
@@ -108,11 +111,15 @@ void TForm1::SaveRecording() {
     saveExt_ = table ? QStringLiteral("csv") : QStringLiteral("dvg");
     const QString path = WithExtension(choice->Path, saveExt_);
     saveName_ = path;
-    const Recording r = RecordingFromStore(TheFrameStore, Attachments());
-    const bool written =
-        table ? SaveTableExport(NativePath(path), r) : SaveRecordingFile(NativePath(path), r);
+    FileWriteResult written;
+    try {
+        const Recording r = RecordingFromStore(TheFrameStore, Attachments());
+        written = table ? SaveTableExport(NativePath(path), r) : SaveRecordingFile(NativePath(path), r);
+    } catch (const std::bad_alloc&) {
+        written = FileWriteFailure(ENOMEM); // the recording stays in memory for another try
+    }
     if (!written) {
-        Dialogs().Message(QString::fromUtf8(kWriteErrorText));
+        Dialogs().Message(QString::fromStdString(WriteFailureText(written)));
         return;
     }
     Edit1->setText(QStringLiteral("Данные в: ") + BareName(path));
@@ -136,7 +143,13 @@ void TForm1::LoadRecording(const QString& path) {
             QStringLiteral("Файл %1 не загружен.\n").arg(BareName(name)) +
             (why.empty() ? QStringLiteral("Ошибка чтения файла") : QString::fromStdString(why)));
     };
-    const RecordingReadResult read = LoadRecordingFile(NativePath(name));
+    RecordingReadResult read;
+    try {
+        read = LoadRecordingFile(NativePath(name));
+    } catch (const std::bad_alloc&) {
+        read.Status = RecordingReadStatus::CannotRead; // the recording in memory stays as it was
+        read.Message = "Недостаточно памяти, чтобы прочитать файл";
+    }
     switch (read.Status) {
     case RecordingReadStatus::NotThisProgram:
         Edit1->setText(QString::fromUtf8(kNotThisProgramText));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -501,6 +502,78 @@ TEST(RecordingFile, MarksAreReadAsText) {
     EXPECT_EQ(written[first + 6], "99999999999999999999");
 }
 
+TEST(RecordingFile, OverlongLinesAreRefusedWithTheirLine) {
+    const std::vector<std::string> bare = BareFile(1);        // lines 1..43
+    const std::string longLine(101, 'x'), fullLine(100, 'y'); // bound 100 below
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        RecordingReadStatus status;
+        int line;
+    } cases[] = {
+        {"in a frame block",
+         [&] {
+             auto l = bare;
+             l[4] = longLine;
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 5},
+        {"the count line",
+         [&] {
+             auto l = bare;
+             l[1] = longLine;
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 2},
+        {"a sample row",
+         [&] {
+             auto l = bare;
+             l.push_back(longLine);
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 44},
+        {"the description",
+         [&] {
+             auto l = bare;
+             l.resize(43 + 75 + 10, "");
+             l.push_back("0");
+             l.push_back(longLine);
+             return l;
+         }(),
+         RecordingReadStatus::Damaged, 130},
+        {"a line just at the bound",
+         [&] {
+             auto l = bare;
+             l.push_back(fullLine);
+             return l;
+         }(),
+         RecordingReadStatus::Ok, 0},
+        {"a foreign first line", {longLine, "1"}, RecordingReadStatus::NotThisProgram, 0},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(JoinCrLf(c.lines), std::ios::binary);
+        const RecordingReadResult r = ReadRecording(in, 100);
+        EXPECT_EQ(r.Status, c.status) << c.what << ": " << r.Message;
+        EXPECT_EQ(r.ErrorLine, c.line) << c.what;
+        if (c.status == RecordingReadStatus::Damaged) {
+            EXPECT_EQ(r.Message,
+                      "Повреждённый файл: строка " + std::to_string(c.line) + ": строка длиннее 100 байт");
+        }
+    }
+}
+
+TEST(RecordingFile, TheDefaultLineBoundLeavesRoomForLongParagraphs) {
+    auto lines = BareFile(1);
+    lines.resize(43 + 75 + 10, "");
+    lines.push_back("0");
+    lines.push_back(std::string(kMaxRecordingLineBytes, 'a'));
+    EXPECT_EQ(Read(JoinCrLf(lines)).Status, RecordingReadStatus::Ok);
+    lines.back() += 'a';
+    const RecordingReadResult r = Read(JoinCrLf(lines));
+    EXPECT_EQ(r.Status, RecordingReadStatus::Damaged);
+    EXPECT_EQ(r.ErrorLine, 130);
+}
+
 TEST(RecordingFile, ApplyRefusesImpossibleLengths) {
     auto store = FilledStore();
     auto before = std::make_unique<FrameStore>(*store);
@@ -568,6 +641,55 @@ TEST_F(RecordingFileOnDisk, MissingFileCannotBeRead) {
     RecordingReadResult res = LoadRecordingFile((dir_ / "absent.dvg").string());
     EXPECT_EQ(res.Status, RecordingReadStatus::CannotRead);
     EXPECT_FALSE(res.Message.empty());
+}
+
+TEST_F(RecordingFileOnDisk, OnlyRegularFilesOfAPlausibleSizeAreRead) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.dvg").c_str(), 0600), 0); // no writer: opening it would block
+    fs::create_directories(dir_ / "folder.dvg");
+    const auto sparse = dir_ / "sparse.dvg";
+    std::ofstream(sparse, std::ios::binary) << kRecordingHeader << "\r\n1\r\n";
+    fs::resize_file(sparse, 2ull << 30); // 2 GB that take no disk
+    const auto justOver = dir_ / "over.dvg";
+    std::ofstream(justOver, std::ios::binary) << JoinCrLf(BareFile(1));
+    fs::resize_file(justOver, kMaxRecordingFileBytes + 1);
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {(dir_ / "fifo.dvg").string(), kNotRegularFileText},
+        {(dir_ / "folder.dvg").string(), kNotRegularFileText},
+        {"/dev/zero", kNotRegularFileText},
+        {sparse.string(), kFileTooLargeText},
+        {justOver.string(), kFileTooLargeText},
+    };
+    for (const Case& c : cases) {
+        const RecordingReadResult r = LoadRecordingFile(c.path);
+        EXPECT_EQ(r.Status, RecordingReadStatus::CannotRead) << c.path;
+        EXPECT_EQ(r.Message, c.message) << c.path;
+    }
+}
+
+TEST_F(RecordingFileOnDisk, LongCommentsWellAboveAFullRecordingLoad) {
+    Recording r = ThreeFrames();
+    r.Description.assign(20000, std::string(200, 'd')); // 4 MB of comment
+    const auto path = (dir_ / "long.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(path, r));
+    const RecordingReadResult res = LoadRecordingFile(path);
+    ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+    EXPECT_EQ(res.Value.Description, r.Description);
+}
+
+TEST_F(RecordingFileOnDisk, UnopenableFileSaysWhy) {
+    const RecordingReadResult res = LoadRecordingFile((dir_ / "absent.dvg").string());
+    EXPECT_EQ(res.Message, "Не удаётся открыть файл. Нет такого файла или папки.");
+}
+
+TEST_F(RecordingFileOnDisk, FailedSaveCarriesTheReason) {
+    const FileWriteResult r =
+        SaveRecordingFile((dir_ / "no such folder" / "run.dvg").string(), ThreeFrames());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(WriteFailureText(r), "Ошибка записи в файл.\nНет такого файла или папки.");
 }
 
 } // namespace

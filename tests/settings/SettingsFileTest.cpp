@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -324,3 +326,57 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A valid file of another settings version, padded with spaces to size bytes: read, it would
+// lose its Param section in the file.
+std::string PaddedOldFile(size_t size) {
+    std::string text = "[Main]\r\nVersion=1\r\n[Param]\r\nKHH=2\r\n[Koment]\r\nMarka=Padded\r\n";
+    text.resize(size, ' ');
+    return text;
+}
+
+} // namespace
+
+TEST_F(SettingsFileTest, OversizedOrSpecialFilesCountAsMissingAndStayUntouched) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool readable;
+    } cases[] = {
+        {"just at the bound", [&] { Put(PaddedOldFile(kMaxSettingsFileBytes)); }, true},
+        {"one byte over", [&] { Put(PaddedOldFile(kMaxSettingsFileBytes + 1)); }, false},
+        {"huge and sparse",
+         [&] {
+             Put(PaddedOldFile(100));
+             fs::resize_file(path_, 300u << 20);
+         },
+         false},
+        {"a FIFO without writer", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); }, false},
+        {"a folder", [&] { fs::create_directories(path_); }, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path_);
+        c.make();
+        const auto before = fs::symlink_status(path_);
+        const uintmax_t size = fs::is_regular_file(before) ? fs::file_size(path_) : 0;
+        const SettingsFileContent content = ReadSettingsFile(path_);
+        if (c.readable) {
+            EXPECT_EQ(content.Marka, "Padded") << c.what;
+            EXPECT_LT(fs::file_size(path_), size) << c.what << ": Param is cut from the file";
+        } else {
+            ExpectDefaults(content);
+            EXPECT_EQ(fs::symlink_status(path_).type(), before.type()) << c.what;
+            if (fs::is_regular_file(before)) {
+                EXPECT_EQ(fs::file_size(path_), size) << c.what << ": never rewritten";
+            }
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, FailedWriteSaysWhy) {
+    const FileWriteResult r = WriteSettingsFile((dir_ / "missing" / kSettingsFileName).string(), Sample());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Reason, "Нет такого файла или папки.");
+}

@@ -1,14 +1,18 @@
 // Runs the built dvg tool on fixture files, as a script would.
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
+#include "tool/TerminalText.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +65,43 @@ protected:
         int st = pclose(p);
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
         r.err = Slurp(errPath);
+        return r;
+    }
+    // The same with standard output on a terminal (a pty), stderr dropped; the terminal's CR of
+    // each line end is taken out again.
+    Outcome DvgOnTerminal(const std::vector<std::string>& args) {
+        Outcome r;
+        int master = -1;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid < 0)
+            return r;
+        if (pid == 0) {
+            std::vector<char*> argv{const_cast<char*>(DVG_TOOL)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::setenv("LC_ALL", "C", 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            ::execv(DVG_TOOL, argv.data());
+            ::_exit(127);
+        }
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                break; // EIO once the child's side is closed
+            r.out.append(buf, static_cast<size_t>(n));
+        }
+        ::close(master);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::string plain;
+        for (size_t i = 0; i < r.out.size(); ++i)
+            if (!(r.out[i] == '\r' && i + 1 < r.out.size() && r.out[i + 1] == '\n'))
+                plain += r.out[i];
+        r.out = plain;
         return r;
     }
     static std::string Fixture(const char* name) { return kFixtures + "/" + name; }
@@ -162,7 +203,7 @@ TEST_F(Tool, ExportWritesTheTable) {
 TEST_F(Tool, ExportIntoAMissingFolderFails) {
     Outcome r = Dvg({"export", Fixture("three-frames.dvg"), (dir_ / "absent" / "run.csv").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Ошибка записи в файл."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Ошибка записи в файл.\nНет такого файла или папки."), std::string::npos) << r.err;
 }
 
 TEST_F(Tool, CheckSummarisesTheFile) {
@@ -260,6 +301,95 @@ TEST_F(Tool, WorksOnAFullRecordingThatTheProgramWrote) {
     std::ostringstream expected(std::ios::binary);
     ASSERT_TRUE(WriteTableExport(expected, LoadRecordingFile(dvg.string()).Value));
     EXPECT_EQ(Slurp(csv), expected.str());
+}
+
+TEST_F(Tool, SpecialAndOversizedFilesAreRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const std::string fifo = (dir_ / "fifo.dvg").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // nobody writes: an open would wait for ever
+    const auto sparse = dir_ / "sparse.dvg";
+    std::ofstream(sparse, std::ios::binary) << "File for Dvigatron 1.0.0.3\r\n1\r\n";
+    fs::resize_file(sparse, 2ull << 30);
+    const auto bigIni = dir_ / "big.ini";
+    std::ofstream(bigIni, std::ios::binary) << "[Param]\r\n";
+    fs::resize_file(bigIni, 300u << 20);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"check", fifo}, "Это не обычный файл"},
+        {{"show", fifo}, "Это не обычный файл"},
+        {{"export", fifo, (dir_ / "x.csv").string()}, "Это не обычный файл"},
+        {{"check", dir_.string()}, "Это не обычный файл"},
+        {{"check", "/dev/zero"}, "Это не обычный файл"},
+        {{"check", sparse.string()}, "Файл слишком велик"},
+        {{"check", Fixture("three-frames.dvg"), "--settings", fifo}, "это не обычный файл"},
+        {{"check", Fixture("three-frames.dvg"), "--settings", bigIni.string()}, "слишком велик"},
+        {{"record", "--port", "SIM:/dev/zero", "--frames", "1", (dir_ / "r.dvg").string()}, ""},
+        {{"record", "--port", "SIM:" + fifo, "--frames", "1", (dir_ / "r.dvg").string()}, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Dvg(c.args, "LC_ALL=C DVIGATRON_DEV_DIR=" + Quote(dir_.string()));
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "x.csv"));
+    EXPECT_FALSE(fs::exists(dir_ / "r.dvg"));
+}
+
+TEST_F(Tool, ControlCharactersFromTheFileNeverReachATerminal) {
+    Recording rec;
+    rec.Frames.resize(1);
+    rec.Marka = "Корона\x1b]0;owned\x07";
+    rec.DVS = "4S-FE\tрядный"; // a tab is plain text
+    rec.Transm = "АКПП\x7f";
+    rec.Description = {"\x1b[2J\x1b[Hстерто", "midXline"};
+    rec.Reasons = {"причина\x1b[8m"};
+    const auto path = (dir_ / "escapes.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(path, rec));
+    // A lone CR inside a line, which only another writer can leave: it would overwrite the line.
+    std::string bytes = Slurp(path);
+    bytes.replace(bytes.find("midXline"), 8, "mid\rline");
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    const Outcome terminal = DvgOnTerminal({"check", path});
+    ASSERT_EQ(terminal.status, 0) << terminal.out;
+    for (const char* expected :
+         {"Модель автомобиля, год выпуска:\tКорона?]0;owned?\n", "Тип двигателя:\t4S-FE\tрядный\n",
+          "Тип трансмиссии:\tАКПП?\n", "\t?[2J?[Hстерто\n", "\tmid?line\n", "\tпричина?[8m\n"})
+        EXPECT_NE(terminal.out.find(expected), std::string::npos) << expected << " in\n" << terminal.out;
+    EXPECT_EQ(terminal.out.find('\x1b'), std::string::npos);
+
+    // Into a pipe or a file the bytes of the file stay as they are, for scripts.
+    const Outcome piped = Dvg({"check", path});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find("Корона\x1b]0;owned\x07\n"), std::string::npos);
+
+    const Outcome shown = DvgOnTerminal({"show", path});
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    for (char c : shown.out)
+        EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+TEST(TerminalText, ControlsBecomeQuestionMarks) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain текст", "plain текст"},
+        {"a\tb", "a\tb"},
+        {"\x1b[31mred", "?[31mred"},
+        {std::string("nul\0x", 5), "nul?x"},
+        {"cr\rlf\n", "cr?lf?"},
+        {"del\x7f", "del?"},
+        {"csi\xc2\x9b"
+         "1m",
+         "csi?1m"},                       // U+009B, the 8-bit CSI
+        {"nbsp\xc2\xa0", "nbsp\xc2\xa0"}, // U+00A0 is text
+        {"cut\xc2", "cut\xc2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutControls(c.in), c.out) << c.in;
 }
 
 TEST_F(Tool, HelpListsTheCommands) {

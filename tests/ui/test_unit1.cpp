@@ -742,7 +742,9 @@ TEST_F(MainWindowTest, SaveCancelledOrFailingWritesNothing) {
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Информационное поле"));
     dialogs.SaveAnswers.push_back(SaveChoice{Path("no/such/folder/x.dvg"), 1});
     Form1->N3->trigger();
-    EXPECT_EQ(dialogs.Messages().back(), QStringLiteral("Ошибка записи в файл."));
+    // The fixed first line, and the system's reason under it.
+    EXPECT_EQ(dialogs.Messages().back(),
+              QStringLiteral("Ошибка записи в файл.\nНет такого файла или папки."));
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Информационное поле"));
 }
 
