@@ -51,7 +51,7 @@ void GraphPlot::DrawGrid() {
     }
     for (int y : {99, 49, 149}) {
         QRgb* row = Row(bitmap_, y);
-        for (int x = 0; x < right; ++x) { // to x = 599: the end point is not painted
+        for (int x = 0; x < right - 1; ++x) { // to (599, y): the end point is not painted
             if (x % kDashPeriod < kDashOn) {
                 row[x] = kBlack;
             }
@@ -96,7 +96,7 @@ void GraphPlot::DrawCursor(int N, int c) {
     }
     const int x = std::clamp(CursorX(N, c), 0, kPlotWidth - 1);
     SaveCursorColumn(x);
-    for (int y = 0; y < kPlotHeight - 1; ++y) { // to y = 199: the end point is not painted
+    for (int y = 0; y < kPlotHeight - 2; ++y) { // to (x, 199): the end point is not painted
         if (y % kDashPeriod < kDashOn) {
             Row(bitmap_, y)[x] = kBlack;
         }
