@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -201,7 +202,12 @@ TEST_F(GraphWindowTest, CursorMoveRepaintsOnlyTheOldAndTheNewColumn) {
     const int oldX = CursorX(N(), C());
     const QImage before = Picture();
     const int s = S();
+    // Frames changed behind the window's back: a curve redraw would show them, a cursor move
+    // must not.
+    const Frame kept = TheFrameStore[s + 10];
+    TheFrameStore[s + 10].Analog[1] = 255;
     Form3->Button2Click();
+    TheFrameStore[s + 10] = kept;
     const int newX = CursorX(N(), C());
     const QImage after = Picture();
     EXPECT_EQ(S(), s);
@@ -454,6 +460,20 @@ TEST_F(GraphWindowTest, CloseStoresTheChoicesAndReopeningRestoresThem) {
     EXPECT_EQ(N(), 20);
     EXPECT_EQ(S(), s);
     EXPECT_EQ(C(), 3);
+}
+
+TEST_F(GraphWindowTest, ExitWritesTheChoicesOfTheOpenWindow) {
+    FillPlain(100);
+    Open();
+    Form3->ComboBox3->setCurrentIndex(5);
+    Form3->ComboBox5->setCurrentIndex(32);
+    Form1->N4->trigger();
+    QFile ini(SettingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("Grafik3=5\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Grafik5=32\r\n"));
+    EXPECT_TRUE(text.contains("Grafik1=-1\r\n"));
 }
 
 TEST_F(GraphWindowTest, LoadReopensTheWindowOverTheNewRecording) {
