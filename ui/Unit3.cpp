@@ -313,9 +313,12 @@ void TForm3::ComboBox4Change() {
     // A text that is no length yet (an empty box while retyping, a sign, a letter) or a length
     // below one frame changes nothing; the box keeps what the user typed.
     const std::optional<int> typed = ParseWindowLength(ComboBox8->currentText().toStdString());
-    if (!typed || *typed < 1)
-        return;
-    const GraphView v = LengthChangeView(*typed, MainFrame(), FrameCount());
+    if (typed && *typed >= 1)
+        ApplyLength(*typed);
+}
+
+void TForm3::ApplyLength(int typed) {
+    const GraphView v = LengthChangeView(typed, MainFrame(), FrameCount());
     SetView(v.N, v.S, v.c, v.SMax, v.CMax);
     SetLengthText(QString::number(v.N));
     ScrollBar1->setPageStep(LengthPageStep(v.N));
@@ -336,7 +339,10 @@ void TForm3::AfterDeletion() {
     const int M = FrameCount();
     SetLengthText(Text(DeletionLengthText(ComboBox8->currentText().toStdString(), M)));
     SetLengthList(DeletionLengthList(M));
-    ComboBox4Change();
+    // A box left with a text that is no length keeps the window's own length, so the window still
+    // ends inside the shorter recording.
+    const std::optional<int> typed = ParseWindowLength(ComboBox8->currentText().toStdString());
+    ApplyLength(typed && *typed >= 1 ? *typed : WindowLength);
 }
 
 void TForm3::FormRefresh(int s) {

@@ -116,6 +116,7 @@ private:
     int Item(int n) const; // the selected item of channel n, -1 for none
     bool ChannelOn(int n) const;
     void SetView(int N, int S, int c, int SMax, int CMax);
+    void ApplyLength(int typed); // the window-length change for a length of at least 1
     void SetLengthText(const QString& text);
     void SetLengthList(const std::vector<std::string>& items);
     void SetTitle();

@@ -301,6 +301,15 @@ TEST_F(GraphWindowTest, WindowLengthFromTheBox) {
     // A text set by the program does not run the change.
     Form3->ComboBox8->setEditText(QStringLiteral("20"));
     EXPECT_EQ(N(), 10);
+    // Enter after a typed length only ends the typing: the window stays where it is.
+    Type(QStringLiteral("50"));
+    Form3->TrackBar1->setValue(0);
+    const int start = S();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Form3->ComboBox8->lineEdit(), &enter);
+    EXPECT_EQ(S(), start);
+    EXPECT_EQ(C(), 0);
+    Type(QStringLiteral("10"));
     // A pick from the list does.
     Form3->ComboBox8->setCurrentIndex(3);
     emit Form3->ComboBox8->textActivated(Form3->ComboBox8->currentText());
@@ -403,13 +412,22 @@ TEST_F(GraphWindowTest, DeletionWithTheWholeRecordingInTheWindow) {
     EXPECT_EQ(LengthList(), (QStringList{"5", "10", "20", "50", "99"}));
     EXPECT_EQ(S() + C(), Form1->ScrollBar1->value());
 
-    // A shorter window keeps its length and stays inside the recording.
-    Form1->ScrollBar1->setValue(99);
-    Type(QStringLiteral("20"));
+    // A box holding no length: the window keeps its own length and ends inside the recording.
+    Type(QStringLiteral("x"));
+    ASSERT_EQ(N(), 99);
     Form3->Button3Click();
     EXPECT_EQ(TheFrameStore.FrameCount, 98);
+    EXPECT_EQ(N(), 98);
+    EXPECT_EQ(Form3->ComboBox8->currentText(), QStringLiteral("98"));
+    EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Графики  с 1 по 98 кадр"));
+
+    // A shorter window keeps its length and stays inside the recording.
+    Form1->ScrollBar1->setValue(98);
+    Type(QStringLiteral("20"));
+    Form3->Button3Click();
+    EXPECT_EQ(TheFrameStore.FrameCount, 97);
     EXPECT_EQ(N(), 20);
-    EXPECT_LE(S() + N() - 1, 98);
+    EXPECT_LE(S() + N() - 1, 97);
     EXPECT_EQ(S() + C(), Form1->ScrollBar1->value());
 }
 
