@@ -9,7 +9,7 @@
 //
 // Averages take the frames f - 3..f + 3 that lie in the recording. The injection-time average
 // (item 1) sums round(B * 0.83) over them and always divides by 7, so its curve drops toward the
-// bottom at the recording's first and last three frames, as recordings have always been drawn.
+// bottom at the recording's first and last three frames.
 // The other averaged items (3, 5, ..., 19) take the mean of their parameter's own rows (rounded
 // half to even) and of its values over the frames present, so they keep their level at the
 // recording's edges. Every averaged item's value text is the mean value over the frames present,
