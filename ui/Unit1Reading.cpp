@@ -178,49 +178,29 @@ void TForm1::N8Click() {
     RefreshGraph();
 }
 
+// The six channel lists hold the 33 items built from the label lines under the current units.
 void TForm1::ComboADD() {
-    if (!Form3)
-        return;
-    const QStringList labels = MemoLines(Memo1);
-    auto line = [&labels](int k) { return k < labels.size() ? labels[k] : QString(); };
-    QStringList items;
-    for (int k = 1; k <= 10; ++k)
-        items << line(k) << line(k) + QStringLiteral("-(усреднён)");
-    for (int k = 11; k <= 22; ++k)
-        items << line(k);
-    items << QString();
-    for (QComboBox* list : Form3->ChannelLists()) {
-        const int chosen = list->currentIndex();
-        const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(items);
-        list->setCurrentIndex(chosen);
-    }
+    if (Form3)
+        Form3->FillChannelLists();
 }
 
 void TForm1::Timer5Timer() {
     Timer5->stop();
-    if (!Form3)
-        return;
-    const int p = ScrollBar1->value();
-    const int n = p > 50 ? 50 : p;
-    Form3->TrackBar1->setRange(0, n - 1);
-    Form3->TrackBar1->setValue(n - 1);
-    Form3->ScrollBar1->setRange(1, p > 50 ? p - 49 : 1);
-    Form3->ScrollBar1->setValue(p - n + 1);
-    Form3->WindowLength = n;
-    Form3->ComboBox8->setEditText(QString::number(n));
-    Form3->FormRefresh(p - n + 1);
+    if (Form3)
+        Form3->FollowLive(ScrollBar1->value());
 }
 
 // The graph window redraws itself with each channel list's choice kept.
 void TForm1::RefreshGraph() {
     if (Form3)
-        Form3->FormRefresh(Form3->ScrollBar1->value());
+        Form3->ComboRefresh();
 }
 
-// The graph window's window-length list follows a deletion; its logic lives with the graph.
-void TForm1::GraphAfterDeletion() {}
+// The graph window's window-length box and list follow a deletion.
+void TForm1::GraphAfterDeletion() {
+    if (Form3)
+        Form3->AfterDeletion();
+}
 
 // The timing check runs about one second on its own time-critical thread; its result text comes
 // back whole through a queued call, which raises the 100 ms result poll.

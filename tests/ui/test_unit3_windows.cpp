@@ -2,6 +2,7 @@
 // ends the program (it does not count for quitting); showing an open window keeps the one window.
 #include "ScriptedDialogs.h"
 #include "ui/Dialogs.h"
+#include "ui/GraphImage.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
@@ -91,6 +92,63 @@ TEST(SecondaryWindows, GraphControlsTheMainWindowLocks) {
     for (QWidget* c : std::initializer_list<QWidget*>{w.ComboBox8, w.TrackBar1, w.ScrollBar1, w.Button1,
                                                       w.Button2, w.Button3})
         EXPECT_TRUE(QRect(0, 0, 734, 344).contains(c->geometry()));
+}
+
+TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
+    TForm3 w;
+    struct Place {
+        QWidget* control;
+        QRect rect;
+    };
+    std::vector<Place> places = {
+        {w.Button1, {32, 80, 17, 17}},   {w.TrackBar1, {52, 80, 624, 25}},
+        {w.Button2, {680, 80, 17, 17}},  {w.ComboBox8, {672, 126, 60, 24}},
+        {w.Image1, {64, 112, 601, 201}}, {w.ScrollBar1, {64, 320, 601, 17}},
+        {w.Button3, {672, 304, 57, 33}},
+    };
+    for (int n = 1; n <= 6; ++n) {
+        const int x = n <= 3 ? 0 : 360, y = 4 + 24 * ((n - 1) % 3);
+        places.push_back({w.SpeedButton[static_cast<size_t>(n - 1)], {4 + x, y, 25, 17}});
+        places.push_back({w.ChannelLists()[static_cast<size_t>(n - 1)], {32 + x, y, 209, 19}});
+    }
+    for (const Place& p : places)
+        EXPECT_EQ(p.control->geometry(), p.rect) << p.control->metaObject()->className();
+
+    struct LabelPlace {
+        int k;
+        QPoint at;
+        int pixels;
+    };
+    std::vector<LabelPlace> labels = {{1, {680, 276}, 16}, {2, {672, 106}, 11}, {33, {680, 260}, 13}};
+    for (int n = 1; n <= 6; ++n) {
+        labels.push_back({n + 8, {n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3)}, 13});
+        labels.push_back({n + 14, {8, 104 + 13 * (n - 1)}, 13});
+        labels.push_back({n + 20, {672, 168 + 13 * (n - 1)}, 13});
+        labels.push_back({n + 26, {8, 240 + 13 * (n - 1)}, 13});
+    }
+    for (const LabelPlace& l : labels) {
+        const QLabel* label = l.k == 1    ? w.Label1
+                              : l.k == 2  ? w.Label2
+                              : l.k == 33 ? w.Label33
+                                          : w.Label[static_cast<size_t>(l.k)];
+        ASSERT_NE(label, nullptr) << l.k;
+        EXPECT_EQ(label->pos(), l.at) << "Label" << l.k;
+        EXPECT_EQ(label->font().pixelSize(), l.pixels) << "Label" << l.k;
+        EXPECT_TRUE(label->font().bold()) << "Label" << l.k;
+    }
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Label2->text(), QStringLiteral("Масштаб"));
+    EXPECT_EQ(w.Label33->text(), QStringLiteral("Кадр"));
+    EXPECT_EQ(w.Label[9]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.SpeedButton[4]->text(), QStringLiteral("Цв"));
+    EXPECT_TRUE(w.SpeedButton[4]->font().bold());
+    EXPECT_TRUE(w.SpeedButton[4]->isFlat());
+    EXPECT_FALSE(w.ComboBox1->isEditable());
+    EXPECT_TRUE(w.ComboBox1->font().bold());
+    EXPECT_EQ(w.ComboBox1->font().pixelSize(), 11);
+    EXPECT_EQ(w.ComboBox8->font().pixelSize(), 13);
+    EXPECT_EQ(w.ScrollBar1->pageStep(), 20);
+    EXPECT_EQ(w.Plot().Bitmap().size(), QSize(601, 201));
 }
 
 TEST(SecondaryWindows, LargeDisplayControlsTheMainWindowDrives) {

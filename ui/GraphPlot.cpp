@@ -1,0 +1,117 @@
+#include "GraphPlot.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+// The platform's dashed 1-pixel pen: 18 pixels drawn, 6 left as they are.
+constexpr int kDashOn = 18;
+constexpr int kDashPeriod = 24;
+
+QRgb* Row(QImage& image, int y) {
+    return reinterpret_cast<QRgb*>(image.scanLine(y));
+}
+
+} // namespace
+
+QColor ColorOfSetting(int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
+
+int32_t SettingOfColor(const QColor& color) {
+    const QColor c = color.toRgb();
+    return static_cast<int32_t>(static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+                                static_cast<uint32_t>(c.blue()) << 16);
+}
+
+GraphPlot::GraphPlot() : bitmap_(kPlotWidth, kPlotHeight, QImage::Format_RGB32) {
+    bitmap_.fill(kWhite);
+    column_.fill(kBlack);
+}
+
+void GraphPlot::DrawGrid() {
+    constexpr int right = kPlotWidth - 1;
+    constexpr int bottom = kPlotHeight - 1;
+    for (int y = 0; y <= bottom; ++y) {
+        QRgb* row = Row(bitmap_, y);
+        if (y == 0 || y == bottom) {
+            std::fill(row, row + kPlotWidth, kBlack);
+        } else {
+            row[0] = kBlack;
+            std::fill(row + 1, row + right, kWhite);
+            row[right] = kBlack;
+        }
+    }
+    for (int y : {99, 49, 149}) {
+        QRgb* row = Row(bitmap_, y);
+        for (int x = 0; x < right - 1; ++x) { // to (599, y): the end point is not painted
+            if (x % kDashPeriod < kDashOn) {
+                row[x] = kBlack;
+            }
+        }
+    }
+    SaveCursorColumn(0);
+}
+
+std::optional<ScaleTexts> GraphPlot::PlotChannel(std::span<const Frame> frames, int S, int N, int item,
+                                                 QColor color, const Settings& settings) {
+    if (N < 2) {
+        return std::nullopt;
+    }
+    const std::optional<ScaleTexts> scale = ChannelScale(item, settings);
+    if (!scale) {
+        return std::nullopt;
+    }
+    const int count = std::min(N, static_cast<int>(frames.size()) - S + 1);
+    if (S < 1 || count < 2 || !ChannelRows(item, frames, S, count, settings, rows_)) {
+        return scale;
+    }
+    lines_.resize(static_cast<size_t>(count - 1));
+    int x0 = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const int x1 = PointX(N, i + 1);
+        lines_[static_cast<size_t>(i)] =
+            QLine(x0, rows_[static_cast<size_t>(i)], x1, rows_[static_cast<size_t>(i) + 1]);
+        x0 = x1;
+    }
+    QPainter painter(&bitmap_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // A solid pen with square caps takes the raster engine's direct path for wide lines; the caps
+    // cover the start point, which the next segment starts from anyway.
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    return scale;
+}
+
+void GraphPlot::DrawCursor(int N, int c) {
+    if (N <= 1) {
+        return;
+    }
+    const int x = std::clamp(CursorX(N, c), 0, kPlotWidth - 1);
+    SaveCursorColumn(x);
+    for (int y = 0; y < kPlotHeight - 2; ++y) { // to (x, 199): the end point is not painted
+        if (y % kDashPeriod < kDashOn) {
+            Row(bitmap_, y)[x] = kBlack;
+        }
+    }
+}
+
+void GraphPlot::SaveCursorColumn(int x) {
+    columnX_ = std::clamp(x, 0, kPlotWidth - 1);
+    for (int y = 0; y < kPlotHeight; ++y) {
+        column_[static_cast<size_t>(y)] = Row(bitmap_, y)[columnX_];
+    }
+}
+
+void GraphPlot::RestoreCursorColumn() {
+    for (int y = 0; y < kPlotHeight; ++y) {
+        Row(bitmap_, y)[columnX_] = column_[static_cast<size_t>(y)];
+    }
+}
