@@ -599,6 +599,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     Form1->ScrollBar1->setValue(2);
     Form1->N8->trigger(); // graphs shown: their channel lists follow the labels
     ASSERT_EQ(Form3->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(% от 255):"));
+    const int frame = Form1->ScrollBar1->value(); // where the graph's opening put it
     Open(0);
     ClickBox(Form9->CheckBox3);
     ASSERT_EQ(TheSettings.KHH, 2);
@@ -607,7 +608,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     Form9->Button1->click();
     EXPECT_FALSE(Form9->isVisible());
     EXPECT_EQ(MemoLines(Form1->Memo1).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
-    EXPECT_EQ(Form1->ScrollBar1->value(), 2) << "the same frame, redrawn";
+    EXPECT_EQ(Form1->ScrollBar1->value(), frame) << "the same frame, redrawn";
     EXPECT_EQ(Form3->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
 }
 
