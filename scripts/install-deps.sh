@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Dvigatron needs on Debian 12.
-# Usage: scripts/install-deps.sh [run|test]   (run: the program only; test: everything)
+# Usage: scripts/install-deps.sh [run|test|pictures]
+#   run: the program only; test: everything; pictures: the program and scripts/screenshots.sh
 set -euo pipefail
 want=${1:-test}
 
@@ -11,6 +12,7 @@ testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           wine wine64 bubblewrap socat xvfb xauth binutils lintian desktop-file-utils dpkg-dev)
 pkgs=("${runPkgs[@]}")
 [ "$want" = test ] && pkgs+=("${testPkgs[@]}")
+[ "$want" = pictures ] && pkgs+=(xvfb xauth openbox xdotool imagemagick x11-utils)
 # wine32 only where the 32-bit architecture is already enabled: enabling it is a
 # system-wide decision that this script does not take for the user.
 if [ "$want" = test ] && dpkg --print-foreign-architectures | grep -qx i386; then
