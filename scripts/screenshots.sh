@@ -24,6 +24,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The Russian locale gives the decimal comma the program's users see, where it is generated.
+if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then export LC_ALL=ru_RU.UTF-8; fi
 export DVIGATRON_DEV_DIR=$work/dev HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$DVIGATRON_DEV_DIR" "$HOME" "$work/app"
 
