@@ -3,6 +3,7 @@
 #include "files/FileText.h"
 #include "recording/LocaleClock.h"
 #include "textio/AtomicFile.h"
+#include "textio/Utf8Path.h"
 #include "textio/TextLines.h"
 
 #include <fstream>
@@ -206,7 +207,7 @@ RecordingReadResult ReadRecording(std::istream& in) {
 }
 
 RecordingReadResult LoadRecordingFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FilePath(path), std::ios::binary);
     if (!in) {
         RecordingReadResult res;
         res.Message = "Не удаётся открыть файл";

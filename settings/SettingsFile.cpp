@@ -3,6 +3,7 @@
 #include "textio/AtomicFile.h"
 #include "textio/Cp1251.h"
 #include "textio/TextLines.h"
+#include "textio/Utf8Path.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,7 +30,7 @@ namespace {
 constexpr size_t kMaxValueLength = 2047;
 
 std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return FilePath(utf8);
 }
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include "textio/Utf8Path.h"
+
 #include <io.h>
 #include <windows.h>
 #else
@@ -28,16 +30,10 @@ AtomicFileWriteFn writeFn = &RealWrite;
 std::atomic<unsigned> tempCounter{0};
 
 #ifdef _WIN32
+// A name that is not valid UTF-8 becomes the empty name, which no call opens or renames to: the
+// write fails instead of reaching a file whose name lost its broken letters.
 std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    }
-    return out;
+    return WideFromUtf8(utf8).value_or(std::wstring());
 }
 
 int OpenTemp(const std::string& path) {

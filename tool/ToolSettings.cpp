@@ -1,14 +1,15 @@
 #include "tool/ToolSettings.h"
 
 #include "settings/SettingsFile.h"
+#include "textio/Utf8Path.h"
 
 #include <filesystem>
 #include <fstream>
 
 bool ReadToolSettings(const std::string& path, Settings& settings, std::string& error) {
     std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    std::ifstream in(FilePath(path), std::ios::binary);
+    if (!in || std::filesystem::is_directory(FilePath(path), ec)) {
         error = "не удаётся прочитать файл настроек";
         return false;
     }
