@@ -4,6 +4,8 @@
 set -uo pipefail
 list=$1
 status=0
+# No port at all, as the Linux tests' empty device folder: a test that lists ports finds none.
+rm -f "$WINEPREFIX"/dosdevices/com*
 while read -r program filter; do
     case "$program" in '' | '#'*) continue ;; esac
     if [ ! -f "$program.exe" ]; then
