@@ -44,3 +44,31 @@ foreach(arch IN LISTS DVG_WIN_ARCHS)
         USES_TERMINAL_BUILD ON)
 endforeach()
 add_custom_target(windows_programs ALL DEPENDS windows_i686 windows_x86_64)
+
+# The Windows archive (CPack ZIP): dvg.exe and serlink.dll of both architectures and a short text
+# on their use, ${DVG_WIN_ZIP}. Built with everything else; `cmake --build <dir> --target
+# windows_zip` makes just it.
+set(DVG_WIN_ZIP_NAME Dvigatron-${PROJECT_VERSION}-windows)
+set(DVG_WIN_ZIP_DIR ${CMAKE_BINARY_DIR}/windows)
+set(DVG_WIN_ZIP ${DVG_WIN_ZIP_DIR}/${DVG_WIN_ZIP_NAME}.zip CACHE INTERNAL "Windows archive")
+set(DVG_WIN_STAGE ${CMAKE_BINARY_DIR}/windows/stage)
+set(readme ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake.in ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake @ONLY)
+set(staged ${DVG_WIN_STAGE}/README.txt)
+set(stageCommands COMMAND ${CMAKE_COMMAND} -E rm -rf ${DVG_WIN_STAGE}
+                  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${DVG_WIN_STAGE}/README.txt)
+foreach(arch IN LISTS DVG_WIN_ARCHS)
+    list(APPEND stageCommands
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DVG_WIN_STAGE}/${arch}
+        COMMAND ${CMAKE_COMMAND} -E copy ${DVG_WIN_BIN_${arch}}/dvg.exe ${DVG_WIN_BIN_${arch}}/serlink.dll
+                ${DVG_WIN_STAGE}/${arch}/)
+    list(APPEND zipInputs ${DVG_WIN_BIN_${arch}}/dvg.exe ${DVG_WIN_BIN_${arch}}/serlink.dll)
+endforeach()
+add_custom_command(OUTPUT ${DVG_WIN_ZIP}
+    ${stageCommands}
+    COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
+    DEPENDS ${zipInputs} ${readme} ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
+    COMMENT "Windows archive ${DVG_WIN_ZIP_NAME}.zip"
+    VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${DVG_WIN_ZIP})
+add_dependencies(windows_zip windows_programs)
