@@ -4,8 +4,8 @@
 // UTF-8: on Windows the command line is read as wide text and converted, so that a name with
 // letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
 #include "recording/LocaleClock.h"
-#include "tool/Command.h"
 #include "textio/Utf8Path.h"
+#include "tool/Command.h"
 #include "tool/ToolSettings.h"
 
 #include <clocale>
