@@ -24,7 +24,6 @@ set(DVG_WIN_JOBS 2 CACHE STRING "Parallel jobs of each Windows sub-build")
 set(programs dvg.exe serlink.dll serlink_wine_check.exe)
 foreach(arch IN LISTS DVG_WIN_ARCHS)
     set(bin ${CMAKE_BINARY_DIR}/windows/${arch})
-    set(DVG_WIN_BUILD_${arch} ${bin} CACHE INTERNAL "Windows sub-build for ${arch}")
     set(DVG_WIN_BIN_${arch} ${bin}/bin CACHE INTERNAL "Windows programs for ${arch}")
     list(TRANSFORM programs PREPEND ${bin}/bin/ OUTPUT_VARIABLE byproducts)
     ExternalProject_Add(windows_${arch}
