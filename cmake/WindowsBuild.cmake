@@ -21,7 +21,7 @@ endforeach()
 # The sub-builds run beside the main build; their own parallel jobs add to its -j.
 set(DVG_WIN_JOBS 2 CACHE STRING "Parallel jobs of each Windows sub-build")
 
-set(programs dvg.exe serlink.dll serlink_wine_check.exe)
+set(programs dvg.exe serlink.dll serlink_wine_check.exe dvg_arg_launcher.exe)
 foreach(arch IN LISTS DVG_WIN_ARCHS)
     set(bin ${CMAKE_BINARY_DIR}/windows/${arch})
     set(DVG_WIN_BIN_${arch} ${bin}/bin CACHE INTERNAL "Windows programs for ${arch}")

@@ -134,5 +134,21 @@ expect_win "record from a port that does not exist" 1 "dvg record: Ошибка:
 expect_win "timing on a port that does not exist" 1 "dvg timing: Ошибка: порт $DVG_NO_PORT не открывается" \
     timing --port "$DVG_NO_PORT"
 
+# A command line whose file name has no UTF-8 form (a lone surrogate): refused, nothing written.
+run_launched() {
+    "$WINE" "$OLDPWD/dvg_arg_launcher.exe" "$exe" "$@" >win.out 2>win.err
+    echo $? >win.rc
+    sed -i 's/\r$//' win.out win.err
+}
+before=$(find . | LC_ALL=C sort)
+run_launched export three-frames.dvg "a%D800b.csv"
+if [ "$(cat win.rc)" = 1 ] &&
+    [ "$(cat win.err)" = "dvg: аргумент 3 командной строки содержит неполный символ UTF-16, такое имя файла не прочитать" ] &&
+    [ "$(find . -name 'win.*' -prune -o -print | LC_ALL=C sort)" = "$(grep -v '/win\.' <<<"$before")" ]; then
+    pass "a file name with a lone surrogate is refused with exit 1 and writes nothing"
+else
+    fail "lone surrogate: exit $(cat win.rc), stderr: $(cat win.err)"
+fi
+
 [ $failures -eq 0 ] && echo "dvg.exe: all cases passed" || echo "dvg.exe: $failures failed"
 [ $failures -eq 0 ]
