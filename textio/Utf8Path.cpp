@@ -10,38 +10,48 @@ bool IsSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// The form of a UTF-8 sequence by its first byte: length, the lead byte's payload bits, and the
+// least code point that needs this length (anything below is an overlong form).
+struct SequenceForm {
+    size_t length;
+    uint8_t payloadMask;
+    char32_t least;
+};
+
+std::optional<SequenceForm> FormOf(uint8_t lead) {
+    if ((lead & 0xE0) == 0xC0) {
+        return SequenceForm{2, 0x1F, 0x80};
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return SequenceForm{3, 0x0F, 0x800};
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return SequenceForm{4, 0x07, 0x10000};
+    }
+    return std::nullopt; // a continuation byte or 0xF8 and above
+}
+
 // One code point from UTF-8 at pos, advancing pos; nullopt for a broken or overlong sequence.
 std::optional<char32_t> NextCodePoint(std::string_view s, size_t& pos) {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-    const uint8_t lead = byte(pos);
-    size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    } else {
+    if (byte(pos) < 0x80) {
+        return byte(pos++);
+    }
+    const auto form = FormOf(byte(pos));
+    if (!form || pos + form->length > s.size()) {
         return std::nullopt;
     }
-    if (pos + length > s.size()) {
-        return std::nullopt;
-    }
-    for (size_t i = 1; i < length; ++i) {
+    char32_t c = byte(pos) & form->payloadMask;
+    for (size_t i = 1; i < form->length; ++i) {
         if ((byte(pos + i) & 0xC0) != 0x80) {
             return std::nullopt;
         }
         c = (c << 6) | (byte(pos + i) & 0x3F);
     }
-    if (c < least || c > kMaxCodePoint || IsSurrogate(c)) {
+    if (c < form->least || c > kMaxCodePoint || IsSurrogate(c)) {
         return std::nullopt;
     }
-    pos += length;
+    pos += form->length;
     return c;
 }
 
