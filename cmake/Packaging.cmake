@@ -9,7 +9,7 @@ install(FILES ${PROJECT_BINARY_DIR}/serlink.pc DESTINATION ${CMAKE_INSTALL_LIBDI
 # Manual pages and the changelog are installed compressed, as Debian's policy wants them.
 find_program(DVG_GZIP gzip REQUIRED)
 set(DVG_COMPRESSED)
-foreach(src docs/man/dvg.1 docs/man/Dvigatron.1 docs/changelog)
+foreach(src docs/man/dvg.1 docs/man/Dvigatron.1 packaging/debian/changelog)
     get_filename_component(name ${src} NAME)
     set(out ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
     add_custom_command(OUTPUT ${out}
@@ -21,7 +21,7 @@ endforeach()
 add_custom_target(dvg_packaging_docs ALL DEPENDS ${DVG_COMPRESSED})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/dvg.1.gz ${PROJECT_BINARY_DIR}/packaging/Dvigatron.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/docs/copyright
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
     DESTINATION ${DVG_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -13,8 +13,16 @@ testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 pkgs=("${runPkgs[@]}")
 [ "$want" = test ] && pkgs+=("${testPkgs[@]}")
 [ "$want" = pictures ] && pkgs+=(xvfb xauth openbox xdotool imagemagick x11-utils)
-# wine32 only where the 32-bit architecture is already enabled: enabling it is a
-# system-wide decision that this script does not take for the user.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# The 32-bit Wine runs the i686 Windows programs. Enabling the i386 architecture is a system-wide
+# decision: under CI (CI=true, a disposable machine) this script takes it, elsewhere it installs
+# wine32 only where i386 is already enabled, and the Wine tests say how to enable it.
+if [ "$want" = test ] && [ "${CI:-}" = true ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "CI: enabling the i386 architecture for the 32-bit Wine" >&2
+    $sudo dpkg --add-architecture i386
+fi
 if [ "$want" = test ] && dpkg --print-foreign-architectures | grep -qx i386; then
     pkgs+=(wine32:i386)
 fi
@@ -25,8 +33,6 @@ for p in "${pkgs[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}" >&2
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

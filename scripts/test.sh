@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever is missing, builds everything and runs every test:
-#   1. the normal build (warnings as errors): core, shell, tool, serlink .so and both .dll
-#      (mingw-w64), their export-table checks and the Wine test, GUI tests offscreen;
+#   1. the normal build (warnings as errors): core, shell, tool, serlink .so, and for 32- and
+#      64-bit Windows (mingw-w64) serlink.dll, dvg.exe and the core's test programs: their export
+#      and import tables, their runs under Wine, GUI tests offscreen, the Windows ZIP;
 #   2. the AddressSanitizer + UBSan build of everything but the Windows part;
 #   3. the ThreadSanitizer build of the core (receiver, hand-over, port module).
 # Build folders: build/test, build/asan, build/tsan (kept between runs, so a rerun is quick).
@@ -25,7 +26,13 @@ run() { # name, cmake options...
     ctest --test-dir "build/$name" --output-on-failure -j "$jobs" --timeout 900
 }
 
-run test
+# Under CI the 32-bit Windows programs must run (install-deps.sh installed the 32-bit Wine);
+# elsewhere their Wine tests are skipped without it, and this says how to get it.
+if [ "${CI:-}" != true ] && [ ! -x /usr/lib/wine/wine ]; then
+    echo "== note: the i686 Wine tests will be skipped; to run them: dpkg --add-architecture i386 &&" \
+         "apt-get update && apt-get install wine32:i386 (CI=true does it)"
+fi
+run test -DDVG_WIN_JOBS="$(( (jobs + 1) / 2 ))"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run asan -DDVG_ASAN=ON -DDVG_WINDOWS=OFF -DDVG_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 \

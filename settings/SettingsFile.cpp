@@ -4,6 +4,7 @@
 #include "textio/BoundedFile.h"
 #include "textio/Cp1251.h"
 #include "textio/TextLines.h"
+#include "textio/Utf8Path.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,7 +31,7 @@ namespace {
 constexpr size_t kMaxValueLength = 2047;
 
 std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return FilePath(utf8);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -336,10 +337,12 @@ bool FolderIsWritable(const std::filesystem::path& folder) {
     return false;
 }
 
+#ifndef _WIN32
 std::string EnvOrEmpty(const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr ? v : "";
 }
+#endif
 
 std::string Utf8(const std::filesystem::path& p) {
     const auto s = p.u8string();
@@ -536,8 +539,10 @@ std::string SettingsFilePath(const std::string& exeDir, const std::string& xdgCo
 
 std::string SettingsFilePath(const std::string& exeDir) {
 #ifdef _WIN32
-    // No XDG on Windows: the per-user application data folder takes the same role.
-    return SettingsFilePath(exeDir, "", EnvOrEmpty("APPDATA"));
+    // No XDG on Windows: the per-user application data folder takes the same role. Read as wide
+    // text: the 8-bit environment would give a Cyrillic user name in the ANSI code page.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    return SettingsFilePath(exeDir, "", appData != nullptr ? Utf8FromWide(appData).value_or("") : "");
 #else
     std::string home = EnvOrEmpty("HOME");
     if (home.empty()) {

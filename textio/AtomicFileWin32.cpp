@@ -2,6 +2,7 @@
 #ifdef _WIN32
 #define _CRT_RAND_S
 #include "textio/AtomicFilePlatform.h"
+#include "textio/Utf8Path.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,26 +16,14 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
+// A name that is not valid UTF-8 becomes the empty name, which no call opens or renames to: the
+// write fails instead of reaching a file whose name lost its broken letters.
 std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    }
-    return out;
+    return WideFromUtf8(utf8).value_or(std::wstring());
 }
 
 std::string Narrow(const wchar_t* wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    if (n > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
-    }
-    out.resize(out.size() - 1);
-    return out;
+    return Utf8FromWide(wide).value_or(std::string());
 }
 
 // The errno value that tells the user the same as a Win32 error code.

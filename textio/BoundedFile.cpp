@@ -1,4 +1,5 @@
 #include "textio/BoundedFile.h"
+#include "textio/Utf8Path.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,15 +23,7 @@ BoundedReadResult Status(BoundedReadStatus status, int error = 0) {
 
 #ifdef _WIN32
 std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    }
-    return out;
+    return WideFromUtf8(utf8).value_or(std::wstring());
 }
 
 BoundedReadResult ReadWin32(const std::string& path, size_t maxBytes) {

@@ -15,6 +15,7 @@
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "settings/SettingsFile.h"
+#include "textio/Utf8Path.h"
 #include "tool/Commands.h"
 
 #include <atomic>
@@ -101,7 +102,7 @@ SettingsFileContent CommentSource(const ToolContext& context) {
     SettingsFileContent content;
     if (context.settingsPath.empty())
         return content;
-    std::ifstream in(context.settingsPath, std::ios::binary);
+    std::ifstream in(FilePath(context.settingsPath), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ReadSettingsText(bytes);
 }
@@ -110,7 +111,7 @@ SettingsFileContent CommentSource(const ToolContext& context) {
 bool TargetWritable(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path);
+    const fs::path target = FilePath(path);
     if (fs::is_directory(target, ec)) {
         error = "это папка";
         return false;

@@ -1,7 +1,10 @@
 // dvg: recordings of Dvigatron without its window, for scripts and a headless computer in the
 // car. Options common to every command may stand anywhere on the command line; the command's own
-// options follow its name. Texts go out as UTF-8.
+// options follow its name. Texts go out as UTF-8, and arguments (file names above all) come in as
+// UTF-8: on Windows the command line is read as wide text and converted, so that a name with
+// letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
 #include "recording/LocaleClock.h"
+#include "textio/Utf8Path.h"
 #include "tool/Command.h"
 #include "tool/ToolSettings.h"
 
@@ -11,6 +14,10 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -37,13 +44,10 @@ int GeneralUsageError(const std::string& message) {
     return kExitUsage;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(const std::vector<std::string>& args) {
     // The decimal separator of value texts comes from the user's locale, as in the program.
     std::setlocale(LC_ALL, "");
 
-    const std::vector<std::string> args(argv + 1, argv + argc);
     const Command* command = nullptr;
     CommandLine line;
     std::string settingsPath;
@@ -144,3 +148,39 @@ int main(int argc, char** argv) {
         return kExitBadFile;
     }
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Built with -municode: the command line arrives as UTF-16, whatever the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+    // The console shows the UTF-8 texts as letters; its code page is the user's again afterwards.
+    struct ConsoleCodePage {
+        UINT saved = GetConsoleOutputCP();
+        ConsoleCodePage() {
+            if (saved != 0)
+                SetConsoleOutputCP(CP_UTF8);
+        }
+        ~ConsoleCodePage() {
+            if (saved != 0)
+                SetConsoleOutputCP(saved);
+        }
+    } codePage;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        auto utf8 = Utf8FromWide(argv[i]);
+        if (!utf8) {
+            // A broken UTF-16 name (a lone surrogate) has no UTF-8 form: no file could be named by it.
+            std::cerr << "dvg: аргумент " << i << " командной строки содержит неполный символ UTF-16, "
+                      << "такое имя файла не прочитать\n";
+            return kExitBadFile;
+        }
+        args.push_back(std::move(*utf8));
+    }
+    return Run(args);
+}
+#else
+int main(int argc, char** argv) {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

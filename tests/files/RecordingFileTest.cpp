@@ -643,6 +643,7 @@ TEST_F(RecordingFileOnDisk, MissingFileCannotBeRead) {
     EXPECT_FALSE(res.Message.empty());
 }
 
+#ifndef _WIN32 // FIFOs and /dev/zero are POSIX by nature
 TEST_F(RecordingFileOnDisk, OnlyRegularFilesOfAPlausibleSizeAreRead) {
     namespace fs = std::filesystem;
     ASSERT_EQ(::mkfifo((dir_ / "fifo.dvg").c_str(), 0600), 0); // no writer: opening it would block
@@ -669,6 +670,7 @@ TEST_F(RecordingFileOnDisk, OnlyRegularFilesOfAPlausibleSizeAreRead) {
         EXPECT_EQ(r.Message, c.message) << c.path;
     }
 }
+#endif
 
 TEST_F(RecordingFileOnDisk, LongCommentsWellAboveAFullRecordingLoad) {
     Recording r = ThreeFrames();

@@ -353,7 +353,9 @@ TEST_F(SettingsFileTest, OversizedOrSpecialFilesCountAsMissingAndStayUntouched) 
              fs::resize_file(path_, 300u << 20);
          },
          false},
+#ifndef _WIN32 // FIFOs are POSIX by nature
         {"a FIFO without writer", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); }, false},
+#endif
         {"a folder", [&] { fs::create_directories(path_); }, false},
     };
     for (const Case& c : cases) {
