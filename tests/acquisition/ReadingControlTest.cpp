@@ -1,7 +1,9 @@
 // Port probe and port choice on the real port module: pseudo-terminals linked into a device
 // folder of our own stand in for serial ports, a registered virtual device for the emulator.
 #include "acquisition/ReadingControl.h"
+#include "FakePosixDevice.h"
 #include "serial/ComPort.h"
+#include "serial/PortModule.h"
 #include "serial/VirtualPort.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +95,58 @@ TEST_F(DeviceFolder, ChoosingTheVirtualPortAgainClosesBeforeItOpens) {
               (std::vector<std::string>{"Open SIM", "Close", "Open sim", "Close", "Open SIM:refuse"}));
     EXPECT_TRUE(ProbePorts().empty()); // never listed: only COM1..COM50 are probed
     serial::RegisterVirtualPort("SIM", nullptr);
+}
+
+// The line settings and time-outs a port choice applies, on the fake tty layer: 57600 baud,
+// 8 data bits, no parity, one stop bit; DTR as the setting says, RTS off; and the read time-outs
+// of an all-ones interval with the other four zero, under which a read returns at once with
+// whatever has arrived.
+class FakePortChoice : public testing::Test {
+protected:
+    void SetUp() override {
+        fake_.Add("ttyS0");
+        serial::UseSystemCalls(fake_);
+    }
+    void TearDown() override {
+        serial::CloseCOM();
+        serial::UseSystemCalls(serial::RealPosixCalls());
+    }
+    serial::testing::FakePosixDevice fake_;
+};
+
+TEST_F(FakePortChoice, AppliesTheLineSettingsAndTheImmediateReadTimeOut) {
+    for (const bool dtr : {true, false, true}) {
+        SCOPED_TRACE(dtr ? "DTR on" : "DTR off");
+        serial::testing::FakeTty& tty = fake_.Tty("ttyS0");
+        // Start from the opposite output levels and another line, so every setting must be made.
+        tty.lines = (dtr ? 0 : TIOCM_DTR) | TIOCM_RTS;
+        cfsetospeed(&tty.attr, B9600);
+        cfsetispeed(&tty.attr, B9600);
+        tty.attr.c_cflag = CS7 | PARENB | CSTOPB;
+        ASSERT_TRUE(ChoosePort("COM1", dtr));
+
+        const termios& t = fake_.Tty("ttyS0").attr;
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B57600));
+        EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B57600));
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CSTOPB), 0u);
+        EXPECT_EQ((tty.lines & TIOCM_DTR) != 0, dtr);
+        EXPECT_EQ(tty.lines & TIOCM_RTS, 0);
+
+        // The read time-outs: two bytes waiting and one more due 50 ms later. The read takes the
+        // two at once and never waits for the third.
+        tty.input = {0x41, 0x42};
+        tty.arrivals = {{fake_.now + 50, {0x43}}};
+        const int64_t before = fake_.now;
+        uint8_t buffer[8] = {};
+        uint32_t got = 99;
+        ASSERT_TRUE(serial::RxDataCOM(buffer, sizeof buffer, &got));
+        EXPECT_EQ(got, 2u);
+        EXPECT_EQ(buffer[0], 0x41);
+        EXPECT_EQ(buffer[1], 0x42);
+        EXPECT_EQ(fake_.now, before) << "the read waited";
+        tty.arrivals.clear();
+    }
 }
 
 } // namespace

@@ -114,14 +114,15 @@ TEST(RxOffsets, ValuesAtTheClassicCounterFrequency) {
 }
 
 TEST(RxOffsets, NanosecondCounter) {
-    for (int i = 1; i <= 12; ++i) {
-        const long double exact = 4'100'000.0L * (2 * i + 1);
-        EXPECT_NEAR(static_cast<long double>(CeilOffset(kNano, i + 0.5L)), exact, 1.0L) << i;
-        EXPECT_GE(static_cast<long double>(CeilOffset(kNano, i + 0.5L)), exact - 1e-6L) << i;
-    }
+    // At 1 GHz every offset is a whole number of counts: K·τ = 8,200,000 exactly.
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(CeilOffset(kNano, i + 0.5L), 4'100'000 * (2 * i + 1)) << i;
+    EXPECT_EQ(CeilOffset(kNano, 9.5L), 77'900'000);
+    EXPECT_EQ(CeilOffset(kNano, 13), 106'600'000);
+    EXPECT_EQ(CeilOffset(kNano, 13.5L), 110'700'000);
+    EXPECT_EQ(CeilOffset(kNano, 14), 114'800'000);
     EXPECT_EQ(RoundOffset(kNano, 10), 82'000'000);
     EXPECT_EQ(RoundOffset(kNano, 11.5L), 94'300'000);
-    EXPECT_NEAR(CeilOffset(kNano, 13), 106'600'000, 1);
 }
 
 TEST(RxOffsets, RoundingIsHalfToEven) {
