@@ -184,33 +184,42 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
                                                          << Bits(wave.Frames()[n]);
     ASSERT_TRUE(h.infos.empty());
 
-    // 12 identifier samples, end of identifier, 12 × (8 samples, end of byte), tail.
+    for (const RxFrame& f : h.frames)
+        EXPECT_EQ(f.Faults, 0) << "a clean line gives no suspect frame";
+
+    // 12 identifier samples, its stop cell, end of identifier, 12 × (8 samples, stop cell, end
+    // of byte), tail.
+    constexpr size_t kPerFrame = 12 + 2 + 12 * 10 + 1;
     const auto& d = clock.Deadlines();
-    ASSERT_EQ(d.size(), 4u * 122u);
+    ASSERT_EQ(d.size(), 4u * kPerFrame);
     // Every deadline but the last byte's end is followed by a status read (the tail wait comes
     // straight after that one).
     ASSERT_EQ(line.Samples().size(), d.size() - 4);
     for (size_t n = 0; n < 4; ++n) {
-        const size_t base = n * 122;
+        const size_t base = n * kPerFrame;
         const int64_t identEdge = clock.CountsOf(wave.IdentStartNs(n));
         const int64_t t0 = d[base] - CeilOffset(c.k, 1.5L);
         EXPECT_GE(t0, identEdge);
         EXPECT_LE(t0, identEdge + 2 * c.step);
         for (int i = 1; i <= 12; ++i)
             EXPECT_EQ(d[base + static_cast<size_t>(i) - 1], t0 + CeilOffset(c.k, i + 0.5L));
-        EXPECT_EQ(d[base + 12], t0 + CeilOffset(c.k, 14));
+        EXPECT_EQ(d[base + 12], t0 + CeilOffset(c.k, 13.5L));
+        EXPECT_EQ(d[base + 13], t0 + CeilOffset(c.k, 14));
         int64_t byteT0 = 0;
         for (int b = 1; b <= 12; ++b) {
-            const size_t at = base + 13 + static_cast<size_t>(b - 1) * 9;
+            const size_t at = base + 14 + static_cast<size_t>(b - 1) * 10;
             byteT0 = d[at] - CeilOffset(c.k, 1.5L);
             const int64_t edge = clock.CountsOf(wave.IdentStartNs(n) + (15 + (b - 1) * 11) * kTauNs);
+            // The edge bound: the first status read at or after the edge comes within one counter
+            // step of it, its pass's reading one step later, T0's own reading one more.
             EXPECT_GT(byteT0, edge) << b;
-            EXPECT_LE(byteT0, edge + 3 * c.step) << b;
+            EXPECT_LE(byteT0, edge + 3 * c.step) << b; // (+1 count: the edge in whole counts)
             for (int j = 1; j <= 8; ++j)
                 EXPECT_EQ(d[at + static_cast<size_t>(j) - 1], byteT0 + CeilOffset(c.k, j + 0.5L));
-            EXPECT_EQ(d[at + 8], byteT0 + RoundOffset(c.k, 10));
+            EXPECT_EQ(d[at + 8], byteT0 + CeilOffset(c.k, 9.5L));
+            EXPECT_EQ(d[at + 9], byteT0 + RoundOffset(c.k, 10));
         }
-        EXPECT_EQ(d[base + 121], byteT0 + RoundOffset(c.k, 11.5L));
+        EXPECT_EQ(d[base + kPerFrame - 1], byteT0 + RoundOffset(c.k, 11.5L));
     }
     for (const SampleRead& s : line.Samples()) {
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
@@ -502,27 +511,47 @@ TEST(Receiver, NoCounterReportsAndEndsWithoutReading) {
     EXPECT_TRUE(h.frames.empty());
 }
 
-// Naps replace most polling passes of the timed waits but none of the edge waits.
+// Naps replace most polling passes of the timed waits; the low-load path (LowCP on) also sleeps
+// through the gap watch and the stop levels and polls a shorter lead. Counter readings stand for
+// the CPU time a run costs.
 TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
-    int64_t readings[2];
-    for (int sleeps = 0; sleeps < 2; ++sleeps) {
-        const LineWaveform wave(RandomFrames(2, 4), StartingAt(1'000'000));
+    struct Mode {
+        bool sleeps, lowCP;
+        int64_t readings = 0, sleepCalls = 0;
+    };
+    Mode modes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    constexpr size_t kFrames = 6;
+    for (Mode& m : modes) {
+        const LineWaveform wave(RandomFrames(kFrames, 4), StartingAt(1'000'000));
         VirtualClock clock(kNano, 1'000);
-        clock.SetSleeps(sleeps == 1);
+        clock.SetSleeps(m.sleeps);
         VirtualLine line(clock, wave);
         Harness h;
-        StopAt(clock, h, wave.FrameEndNs(1) + kTauNs);
+        h.lowCP = m.lowCP;
+        StopAt(clock, h, wave.FrameEndNs(kFrames - 1) + kTauNs);
         h.Run(Polarity::Direct, clock, line);
-        ASSERT_EQ(h.frames.size(), 2u);
-        readings[sleeps] = clock.Readings();
-        if (sleeps) {
-            EXPECT_EQ(clock.SleepCalls(), 2 * 122);
-        }
+        ASSERT_EQ(h.frames.size(), kFrames);
+        for (size_t n = 0; n < kFrames; ++n)
+            EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << n;
+        m.readings = clock.Readings();
+        m.sleepCalls = clock.SleepCalls();
     }
-    // Of 1.34 s per frame only the edge waits (the gap and each byte's last stop cell, ~230 ms)
-    // and the last millisecond before each of the 122 deadlines are left to poll.
-    EXPECT_LT(readings[1], readings[0] * 3 / 10);
-    EXPECT_GT(readings[1], readings[0] / 5);
+    const Mode &polls = modes[0], &pollsLowCP = modes[1], &naps = modes[2], &lowLoad = modes[3];
+    // Without a real-time policy LowCP only yields: nothing sleeps.
+    EXPECT_EQ(polls.sleepCalls, 0);
+    EXPECT_EQ(pollsLowCP.sleepCalls, 0);
+    // LowCP off: one sleep per deadline (135 a frame); polled are the edge waits (the gap and each
+    // byte's last stop cell, ~230 ms of a 1.34 s frame) and the last millisecond before each
+    // deadline.
+    EXPECT_EQ(naps.sleepCalls, static_cast<int64_t>(kFrames) * 135);
+    EXPECT_LT(naps.readings, polls.readings * 3 / 10);
+    EXPECT_GT(naps.readings, polls.readings / 5);
+    // LowCP on: the gap watch's coarse samples and the stop-level sleeps come on top; what is left
+    // to poll is the 200 µs lead before each deadline, the identifier's start (the gap's last
+    // 2 bit times here) and the earliest-edge margins: under a tenth of the polls.
+    EXPECT_GT(lowLoad.sleepCalls, naps.sleepCalls + static_cast<int64_t>(kFrames) * 40);
+    EXPECT_LT(lowLoad.readings, polls.readings / 10);
+    EXPECT_LT(lowLoad.readings, naps.readings / 2);
 }
 
 // The order of counter readings (C), status reads (W), yields (Y), timed deadlines (D) and
@@ -580,28 +609,42 @@ std::string Passes(const std::string& ops) {
 
 // Which reads and yields each step makes, and in which order, over two frames and a stop in the
 // next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
-// LowCP, in step 8.1 between the status read and the counter reading; a sleep comes only before
-// a timed deadline; the identifier's T0 is the reading of the edge pass, a byte's a new one.
+// LowCP, in step 8.1 between the status read and the counter reading; every sample's status read
+// is followed by a counter reading that tells how late it was; without the low-load path a sleep
+// comes only before a timed deadline. The low-load path (LowCP on, real-time policy) also sleeps
+// in the gap watch before every sample of the line, and before a byte's look-out once four spans
+// from one start edge to the next have been seen (from byte 6 of the first frame on; the
+// identifier's span, one a frame, is not trusted yet in two frames). The identifier's T0 is the
+// reading of the edge pass, a byte's a new one.
 TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
     for (const bool lowCP : {false, true}) {
         for (const bool sleeps : {false, true}) {
+            const bool lowLoad = lowCP && sleeps;
             const std::string y = lowCP ? "Y" : "";
-            // A timed wait: the deadline, the sleep, then polling passes; the sample read (W)
-            // opens the next pass.
+            // A timed wait: the deadline, the sleep, then polling passes.
             const std::string wait = (sleeps ? "DS" : "D") + y + "C " + y + "C+";
-            // Step 1 until level 1, step 2's reading and yield, step 3 (and step 5 with LowCP,
-            // which looks the same) until the identifier's start edge.
-            const std::string gap = " C YYWC YWC+" + std::string(lowCP ? "" : " WC+");
-            std::string frame = " " + wait; // identifier bit 1
-            for (int i = 2; i <= 13; ++i)   // bits 2..12, then the end of the identifier
-                frame += " W" + wait;
-            for (int b = 1; b <= 12; ++b) {
-                frame += " W" + y + "C+ C " + wait; // start edge, a new T0, data bit 1
-                for (int j = 2; j <= 9; ++j)        // bits 2..8, then the end of the byte
-                    frame += " W" + wait;
-            }
-            frame += " " + wait + " WY" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
-            const std::string want = y + "WC+" + gap + frame + gap + frame + " C YYWC YWC+";
+            // A timed wait, then the sample's status read and the reading after it.
+            const std::string sampled = " " + wait + " WC";
+            // Step 2's reading and yield, step 3 (and step 5 with LowCP, which looks the same)
+            // until the identifier's start edge.
+            const std::string gap =
+                lowLoad ? " C YSYWC SYWC+ YWC+" : " C YYWC YWC+" + std::string(lowCP ? "" : " WC+");
+            auto frame = [&](int firstSleepingByte) {
+                std::string f;
+                for (int i = 1; i <= 13; ++i) // bits 1..12, the stop cell
+                    f += sampled;
+                f += " " + wait; // the end of the identifier
+                for (int b = 1; b <= 12; ++b) {
+                    const bool sleepsFirst = lowLoad && b >= firstSleepingByte;
+                    f += (sleepsFirst ? " SW" + y + "C W" : " W") + y + "C+ C"; // start edge, a new T0
+                    for (int j = 1; j <= 9; ++j)                                // bits 1..8, the stop cell
+                        f += sampled;
+                    f += " " + wait; // the end of the byte
+                }
+                return f + sampled + " Y" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
+            };
+            const std::string want =
+                y + "WC+" + gap + frame(6) + gap + frame(2) + (lowLoad ? " C YSYWC SYWC+" : " C YYWC YWC+");
 
             RxFrame sent = RandomFrame(77);
             sent.TailBit = false; // the line stays at 1 after the frame
