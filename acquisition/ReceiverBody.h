@@ -97,7 +97,7 @@ public:
         next_ = (next_ + 1) % kKept;
         seen_ = std::min(seen_ + 1, kKept);
     }
-    void Forget() { seen_ = 0; }
+    void Forget() { seen_ = next_ = 0; }
     // The shortest span kept less max(minMargin, twice the spread of the spans kept); kNone while
     // fewer than kNeeded spans are kept.
     int64_t Earliest(int64_t minMargin) const {

@@ -92,8 +92,8 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     ASSERT_LT(first, sent.Frames.size()) << "the first frame received was never sent";
     for (size_t i = 0; i < got.size(); ++i) {
         const RxFrame want = RxFrameOf(sent.Frames[(first + i) % sent.Frames.size()]);
-        EXPECT_EQ(got[i].Ident, want.Ident) << i;
-        EXPECT_EQ(got[i].Data, want.Data) << i;
+        EXPECT_EQ(got[i].Ident, want.Ident) << i << " faults " << int{got[i].Faults};
+        EXPECT_EQ(got[i].Data, want.Data) << i << " faults " << int{got[i].Faults};
         EXPECT_EQ(got[i].TailBit, want.TailBit) << i;
     }
 }

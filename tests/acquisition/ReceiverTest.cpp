@@ -2,6 +2,7 @@
 // faulty lines and the timing of every sample.
 #include "acquisition/Receiver.h"
 #include "VirtualLine.h"
+#include "acquisition/DisturbedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ struct Harness {
     std::vector<RxFrame> frames;
     std::vector<int64_t> handOverTimes;
     std::vector<std::string> infos;
+    std::vector<std::pair<int64_t, bool>> portLost; // (virtual time, lost)
+    std::atomic<int> suspect{0};
     bool ended = false;
     int64_t endTime = 0;
 
@@ -73,6 +76,8 @@ struct Harness {
         l.frameReady = &frameReady;
         l.idle = &idle;
         l.lowCP = &lowCP;
+        l.suspectFrames = &suspect;
+        l.portLost = [this, &clock](bool lost) { portLost.emplace_back(clock.Time(), lost); };
         l.notify = [this, &clock] {
             EXPECT_TRUE(frameReady.Load());
             frames.push_back(buffer);
@@ -83,14 +88,19 @@ struct Harness {
         return l;
     }
 
-    void Run(Polarity p, VirtualClock& clock, VirtualLine& line) {
-        auto links = Links(clock);
+    template <class Line> void Run(Polarity p, VirtualClock& clock, Line& line) {
+        RunWith(p, clock, clock, line);
+    }
+    // The receiver on `clock`, a wrapper of the virtual clock `base`.
+    template <class Clock, class Line>
+    void RunWith(Polarity p, VirtualClock& base, Clock& clock, Line& line) {
+        auto links = Links(base);
         if (p == Polarity::Direct)
             Thread(links).Execute(clock, line);
         else
             Thread2(links).Execute(clock, line);
         ended = true;
-        endTime = clock.Time();
+        endTime = base.Time();
     }
 };
 
@@ -665,4 +675,255 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
         }
     }
 }
+
+// Suspect frames: what marks a frame, and that it is handed over with its bits as sampled.
+struct SuspectCase {
+    const char* name;
+    int noiseEvery;              // LineWaveform::NoiseEvery
+    int64_t stall;               // counts the first reading after deadline `stallAt` is held back
+    int64_t stallAt;             // deadline number (0-based over the run), -1 for none
+    std::vector<uint8_t> faults; // per frame
+    bool bitsAsSent;             // every frame's bits equal the sent ones
+};
+
+class Suspect : public testing::TestWithParam<SuspectCase> {};
+
+TEST_P(Suspect, FramesAreMarkedAndStillHandedOver) {
+    const SuspectCase c = GetParam();
+    {
+        WaveformOptions o;
+        o.StartNs = 2'000'000;
+        o.NoiseEvery = c.noiseEvery;
+        const LineWaveform wave(RandomFrames(3, 17), o);
+        // One count a reading at the colour frequency: the lateness of a sample is stall + 3
+        // counts exactly (the reading past the deadline is deadline + 1, the held-back one and
+        // the one after the status read one count each).
+        VirtualClock clock(kColour, 1);
+        VirtualLine line(clock, wave);
+        DisturbedClock<VirtualClock> disturbed(clock, c.stallAt >= 0 ? 1'000'000 : 0,
+                                               std::max<int64_t>(c.stallAt, 0), c.stall);
+        Harness h;
+        h.lowCP = true;
+        StopAt(clock, h, wave.FrameEndNs(2) + 3 * kTauNs);
+        h.RunWith(Polarity::Direct, clock, disturbed, line);
+        ASSERT_EQ(h.frames.size(), 3u) << c.name;
+        int suspect = 0;
+        for (size_t n = 0; n < 3; ++n) {
+            EXPECT_EQ(h.frames[n].Faults, c.faults[n]) << c.name << " frame " << n;
+            suspect += h.frames[n].Suspect();
+            if (c.bitsAsSent) {
+                EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << c.name << " frame " << n;
+            }
+        }
+        EXPECT_EQ(h.suspect.load(), suspect) << c.name;
+    }
+}
+
+constexpr int64_t kTwoMs = 7'159; // MillisecondOffset(kColour, 2)
+constexpr int64_t kPerFrame = 135;
+
+INSTANTIATE_TEST_SUITE_P(
+    Receiver, Suspect,
+    testing::Values(
+        // Noise over data bit 8 and the stop cell of byte 6 in frames 0 and 2: both read level 0.
+        SuspectCase{"NoiseBurst", 2, 0, -1, {kFaultStopCell, 0, kFaultStopCell}, false},
+        // Data bit 3 of byte 2 of frame 1 taken 2 ms late: still inside its cell, but suspect.
+        SuspectCase{"SampleTwoMillisecondsLate",
+                    0,
+                    kTwoMs - 3,
+                    kPerFrame + 14 + 10 + 2,
+                    {0, kFaultLateSample, 0},
+                    true},
+        SuspectCase{
+            "SampleJustUnderTwoMilliseconds", 0, kTwoMs - 4, kPerFrame + 14 + 10 + 2, {0, 0, 0}, true},
+        // The tail of frame 0 and the identifier's stop cell of frame 2 held back.
+        SuspectCase{"TailLate", 0, 3 * kTwoMs, kPerFrame - 1, {kFaultLateSample, 0, 0}, true},
+        SuspectCase{"IdentifierStopCellLate", 0, kTwoMs, 2 * kPerFrame + 12, {0, 0, kFaultLateSample}, true}),
+    [](const testing::TestParamInfo<SuspectCase>& i) { return std::string(i.param.name); });
+
+TEST(Receiver, NoisyFrameKeepsItsOtherBytes) {
+    WaveformOptions o;
+    o.StartNs = 2'000'000;
+    o.NoiseEvery = 1;
+    o.NoiseByte = 4;
+    const std::vector<RxFrame> sent = RandomFrames(1, 23);
+    const LineWaveform wave(sent, o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    EXPECT_EQ(h.frames[0].Faults, kFaultStopCell);
+    RxFrame want = sent[0];
+    want.Data[3][7] = false; // the noise holds data bit 8 of byte 4 at level 0 at its middle
+    want.Faults = kFaultStopCell;
+    EXPECT_TRUE(Same(h.frames[0], want)) << Bits(h.frames[0]) << "\n" << Bits(want);
+}
+
+TEST(Receiver, ALineStuckLowMarksTheFrame) {
+    WaveformOptions o;
+    o.StartNs = 10'000'000;
+    o.StuckFromNs = o.StartNs + o.GapNs + kByte1 + 5 * kByte + 4 * kTauNs;
+    o.StuckLevel = false;
+    const LineWaveform wave(RandomFrames(1, 9), o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 20 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    EXPECT_EQ(h.frames[0].Faults, kFaultStopCell);
+    EXPECT_EQ(h.suspect.load(), 1);
+}
+
+// A line made of two waveforms: `first` until `switchNs`, then `second` (which starts there).
+struct SplicedLine {
+    VirtualClock& clock;
+    const LineWaveform& first;
+    const LineWaveform& second;
+    int64_t switchNs;
+    bool GetModem(uint32_t* w) {
+        const int64_t t = clock.TimeNs();
+        *w = t < switchNs ? first.ModemWord(t) : second.ModemWord(t);
+        return true;
+    }
+};
+
+// The low-load path learns where start edges come. An ECU that suddenly sends its bytes one
+// cell closer (one stop cell instead of two) has the first such edge missed by a sleep: that
+// frame is marked, the learned spans are dropped, and the frames after it are clean again.
+TEST(Receiver, AnEarlierStartEdgeThanEverSeenMarksOneFrame) {
+    WaveformOptions two;
+    two.StartNs = 2'000'000;
+    const LineWaveform before(RandomFrames(5, 31), two);
+    WaveformOptions one;
+    one.StartNs = before.FrameEndNs(4);
+    one.StopCells = 1;
+    const std::vector<RxFrame> after = RandomFrames(3, 32);
+    const LineWaveform later(after, one);
+    VirtualClock clock(kNano, 10'000);
+    clock.SetSleeps(true);
+    SplicedLine line{clock, before, later, one.StartNs};
+    Harness h;
+    h.lowCP = true;
+    StopAt(clock, h, later.FrameEndNs(2) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 8u);
+    for (size_t n = 0; n < 5; ++n) {
+        EXPECT_EQ(h.frames[n].Faults, 0) << n;
+        EXPECT_TRUE(Same(h.frames[n], before.Frames()[n])) << n;
+    }
+    // The sleep ended after the edge: the byte's samples come most of a cell late.
+    EXPECT_TRUE(h.frames[5].Faults & kFaultLateEdge);
+    for (size_t n = 6; n < 8; ++n) {
+        EXPECT_EQ(h.frames[n].Faults, 0) << n;
+        EXPECT_TRUE(Same(h.frames[n], after[n - 5])) << n;
+    }
+    EXPECT_EQ(h.suspect.load(), 1);
+}
+
+// Sleeps that wake late: the low-load lead grows with the latency seen, so after the first few
+// sleeps every deadline is again seen by the first counter reading after it, and no start edge
+// is missed.
+TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
+    for (const int64_t wakeLate : {int64_t{0}, int64_t{150'000}, int64_t{400'000}}) {
+        const LineWaveform wave(RandomFrames(4, 41), StartingAt(2'000'000));
+        VirtualClock clock(kNano, 5'000);
+        clock.SetSleeps(true);
+        clock.SetWakeLate(wakeLate);
+        VirtualLine line(clock, wave);
+        Harness h;
+        h.lowCP = true;
+        StopAt(clock, h, wave.FrameEndNs(3) + 3 * kTauNs);
+        h.Run(Polarity::Direct, clock, line);
+        ASSERT_EQ(h.frames.size(), 4u) << wakeLate;
+        for (size_t n = 0; n < 4; ++n) {
+            EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << wakeLate << " " << n;
+            EXPECT_EQ(h.frames[n].Faults, 0) << wakeLate << " " << n;
+        }
+        int missed = 0, missedAfterFirstFrame = 0;
+        for (size_t i = 0; i < line.Samples().size(); ++i) {
+            const SampleRead& s = line.Samples()[i];
+            if (s.previous > s.deadline) {
+                ++missed;
+                missedAfterFirstFrame += i >= static_cast<size_t>(kPerFrame);
+            }
+        }
+        EXPECT_LE(missed, wakeLate == 0 ? 0 : 3) << wakeLate;
+        EXPECT_EQ(missedAfterFirstFrame, 0) << wakeLate;
+    }
+}
+
+// A vanished adapter: the status reads fail for a while, then succeed again.
+TEST(Receiver, ALostPortIsToldPausedBetweenTriesAndPickedUpAgain) {
+    for (const Polarity p : {Polarity::Direct, Polarity::Inverse}) {
+        for (const bool sleeps : {false, true}) {
+            SCOPED_TRACE(std::string(p == Polarity::Direct ? "direct" : "inverse") +
+                         (sleeps ? " naps" : " polls"));
+            WaveformOptions o;
+            o.StartNs = 2'000'000;
+            o.Loop = true;
+            o.Inverted = p == Polarity::Inverse;
+            const LineWaveform wave(RandomFrames(2, 51), o);
+            VirtualClock clock(kNano, 10'000);
+            clock.SetSleeps(sleeps);
+            VirtualLine line(clock, wave);
+            Harness h;
+            h.lowCP = true;
+            // Lost in the middle of frame 1's byte 4, back 4 s later.
+            const int64_t failNs = wave.IdentStartNs(1) + kByte1 + 3 * kByte + 3 * kTauNs;
+            const int64_t backNs = failNs + 4'000'000'000;
+            int64_t readsAtFail = 0, readsAtBack = 0;
+            clock.At(clock.CountsOf(failNs), [&] {
+                line.SetFailing(true);
+                readsAtFail = line.Reads();
+            });
+            clock.At(clock.CountsOf(backNs), [&] {
+                line.SetFailing(false);
+                readsAtBack = line.Reads();
+            });
+            StopAt(clock, h, backNs + 3 * wave.FrameNs());
+            h.Run(p, clock, line);
+
+            ASSERT_EQ(h.portLost.size(), 2u);
+            EXPECT_TRUE(h.portLost[0].second);
+            EXPECT_FALSE(h.portLost[1].second);
+            // Told once the reads have failed for longer than a gap (13 bit times), within a
+            // frame's remaining timed waits at most; picked up by the first read that succeeds.
+            const int64_t toldNs = h.portLost[0].first * kNano / clock.Frequency();
+            EXPECT_GT(toldNs, failNs + 13 * kTauNs);
+            EXPECT_LT(toldNs, failNs + 120 * kTauNs);
+            EXPECT_LE(h.portLost[1].first * kNano / clock.Frequency(), backNs + 6'000'000);
+            // While lost, the tries come 5 ms apart at least (the timed waits of the frame in
+            // flight read as they always do): no spinning.
+            EXPECT_LT(readsAtBack - readsAtFail, 4'000 / 5 + 200);
+            // Frame 1 was handed over with the frozen level and marked; after the return whole
+            // frames arrive again, clean.
+            ASSERT_GE(h.frames.size(), 4u);
+            EXPECT_TRUE(h.frames[1].Faults & kFaultFailedRead);
+            const RxFrame& last = h.frames.back();
+            EXPECT_EQ(last.Faults, 0);
+            EXPECT_TRUE(Same(last, wave.Frames()[0]) || Same(last, wave.Frames()[1]));
+        }
+    }
+}
+
+TEST(Receiver, AShortFailureMarksTheFrameWithoutLosingThePort) {
+    const LineWaveform wave(RandomFrames(2, 61), StartingAt(2'000'000));
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    const int64_t failNs = wave.IdentStartNs(0) + kByte1 + 2 * kByte + 2 * kTauNs + kTauNs / 2;
+    clock.At(clock.CountsOf(failNs), [&] { line.SetFailing(true); });
+    clock.At(clock.CountsOf(failNs + kTauNs / 4), [&] { line.SetFailing(false); });
+    StopAt(clock, h, wave.FrameEndNs(1) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 2u);
+    EXPECT_EQ(h.frames[0].Faults, kFaultFailedRead);
+    EXPECT_EQ(h.frames[1].Faults, 0);
+    EXPECT_TRUE(Same(h.frames[1], wave.Frames()[1]));
+    EXPECT_TRUE(h.portLost.empty());
+}
+
 } // namespace
