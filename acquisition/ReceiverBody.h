@@ -158,7 +158,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
             frame.Faults |= kFaultFailedRead;
             if (!failing) {
                 failing = true;
-                failingSince = now;
+                failingSince = clock.Now(); // `now` may be older, or not yet read at all
             } else if (!lost && now - failingSince > gapCounts) {
                 lost = true;
                 if (links.portLost)

@@ -2,17 +2,24 @@
 // folder of our own stand in for serial ports, a registered virtual device for the emulator.
 #include "acquisition/ReadingControl.h"
 #include "FakePosixDevice.h"
+#include "acquisition/PlatformClock.h"
+#include "acquisition/Receiver.h"
 #include "serial/ComPort.h"
 #include "serial/PortModule.h"
 #include "serial/VirtualPort.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +76,63 @@ TEST_F(DeviceFolder, ChoosingAPortOpensItAndAFailureIsReported) {
     EXPECT_TRUE(ChoosePort("COM1", false));  // the same port again: closed first, reopened
     EXPECT_FALSE(ChoosePort("COM9", false)); // no such device
     EXPECT_TRUE(serial::AccessCOM("COM1"));  // the failed choice closed the port it held
+}
+
+// The production receiver on a pty: a pty has no modem lines, so every status read fails, and
+// after its other end closes they fail with EIO, as a vanished USB adapter's do. The receiver
+// tells the port lost once, then tries only every 5 ms instead of spinning, and a stop ends it.
+TEST_F(DeviceFolder, AReceiverOnAPortWhoseReadsFailTellsItAndDoesNotSpin) {
+    AddPty("ttyS0");
+    ASSERT_TRUE(ChoosePort("COM1", false));
+    struct CountingLine {
+        std::atomic<int64_t>& reads;
+        bool GetModem(uint32_t* w) {
+            ++reads;
+            return serial::GetModem(w);
+        }
+    };
+    std::atomic<int64_t> reads{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<bool> told;
+    SharedFlag idle{false}, ready{false};
+    RxFrame buffer;
+    ReceiverLinks links;
+    links.buffer = &buffer;
+    links.frameReady = &ready;
+    links.idle = &idle;
+    links.portLost = [&](bool lost) {
+        std::lock_guard lock(m);
+        told.push_back(lost);
+        cv.notify_all();
+    };
+    ReceiverRunner runner(idle);
+    const auto started = std::chrono::steady_clock::now();
+    runner.StartBody([&](bool realtime) {
+        PlatformClock clock(realtime);
+        CountingLine line{reads};
+        Thread(links).Execute(clock, line);
+    });
+    {
+        std::unique_lock lock(m);
+        // Told after the reads have failed for 13 bit times; the limit only guards a hang.
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !told.empty(); }));
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(106'600));
+    close(masters_.back()); // the other end goes away: the reads now fail with EIO
+    masters_.pop_back();
+    const auto from = std::chrono::steady_clock::now();
+    const int64_t readsFrom = reads.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // time for tries to pile up if it spun
+    const int64_t tries = reads.load() - readsFrom;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    idle = true;
+    runner.Join();
+    // Every try is followed by a 5 ms pause: never more than one try per 5 ms that passed.
+    EXPECT_LE(tries, static_cast<int64_t>(ms / 5) + 2);
+    EXPECT_GE(tries, 1);
+    EXPECT_EQ(told, std::vector<bool>{true});
 }
 
 // The virtual device shows the order of effects of a port choice.
