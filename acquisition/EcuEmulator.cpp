@@ -114,6 +114,16 @@ std::vector<RxFrame> EcuEmulator::Frames() const {
     return s ? s->wave->Frames() : std::vector<RxFrame>{};
 }
 
+const LineWaveform* EcuEmulator::Wave() const {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s ? s->wave.get() : nullptr;
+}
+
+int64_t EcuEmulator::SessionStartNs() const {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s ? s->startNs : 0;
+}
+
 void RegisterEcuEmulator() {
     static EcuEmulator emulator; // lives until the end of the process, as the port module needs
     serial::RegisterVirtualPort("SIM", &emulator);

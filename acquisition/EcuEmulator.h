@@ -37,6 +37,10 @@ public:
 
     // The frames the open session sends, in order (tests); empty when closed.
     std::vector<RxFrame> Frames() const;
+    // The open session's line and where its time axis begins on EcuClockNs (benchmarks: how late
+    // an edge was seen); nullptr when closed.
+    const LineWaveform* Wave() const;
+    int64_t SessionStartNs() const;
 
     // The file part of a "SIM:" or "SIM:+NOISE:" name, empty for plain "SIM".
     static std::string FileOf(std::string_view name);

@@ -124,6 +124,24 @@ bool LineWaveform::Level(int64_t tNs) const {
     return level != options_.Inverted;
 }
 
+int64_t LineWaveform::LastEdgeAtOrBefore(int64_t tNs) const {
+    const int64_t rel = tNs - options_.StartNs;
+    const int64_t cycle = CycleNs();
+    if (rel < 0 || cycle == 0 || edges_.empty())
+        return rel < 0 || cycle == 0 ? tNs : options_.StartNs;
+    // A cycle that ends at level 0 (a tail bit set) goes back to level 1 at its end.
+    const bool endsLow = edges_.size() % 2 == 1;
+    if (!options_.Loop && rel >= cycle)
+        return options_.StartNs + (endsLow ? cycle : edges_.back());
+    const int64_t base = rel - rel % cycle;
+    const auto it = std::upper_bound(edges_.begin(), edges_.end(), rel % cycle);
+    if (it != edges_.begin())
+        return options_.StartNs + base + *(it - 1);
+    if (base == 0)
+        return options_.StartNs;
+    return options_.StartNs + (endsLow ? base : base - cycle + edges_.back());
+}
+
 uint32_t LineWaveform::ModemWord(int64_t tNs) const {
     return Level(tNs) ? 0x20u : 0u;
 }

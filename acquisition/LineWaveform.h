@@ -48,6 +48,9 @@ public:
 
     // The level the port shows at time t (ns on the waveform's own time axis).
     bool Level(int64_t tNs) const;
+    // The last level change at or before t (ns), for measuring how late an edge was seen; the
+    // stuck-line option is not taken into account. t itself when there is none.
+    int64_t LastEdgeAtOrBefore(int64_t tNs) const;
     // The modem-status word a port with this line on DSR reports: 0x20 at level 1, else 0.
     uint32_t ModemWord(int64_t tNs) const;
 

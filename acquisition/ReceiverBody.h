@@ -12,24 +12,27 @@
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
 // until shortly before its deadline and polls the rest. With LowCP on it takes the low-load path:
-//   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 200 µs to 1 ms)
-//     instead of a fixed 1 ms;
+//   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 500 µs to 1 ms)
+//     instead of a fixed 1 ms, and passes do not yield (a yield returns at once there);
 //   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and polls only
 //     its last lead: it has to tell a longer level-1 run from a shorter one, and every level-0
 //     run of a frame lasts at least three quarters of a cell;
-//   - the look-out for a start edge sleeps through the stop level up to shortly before the
-//     earliest start edge this ECU has sent in that place (the shortest of the last 16
-//     start-to-start spans there, less max(τ/8, twice their spread), less the lead), then polls. An ECU with
-//     one stop cell leaves nothing to sleep; one that sends an edge earlier than ever before has it taken at
-//     the first pass and the frame marked.
+//   - each look-out for a start edge sleeps through the level 1 before it up to shortly before the
+//     earliest start this ECU has sent in that place: the shortest of the last 16 start-to-start
+//     spans there (identifier to identifier, identifier to byte 1, byte to byte), less
+//     max(τ/16, twice their spread), less the lead; then it polls. An ECU with one stop cell
+//     leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has it
+//     taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
 // With LowCP off these waits poll, as they do without a real-time policy (Windows, or Linux
 // without permission), where a wake-up may come milliseconds late.
 //
-// Edge bound: a start edge (identifier or byte) that comes after its look-out has begun is taken
-// by the pass that first reads level 0, i.e. at most one polling pass after the edge (on the
-// virtual clock of the tests: T0 at most two counter steps after the edge); the byte's samples
-// then move by at most that. The look-out for a byte begins at R(10) after the previous start,
-// on the low-load path at the later point above; for the identifier, when the gap is over.
+// Edge bound: a start edge (identifier or byte) that comes after its look-out has begun polling
+// is taken by the pass that first reads level 0: the status read that first follows the edge
+// comes at most one pass after it and T0 is taken at most one pass after that read (on the
+// virtual clock of the tests: T0 within three counter steps of the edge); every sample of that
+// byte moves by at most that. The polling begins at R(10) after the previous start for a byte,
+// when the gap watch is over for the identifier, and on the low-load path at the later point
+// above; an edge before it is taken at the first pass (and counts as suspect after a sleep).
 //
 // A port whose status reads keep failing (a vanished adapter) is not spun on: once the reads have
 // failed for longer than one gap (13 bit times) the level waits pause 5 ms between tries, which
@@ -59,6 +62,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 // What the receiver shares with the window thread.
@@ -130,7 +134,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     const int64_t lateLimit = MillisecondOffset(k, 2); // a sample this late may lie in the next cell
     const int64_t coarse = CeilOffset(k, 0.25L);       // the gap watch's sampling period
     const int64_t backoff = MillisecondOffset(k, 5);   // between the tries of a lost port
-    const int64_t spanMargin = CeilOffset(k, 0.125L);  // the least margin before an expected edge
+    const int64_t spanMargin = CeilOffset(k, 0.0625L); // the least margin before an expected edge
 
     auto idle = [&] { return links.idle->Load(); };
     auto lowCP = [&] { return links.lowCP != nullptr && links.lowCP->Load(); };
@@ -178,6 +182,12 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     // sleeps, for the low-load path's lead.
     int64_t worstWake = 0;
     auto lowLoad = [&] { return naps && lowCP(); };
+    // LowCP's yield on every pass of a wait. Under a real-time policy a yield returns at once and
+    // only costs a system call per pass, so there the low-load path sleeps instead.
+    auto yieldPass = [&] {
+        if (!naps && lowCP())
+            clock.Yield();
+    };
     auto lead = [&] { return lowLoad() ? AdaptiveLead(k, worstWake) : k / 1000; };
 
     // A wait for a known deadline T0 + offset(): ends at the first reading strictly later. The
@@ -194,8 +204,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
                 wake = 0;
         }
         do {
-            if (lowCP())
-                clock.Yield();
+            yieldPass();
             now = clock.Now();
             if (wake != 0) {
                 worstWake = std::max(now - wake, worstWake - worstWake / 32);
@@ -226,8 +235,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     auto waitForLevel = [&](bool wanted) {
         for (;;) {
             pauseIfLost();
-            if (lowCP())
-                clock.Yield();
+            yieldPass();
             const bool l = level();
             now = clock.Now();
             if (idle())
@@ -237,7 +245,27 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
         }
     };
 
-    SpanMemory identSpans, byteSpans;
+    // The low-load path's sleep before a start edge, until about `wake`: in steps of a quarter bit
+    // time with a look at the line after each, so that no start cell can pass unseen however
+    // far the ECU's timing moved. Edge: a look found level 0 (`now` is its reading).
+    enum class Watch { Quiet, Edge, Idle };
+    auto sleepWatching = [&](int64_t wake) {
+        while (now < wake) {
+            clock.SleepUntil(std::min(now + coarse, wake));
+            const bool l = level();
+            now = clock.Now();
+            if (idle())
+                return Watch::Idle;
+            if (!l)
+                return Watch::Edge;
+        }
+        return Watch::Quiet;
+    };
+
+    // Start-to-start spans: identifier to identifier (the frame period), identifier to byte 1,
+    // byte to byte.
+    SpanMemory periods, identSpans, byteSpans;
+    std::optional<int64_t> lastIdentT0;
     for (;;) {
         if (!waitForLevel(true))
             return;
@@ -265,11 +293,29 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
         if (now <= t0 + CeilOffset(k, 13))
             continue; // 13 bit times or less at level 1: part of a frame, not a gap
 
-        // Identifier start edge: T0 is the reading of the pass that first sees level 0.
-        if (!waitForLevel(false))
+        // Identifier start edge: T0 is the reading of the pass that first sees level 0. The low-load
+        // path first sleeps to shortly before the earliest frame start this ECU's frame period
+        // allows.
+        Watch watch = Watch::Quiet;
+        if (!lost && lowLoad() && lastIdentT0) {
+            const int64_t earliest = periods.Earliest(spanMargin);
+            if (earliest != SpanMemory::kNone)
+                watch = sleepWatching(*lastIdentT0 + earliest - lead());
+        }
+        if (watch == Watch::Idle || (watch == Watch::Quiet && !waitForLevel(false)))
             return;
         t0 = now;
         frame.Faults = 0;
+        if (watch == Watch::Edge) {
+            // The identifier began during the sleep: T0 is up to a quarter bit time late.
+            frame.Faults |= kFaultLateEdge;
+            periods.Forget();
+            identSpans.Forget();
+            byteSpans.Forget();
+        } else if (lastIdentT0) {
+            periods.Note(t0 - *lastIdentT0);
+        }
+        lastIdentT0 = t0;
         edgeTaken();
         for (int i = 1; i <= 12; ++i)
             frame.Ident[i - 1] = sampleAt([&] { return CeilOffset(k, i + 0.5L); });
@@ -283,36 +329,32 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
             // came before this look-out began is taken as the look-out's first pass.
             SpanMemory& spans = b == 1 ? identSpans : byteSpans;
             const int64_t previous = t0;
-            bool slept = false;
+            Watch watch = Watch::Quiet;
             if (!lost && lowLoad()) {
                 const int64_t earliest = spans.Earliest(spanMargin);
-                if (earliest != SpanMemory::kNone) {
-                    const int64_t wake = previous + earliest - lead();
-                    if (wake > now) {
-                        clock.SleepUntil(wake);
-                        slept = true;
-                    }
-                }
+                if (earliest != SpanMemory::kNone)
+                    watch = sleepWatching(previous + earliest - lead());
             }
-            bool firstPass = true;
-            for (;;) {
+            if (watch == Watch::Idle)
+                return;
+            while (watch == Watch::Quiet) {
                 pauseIfLost();
                 const bool l = level();
-                if (lowCP())
-                    clock.Yield();
+                yieldPass();
                 now = clock.Now();
                 if (idle())
                     return;
                 if (!l)
                     break;
-                firstPass = false;
             }
             t0 = clock.Now();
             now = t0;
             edgeTaken();
-            if (firstPass && slept) {
-                // The edge came during the sleep: when exactly is unknown, so are the samples.
+            if (watch == Watch::Edge) {
+                // The edge came during the sleep: T0 and with it the samples up to a quarter bit
+                // time late.
                 frame.Faults |= kFaultLateEdge;
+                periods.Forget();
                 identSpans.Forget();
                 byteSpans.Forget();
             } else {

@@ -54,8 +54,9 @@ inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
 }
 
 // The lead of the receiver's low-load path, from the worst recent wake-up latency (counts):
-// twice that plus 50 µs, at least 200 µs and at most the fixed 1 ms. A machine whose sleeps
-// wake late thus polls longer before its deadlines, one whose sleeps are punctual polls 200 µs.
+// twice that plus 50 µs, at least 500 µs and at most the fixed 1 ms. A machine whose sleeps
+// wake late thus polls longer before its deadlines; the floor covers the occasional wake-up a
+// few hundred microseconds late that a virtual machine's host causes.
 inline int64_t AdaptiveLead(int64_t k, int64_t worstWake) {
-    return std::clamp<int64_t>(2 * worstWake + k / 20'000, k / 5'000, k / 1'000);
+    return std::clamp<int64_t>(2 * worstWake + k / 20'000, k / 2'000, k / 1'000);
 }

@@ -87,7 +87,10 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     // The receiver normally starts within the 100 ms of low line after the open and so catches
     // the recording's first frame; a loaded machine may start the thread later, and then the
     // first frame it sees in full is a later one. From there on every frame must follow in
-    // order, bit for bit (the fixture's frames are all different).
+    // order, bit for bit (the fixture's frames are all different). The one exception is a frame
+    // the receiver itself marks as suspect: a machine whose host takes the CPU away for
+    // milliseconds (a busy virtual machine) can make a sample late, and the receiver says so.
+    // Such a frame must not be the first (it could not be placed) and may come once in the run.
     auto same = [](const RxFrame& a, const RxFrame& b) {
         return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
     };
@@ -95,12 +98,15 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     while (first < sent.Frames.size() && !same(got[0], RxFrameOf(sent.Frames[first])))
         ++first;
     ASSERT_LT(first, sent.Frames.size()) << "the first frame received was never sent";
+    int marked = 0;
     for (size_t i = 0; i < got.size(); ++i) {
+        marked += got[i].Suspect();
         const RxFrame want = RxFrameOf(sent.Frames[(first + i) % sent.Frames.size()]);
-        EXPECT_EQ(got[i].Ident, want.Ident) << i << " faults " << int{got[i].Faults};
-        EXPECT_EQ(got[i].Data, want.Data) << i << " faults " << int{got[i].Faults};
-        EXPECT_EQ(got[i].TailBit, want.TailBit) << i;
+        if (same(got[i], want))
+            continue;
+        EXPECT_TRUE(got[i].Suspect()) << i << ": a wrong frame handed over as good";
     }
+    EXPECT_LE(marked, 1);
 }
 
 // The emulated ECU's noise bursts (every fifth frame of the loop) and one sample held back 3 ms

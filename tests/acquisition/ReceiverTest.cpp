@@ -234,8 +234,8 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     for (const SampleRead& s : line.Samples()) {
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
         ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
-        if (!c.lowCP) {
-            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding
+        if (!c.lowCP || c.sleeps) {
+            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding (LowCP sleeps instead)
         } else {
             ASSERT_EQ(s.yields, s.passes); // one yield per pass
         }
@@ -619,18 +619,19 @@ std::string Passes(const std::string& ops) {
 
 // Which reads and yields each step makes, and in which order, over two frames and a stop in the
 // next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
-// LowCP, in step 8.1 between the status read and the counter reading; every sample's status read
-// is followed by a counter reading that tells how late it was; without the low-load path a sleep
-// comes only before a timed deadline. The low-load path (LowCP on, real-time policy) also sleeps
-// in the gap watch before every sample of the line, and before a byte's look-out once four spans
-// from one start edge to the next have been seen (from byte 6 of the first frame on; the
-// identifier's span, one a frame, is not trusted yet in two frames). The identifier's T0 is the
-// reading of the edge pass, a byte's a new one.
+// LowCP and without naps, in step 8.1 between the status read and the counter reading; every
+// sample's status read is followed by a counter reading that tells how late it was; without the
+// low-load path a sleep comes only before a timed deadline. The low-load path (LowCP on, naps)
+// yields nowhere else and also sleeps in the gap watch before every look at the line, and before
+// a byte's look-out, in quarter bit times with a look after each, once four spans from one start
+// edge to the next have been seen (from byte 6 of the first frame on; the identifier's spans, one
+// a frame, are not trusted yet in two frames). The identifier's T0 is the reading of the edge
+// pass, a byte's a new one.
 TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
     for (const bool lowCP : {false, true}) {
         for (const bool sleeps : {false, true}) {
             const bool lowLoad = lowCP && sleeps;
-            const std::string y = lowCP ? "Y" : "";
+            const std::string y = lowCP && !sleeps ? "Y" : ""; // under naps LowCP sleeps instead
             // A timed wait: the deadline, the sleep, then polling passes.
             const std::string wait = (sleeps ? "DS" : "D") + y + "C " + y + "C+";
             // A timed wait, then the sample's status read and the reading after it.
@@ -638,7 +639,7 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             // Step 2's reading and yield, step 3 (and step 5 with LowCP, which looks the same)
             // until the identifier's start edge.
             const std::string gap =
-                lowLoad ? " C YSYWC SYWC+ YWC+" : " C YYWC YWC+" + std::string(lowCP ? "" : " WC+");
+                lowLoad ? " C YSYWC SYWC+ YWC+ WC+" : " C YYWC YWC+" + std::string(y.empty() ? " WC+" : "");
             auto frame = [&](int firstSleepingByte) {
                 std::string f;
                 for (int i = 1; i <= 13; ++i) // bits 1..12, the stop cell
@@ -646,8 +647,10 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
                 f += " " + wait; // the end of the identifier
                 for (int b = 1; b <= 12; ++b) {
                     const bool sleepsFirst = lowLoad && b >= firstSleepingByte;
-                    f += (sleepsFirst ? " SW" + y + "C W" : " W") + y + "C+ C"; // start edge, a new T0
-                    for (int j = 1; j <= 9; ++j)                                // bits 1..8, the stop cell
+                    // The sleep in quarter bit times, each with a look at the line; the start
+                    // edge's polls; a new T0.
+                    f += std::string(sleepsFirst ? " SWC+" : "") + " W" + y + "C+ C";
+                    for (int j = 1; j <= 9; ++j) // bits 1..8, the stop cell
                         f += sampled;
                     f += " " + wait; // the end of the byte
                 }
@@ -819,6 +822,34 @@ TEST(Receiver, AnEarlierStartEdgeThanEverSeenMarksOneFrame) {
     for (size_t n = 6; n < 8; ++n) {
         EXPECT_EQ(h.frames[n].Faults, 0) << n;
         EXPECT_TRUE(Same(h.frames[n], after[n - 5])) << n;
+    }
+    EXPECT_EQ(h.suspect.load(), 1);
+}
+
+// The same for the frame period: after frames with a long gap, a frame that comes 6 bit times
+// earlier than ever has its identifier seen by a look during the sleep (at most a quarter bit
+// time late, so its bits still lie in their cells): marked, and the next frames are clean.
+TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
+    WaveformOptions slow;
+    slow.StartNs = 2'000'000;
+    slow.GapNs = 20 * kTauNs;
+    const LineWaveform before(RandomFrames(6, 33), slow);
+    WaveformOptions quick;
+    quick.StartNs = before.FrameEndNs(5);
+    quick.GapNs = 14 * kTauNs;
+    const std::vector<RxFrame> after = RandomFrames(3, 34);
+    const LineWaveform later(after, quick);
+    VirtualClock clock(kNano, 10'000);
+    clock.SetSleeps(true);
+    SplicedLine line{clock, before, later, quick.StartNs};
+    Harness h;
+    h.lowCP = true;
+    StopAt(clock, h, later.FrameEndNs(2) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 9u);
+    for (size_t n = 0; n < 9; ++n) {
+        EXPECT_EQ(h.frames[n].Faults, n == 6 ? kFaultLateEdge : 0) << n;
+        EXPECT_TRUE(Same(h.frames[n], n < 6 ? before.Frames()[n] : after[n - 6])) << n;
     }
     EXPECT_EQ(h.suspect.load(), 1);
 }
