@@ -858,7 +858,7 @@ TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
 // sleeps every deadline is again seen by the first counter reading after it, and no start edge
 // is missed.
 TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
-    for (const int64_t wakeLate : {int64_t{0}, int64_t{150'000}, int64_t{400'000}}) {
+    for (const int64_t wakeLate : {int64_t{0}, int64_t{300'000}, int64_t{700'000}}) { // the floor is 500 µs
         const LineWaveform wave(RandomFrames(4, 41), StartingAt(2'000'000));
         VirtualClock clock(kNano, 5'000);
         clock.SetSleeps(true);
@@ -876,12 +876,19 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
         int missed = 0, missedAfterFirstFrame = 0;
         for (size_t i = 0; i < line.Samples().size(); ++i) {
             const SampleRead& s = line.Samples()[i];
-            if (s.previous > s.deadline) {
+            if (s.reading > s.deadline + 5'000) { // seen later than by the first reading after it
                 ++missed;
                 missedAfterFirstFrame += i >= static_cast<size_t>(kPerFrame);
             }
         }
-        EXPECT_LE(missed, wakeLate == 0 ? 0 : 3) << wakeLate;
+        // Below the 500 µs floor of the lead nothing is missed; above it only the first deadlines,
+        // until the lead has grown.
+        if (wakeLate < 500'000) {
+            EXPECT_EQ(missed, 0) << wakeLate;
+        } else {
+            EXPECT_GE(missed, 1) << wakeLate;
+            EXPECT_LE(missed, 3) << wakeLate;
+        }
         EXPECT_EQ(missedAfterFirstFrame, 0) << wakeLate;
     }
 }
