@@ -26,19 +26,33 @@ RxFrame RxFrameOf(const Frame& f) {
 
 namespace {
 
-WaveformOptions Looping() {
+WaveformOptions Looping(bool noisy) {
     WaveformOptions o;
     o.Loop = true;
+    if (noisy)
+        o.NoiseEvery = EcuEmulator::kNoiseEvery;
     return o;
 }
 
-bool StartsWithSim(std::string_view name) {
-    if (name.size() < 3)
+bool StartsWithWord(std::string_view name, std::string_view lower) {
+    if (name.size() < lower.size())
         return false;
-    for (size_t i = 0; i < 3; ++i)
-        if ((name[i] | 0x20) != "sim"[i])
+    for (size_t i = 0; i < lower.size(); ++i)
+        if ((name[i] | 0x20) != lower[i])
             return false;
-    return name.size() == 3 || name[3] == ':';
+    return true;
+}
+
+// Length of the "SIM" or "SIM:+NOISE" part of an emulator port name, 0 for another name.
+size_t SimPrefix(std::string_view name) {
+    size_t n = 0;
+    if (StartsWithWord(name, "sim:+noise"))
+        n = 10;
+    else if (StartsWithWord(name, "sim"))
+        n = 3;
+    if (n == 0 || (name.size() > n && name[n] != ':'))
+        return 0;
+    return n;
 }
 
 } // namespace
@@ -47,23 +61,27 @@ EcuEmulator::EcuEmulator() = default;
 EcuEmulator::~EcuEmulator() = default;
 
 std::string EcuEmulator::FileOf(std::string_view name) {
-    if (!StartsWithSim(name) || name.size() <= 4)
+    const size_t n = SimPrefix(name);
+    if (n == 0 || name.size() <= n + 1)
         return {};
-    return std::string(name.substr(4));
+    return std::string(name.substr(n + 1));
 }
 
 bool EcuEmulator::Open(std::string_view name) {
     current_.store(nullptr, std::memory_order_release);
-    if (!StartsWithSim(name))
+    const size_t prefix = SimPrefix(name);
+    if (prefix == 0)
         return false;
+    const bool noisy = prefix > 3;
     std::shared_ptr<const LineWaveform> wave;
     const std::string file = FileOf(name);
-    if (file.empty() && name.size() > 3)
+    if (file.empty() && name.size() > prefix)
         return false; // "SIM:" with nothing after it
     if (file.empty()) {
-        if (!script_)
-            script_ = std::make_shared<const LineWaveform>(EcuScriptFrames(), Looping());
-        wave = script_;
+        std::shared_ptr<const LineWaveform>& script = noisy ? noisyScript_ : script_;
+        if (!script)
+            script = std::make_shared<const LineWaveform>(EcuScriptFrames(), Looping(noisy));
+        wave = script;
     } else {
         RecordingReadResult r = LoadRecordingFile(file);
         if (r.Status != RecordingReadStatus::Ok || r.Value.Frames.empty())
@@ -72,7 +90,7 @@ bool EcuEmulator::Open(std::string_view name) {
         frames.reserve(r.Value.Frames.size());
         for (const Frame& f : r.Value.Frames)
             frames.push_back(RxFrameOf(f));
-        wave = std::make_shared<const LineWaveform>(std::move(frames), Looping());
+        wave = std::make_shared<const LineWaveform>(std::move(frames), Looping(noisy));
     }
     sessions_.push_back(std::make_unique<Session>(Session{std::move(wave), EcuClockNs() + kStartDelayNs}));
     current_.store(sessions_.back().get(), std::memory_order_release);
@@ -94,6 +112,16 @@ bool EcuEmulator::ModemStatus(uint32_t& status) {
 std::vector<RxFrame> EcuEmulator::Frames() const {
     const Session* s = current_.load(std::memory_order_acquire);
     return s ? s->wave->Frames() : std::vector<RxFrame>{};
+}
+
+const LineWaveform* EcuEmulator::Wave() const {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s ? s->wave.get() : nullptr;
+}
+
+int64_t EcuEmulator::SessionStartNs() const {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s ? s->startNs : 0;
 }
 
 void RegisterEcuEmulator() {

@@ -1,7 +1,10 @@
 #pragma once
 // The emulated ECU behind the port name "SIM" (any letter case): a program-registered virtual
 // port (serial/VirtualPort.h) whose DSR line carries the frames of a scripted run (EcuScript.h),
-// or with "SIM:FILE.dvg" the frames of a recording, looped for ever.
+// or with "SIM:FILE.dvg" the frames of a recording, looped for ever. "SIM:+NOISE" and
+// "SIM:+NOISE:FILE.dvg" disturb the line: every fifth frame (the first, the sixth, ...) carries a
+// burst of noise inside byte 6 (LineWaveform.h NoiseEvery), which the receiver must count as a
+// suspect frame. A late sample is forced through the receiver's clock instead (DisturbedClock.h).
 //
 // No thread of its own: GetModem asks ModemStatus, which computes the line level at the moment
 // of the call from the monotonic clock through the waveform generator. The line is at level 0
@@ -26,16 +29,24 @@ public:
     ~EcuEmulator() override;
 
     // "SIM": the scripted run. "SIM:FILE.dvg": the frames of that recording (false when it cannot
-    // be read or holds no frame; OpenCOM then fails and the window shows the name).
+    // be read or holds no frame; OpenCOM then fails and the window shows the name). Either with
+    // "SIM:+NOISE" in place of "SIM": the same with noise bursts.
     bool Open(std::string_view name) override;
     void Close() override;
     bool ModemStatus(uint32_t& status) override;
 
     // The frames the open session sends, in order (tests); empty when closed.
     std::vector<RxFrame> Frames() const;
+    // The open session's line and where its time axis begins on EcuClockNs (benchmarks: how late
+    // an edge was seen); nullptr when closed.
+    const LineWaveform* Wave() const;
+    int64_t SessionStartNs() const;
 
-    // The file part of a "SIM:" name, empty for plain "SIM".
+    // The file part of a "SIM:" or "SIM:+NOISE:" name, empty for plain "SIM".
     static std::string FileOf(std::string_view name);
+
+    // A noisy line disturbs frames 0, 5, 10, ... of its loop.
+    static constexpr int kNoiseEvery = 5;
 
     // Delay between the open and the first gap.
     static constexpr int64_t kStartDelayNs = 100'000'000;
@@ -45,7 +56,7 @@ private:
         std::shared_ptr<const LineWaveform> wave;
         int64_t startNs;
     };
-    std::shared_ptr<const LineWaveform> script_;
+    std::shared_ptr<const LineWaveform> script_, noisyScript_;
     std::vector<std::unique_ptr<Session>> sessions_;
     std::atomic<const Session*> current_{nullptr};
 };

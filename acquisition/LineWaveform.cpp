@@ -35,17 +35,25 @@ uint64_t SplitMix(uint64_t& state) {
 LineWaveform::LineWaveform(std::vector<RxFrame> frames, WaveformOptions options)
     : frames_(std::move(frames)), options_(options) {
     const int64_t tau = options_.BitTimeNs;
-    if (tau <= 0 || options_.GapNs <= 0 || options_.IdentStopCells < 1 || options_.StopCells < 1)
+    if (tau <= 0 || options_.GapNs <= 0 || options_.IdentStopCells < 1 || options_.StopCells < 1 ||
+        options_.NoiseEvery < 0 || options_.NoiseByte < 1 || options_.NoiseByte > 12)
         throw std::invalid_argument("line waveform: bad timing");
     options_.JitterNs = std::clamp<int64_t>(options_.JitterNs, 0, tau / 3);
     frameNs_ = options_.GapNs + (13 + options_.IdentStopCells) * tau + 11 * (9 + options_.StopCells) * tau +
                12 * tau;
 
-    // Cell levels of one cycle as (start, level) runs, then the toggles between them.
-    std::vector<std::pair<int64_t, bool>> runs;
-    auto cell = [&](int64_t at, bool l) { runs.emplace_back(at, l); };
+    // Cell levels of one cycle as (start, level, noise) runs, then the toggles between them.
+    struct Run {
+        int64_t at;
+        bool level;
+        bool noise;
+    };
+    std::vector<Run> runs;
+    auto cell = [&](int64_t at, bool l) { runs.push_back({at, l, false}); };
     int64_t t = 0;
+    size_t k = 0;
     for (const RxFrame& f : frames_) {
+        const bool noisy = options_.NoiseEvery > 0 && k++ % static_cast<size_t>(options_.NoiseEvery) == 0;
         cell(t, true);
         t += options_.GapNs;
         cell(t, false);
@@ -63,7 +71,18 @@ LineWaveform::LineWaveform(std::vector<RxFrame> frames, WaveformOptions options)
                 cell(t, bit);
                 t += tau;
             }
-            cell(t, true);
+            if (noisy && b == static_cast<size_t>(options_.NoiseByte - 1)) {
+                // Drops centred on the middles of data bit 8 and of the stop cell and on the
+                // quarter bit times between them; the stop level resumes after the last one.
+                const int64_t stopMiddle = t + tau / 2;
+                for (int q = -4; q <= 0; ++q) {
+                    const int64_t c = stopMiddle + q * tau / 4;
+                    runs.push_back({c - tau / 16, false, true});
+                    runs.push_back({c + tau / 16, true, true});
+                }
+            } else {
+                cell(t, true);
+            }
             t += (b == 11 ? 2 : options_.StopCells) * tau;
         }
         cell(t, !f.TailBit);
@@ -71,12 +90,12 @@ LineWaveform::LineWaveform(std::vector<RxFrame> frames, WaveformOptions options)
     }
     uint64_t rng = options_.Seed;
     bool l = true;
-    for (const auto& [at, level] : runs) {
+    for (const auto& [at, level, noise] : runs) {
         if (level == l)
             continue;
         l = level;
         int64_t jitter = 0;
-        if (options_.JitterNs > 0)
+        if (options_.JitterNs > 0 && !noise)
             jitter = static_cast<int64_t>(SplitMix(rng) % static_cast<uint64_t>(2 * options_.JitterNs + 1)) -
                      options_.JitterNs;
         edges_.push_back(at + jitter);
@@ -103,6 +122,24 @@ bool LineWaveform::Level(int64_t tNs) const {
         level = toggles % 2 == 0;
     }
     return level != options_.Inverted;
+}
+
+int64_t LineWaveform::LastEdgeAtOrBefore(int64_t tNs) const {
+    const int64_t rel = tNs - options_.StartNs;
+    const int64_t cycle = CycleNs();
+    if (rel < 0 || cycle == 0 || edges_.empty())
+        return rel < 0 || cycle == 0 ? tNs : options_.StartNs;
+    // A cycle that ends at level 0 (a tail bit set) goes back to level 1 at its end.
+    const bool endsLow = edges_.size() % 2 == 1;
+    if (!options_.Loop && rel >= cycle)
+        return options_.StartNs + (endsLow ? cycle : edges_.back());
+    const int64_t base = rel - rel % cycle;
+    const auto it = std::upper_bound(edges_.begin(), edges_.end(), rel % cycle);
+    if (it != edges_.begin())
+        return options_.StartNs + base + *(it - 1);
+    if (base == 0)
+        return options_.StartNs;
+    return options_.StartNs + (endsLow ? base : base - cycle + edges_.back());
 }
 
 uint32_t LineWaveform::ModemWord(int64_t tNs) const {

@@ -30,6 +30,12 @@ struct WaveformOptions {
     // (at most a third of a bit time, so edges keep their order).
     int64_t JitterNs = 0;
     uint64_t Seed = 1;
+    // A burst of noise inside byte NoiseByte (1..12) of every NoiseEvery-th frame (frames 0,
+    // NoiseEvery, 2·NoiseEvery, ... of a cycle; 0: none): from the middle of data bit 8 to the
+    // middle of the stop cell the line drops to level 0 for τ/8 every quarter bit time, so both
+    // that data sample and the stop-cell read see level 0. Noise edges are never jittered.
+    int NoiseEvery = 0;
+    int NoiseByte = 6;
 };
 
 // A frame's content from byte values (byte 1 first) and identifier bits.
@@ -42,6 +48,9 @@ public:
 
     // The level the port shows at time t (ns on the waveform's own time axis).
     bool Level(int64_t tNs) const;
+    // The last level change at or before t (ns), for measuring how late an edge was seen; the
+    // stuck-line option is not taken into account. t itself when there is none.
+    int64_t LastEdgeAtOrBefore(int64_t tNs) const;
     // The modem-status word a port with this line on DSR reports: 0x20 at level 1, else 0.
     uint32_t ModemWord(int64_t tNs) const;
 

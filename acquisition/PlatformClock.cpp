@@ -32,7 +32,13 @@ void PlatformClock::Yield() const {
     SwitchToThread();
 }
 
-void PlatformClock::SleepUntil(int64_t) const {}
+// Only the receiver's pause between the tries of a lost port sleeps here: the timed waits poll.
+void PlatformClock::SleepUntil(int64_t t) const {
+    const int64_t left = t - Now();
+    const int64_t k = Frequency();
+    if (left > 0 && k > 0)
+        Sleep(static_cast<DWORD>(left * 1000 / k + 1));
+}
 
 #else
 #include <cerrno>

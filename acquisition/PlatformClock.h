@@ -3,7 +3,8 @@
 // run at.
 //
 // Windows: QueryPerformanceCounter/Frequency, SwitchToThread as the yield, priority
-// THREAD_PRIORITY_TIME_CRITICAL, and pure polling (never a sleep).
+// THREAD_PRIORITY_TIME_CRITICAL, and pure polling (the only sleep is the receiver's pause
+// between the tries of a lost port).
 // Linux: CLOCK_MONOTONIC in nanoseconds (frequency 1e9), sched_yield. Measured on these machines,
 // a SCHED_FIFO thread that polls without ever sleeping is cut off by the kernel for ~50 ms in
 // every second (deadlines then come milliseconds late), while a normal thread that polls is
@@ -30,7 +31,7 @@ public:
     int64_t Now() const;
     void Yield() const;
     bool SleepsBeforeDeadlines() const { return sleeps_; }
-    void SleepUntil(int64_t t) const; // blocks until counter value t (Linux only; else returns)
+    void SleepUntil(int64_t t) const; // blocks until about counter value t (Windows: in whole ms)
 
 private:
     bool sleeps_;

@@ -38,7 +38,10 @@ void ReceiverRunner::EndPrevious() {
 }
 
 void ReceiverRunner::Start(bool adapter, ReceiverLinks links) {
+    EndPrevious();
+    suspect_.store(0, std::memory_order_relaxed);
     links.idle = &idle_;
+    links.suspectFrames = &suspect_;
     if (adapter)
         StartBody(
             [receiver = Thread2(std::move(links))](bool realtime) mutable { receiver.Execute(realtime); });

@@ -15,9 +15,8 @@ inline constexpr long double kBitTime = 0.0082L; // seconds
 inline constexpr std::string_view kNoCounterText = "Однако не хотит:)";
 
 // Smallest integer not below K·τ·m. The result is kept as a signed 32-bit value and then widened,
-// because the receiver's timing is defined on 32-bit offsets and its deadlines must fall on the
-// same counts in every build; with any real counter frequency the value fits
-// (1 GHz · 8.2 ms · 14 ≈ 1.15e8).
+// so the offsets (and with them the sampling points) are the same on every platform's counter
+// arithmetic; with any real counter frequency the value fits (1 GHz · 8.2 ms · 14 ≈ 1.15e8).
 inline int64_t CeilOffset(int64_t k, long double m) {
     const long double x = std::ceil(static_cast<long double>(k) * kBitTime * m);
     return static_cast<int32_t>(static_cast<int64_t>(x)); // wraps like a 32-bit integer would
@@ -34,16 +33,30 @@ inline int64_t MillisecondOffset(int64_t k, int i) {
 }
 
 // Where a blocking sleep before a known deadline should end, or `now` when no sleep is due.
-// Polling the last stretch keeps every deadline seen by the first counter reading after it; the
-// lead is 1 ms (wake-up latency of a SCHED_FIFO thread is tens of microseconds), but never more
-// than half of the time left, so that deadlines 1 ms apart (the timing check) still get a sleep:
-// a real-time thread that never sleeps is throttled by the kernel for ~50 ms every second.
-inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
+// Polling the last stretch (the lead) keeps every deadline seen by the first counter reading
+// after it; the lead is never more than half of the time left, so that deadlines 1 ms apart (the
+// timing check) still get a sleep: a real-time thread that never sleeps is throttled by the
+// kernel for ~50 ms every second.
+inline int64_t NapEndWithLead(int64_t deadline, int64_t now, int64_t lead) {
     const int64_t left = deadline - now;
     if (left <= 0)
         return now;
-    const int64_t lead = std::min<int64_t>(k / 1000, left / 2);
+    lead = std::min<int64_t>(lead, left / 2);
     if (lead <= 0)
         return now; // a sleep would end at the deadline itself, after the reading polling would make
     return deadline - lead;
+}
+
+// The fixed lead of 1 ms: a SCHED_FIFO thread's wake-up comes tens of microseconds late, and
+// rarely a few hundred.
+inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
+    return NapEndWithLead(deadline, now, k / 1000);
+}
+
+// The lead of the receiver's low-load path, from the worst recent wake-up latency (counts):
+// twice that plus 50 µs, at least 500 µs and at most the fixed 1 ms. A machine whose sleeps
+// wake late thus polls longer before its deadlines; the floor covers the occasional wake-up a
+// few hundred microseconds late that a virtual machine's host causes.
+inline int64_t AdaptiveLead(int64_t k, int64_t worstWake) {
+    return std::clamp<int64_t>(2 * worstWake + k / 20'000, k / 2'000, k / 1'000);
 }

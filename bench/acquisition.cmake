@@ -1,6 +1,8 @@
 # Real-time figures of the receiver and the timing check (plain programs, run by hand):
 #   bench_acq_timing [runs] [--realtime]         lateness of 1 ms deadlines, LowCP on/off, idle/loaded
-#   bench_acq_receiver [frames] [stops] [--idle] 200 emulated frames through SIM, CPU use, stop latency
+#   bench_acq_receiver [frames] [stops] [--idle|--loaded] [--lowcp=on|off] [--idle-frames N]
+#       emulated frames through SIM with LowCP off/on, idle/loaded: bad and suspect frames, CPU
+#       per frame, deadline, read and start-edge lateness; stop latency
 if(NOT WIN32)
     add_executable(bench_acq_timing ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_timing.cpp)
     target_link_libraries(bench_acq_timing PRIVATE dvg_timing dvg_emulator)

@@ -3,8 +3,10 @@
 // "SIM" and "SIM:FILE.dvg" included), the real receiver thread reads, and the intake runs here on
 // the main thread, so the file is what the program itself would have recorded.
 //
-// Reading stops at N frames, at the store's capacity, or on Ctrl-C / SIGTERM; what was received
-// is then saved atomically. The program refuses to save a recording without reasons; a script
+// Reading stops at N frames, at the store's capacity, on Ctrl-C / SIGTERM, or when the port is
+// lost (its status reads keep failing: exit 1 after the save); what was received is then saved
+// atomically. Suspect frames (RxFrame::Faults) are stored as received and counted in the
+// progress line and the summary. The program refuses to save a recording without reasons; a script
 // has no comment window to fill in, so the reason comes from --reason, by default one line naming
 // the tool and the port, and --help says so. Model, engine and transmission come from the Koment
 // section of the settings file (--settings), otherwise the program's first-run texts.
@@ -188,14 +190,25 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     links.lowCP = &TheSettings.LowCP;
     links.notify = [&wakeup] { wakeup.Notify(); };
     links.info = [](std::string_view text) { std::cerr << "\ndvg record: " << text << "\n"; };
+    // A vanished adapter ends the reading; what was received is saved as after a stop.
+    std::atomic<bool> portLost{false};
+    links.portLost = [&portLost, &wakeup](bool lost) {
+        if (lost) {
+            portLost.store(true);
+            wakeup.Notify();
+        }
+    };
 
     TheFrameStore.NextFrame = 1;
     int received = 0;
+    int suspect = 0; // frames the receiver doubts, stored as received all the same
     const auto started = std::chrono::steady_clock::now();
     std::string shown;
     auto show = [&] {
-        const std::string text = ProgressLine(TheFrameStore, received, limit,
-                                              std::chrono::steady_clock::now() - started, context.settings);
+        const std::string text =
+            ProgressLine(TheFrameStore, received, limit, std::chrono::steady_clock::now() - started,
+                         context.settings) +
+            (suspect > 0 ? "  Сбойных кадров: " + std::to_string(suspect) : std::string());
         if (terminal) {
             if (text != shown)
                 std::cerr << "\r" << text << "\033[K" << std::flush;
@@ -206,6 +219,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     auto intake = [&] {
         if (!FrameReady.Load() || received >= limit)
             return false;
+        suspect += RxBuffer.Suspect();
         received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
         FrameReady = false;
         return true;
@@ -217,7 +231,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         runner.Start(TheSettings.Adapter, std::move(links));
         if (terminal)
             show();
-        while (received < limit && !stopRequested.load(std::memory_order_relaxed)) {
+        while (received < limit && !stopRequested.load(std::memory_order_relaxed) && !portLost.load()) {
             // A signal does not end the wait: the period bounds how long a stop takes.
             wakeup.WaitFor(std::chrono::milliseconds(200));
             if (intake() || terminal)
@@ -234,6 +248,8 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     }
     if (terminal)
         std::cerr << "\n";
+    if (portLost.load())
+        std::cerr << "dvg record: " << kPortLostText << ", чтение остановлено\n";
 
     if (received == 0) {
         std::cerr << "dvg record: не принято ни одного кадра, файл не записан\n";
@@ -248,6 +264,9 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     if (const FileWriteResult saved = SaveRecordingFile(out, RecordingFromStore(TheFrameStore, attachments));
         !saved)
         return FileError(out, WriteFailureText(saved));
-    std::cerr << "Данные в: " << out << ", кадров: " << received << "\n";
-    return kExitOk;
+    std::cerr << "Данные в: " << out << ", кадров: " << received;
+    if (suspect > 0)
+        std::cerr << ", сбойных кадров: " << suspect;
+    std::cerr << "\n";
+    return portLost.load() ? kExitBadFile : kExitOk;
 }

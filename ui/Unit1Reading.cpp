@@ -72,7 +72,11 @@ void TForm1::ComboBox1Change() {
 void TForm1::Button1Click() {
     if (!Idle.Load()) {
         SwitchState(true);
-        Edit1->setText(QStringLiteral("Чтение остановлено...."));
+        // Frames the receiver doubts were stored as received; the user learns how many.
+        const int suspect = runner_ ? runner_->SuspectFrames() : 0;
+        Edit1->setText(
+            QStringLiteral("Чтение остановлено....") +
+            (suspect > 0 ? QStringLiteral(" Сбойных кадров: ") + QString::number(suspect) : QString()));
         return;
     }
     if (ComboBox1->currentText().isEmpty()) {
@@ -95,6 +99,18 @@ void TForm1::Button1Click() {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         QMetaObject::invokeMethod(
             this, [this, s] { Edit1->setText(s); }, Qt::QueuedConnection);
+    };
+    // A vanished adapter, and its return while reading still runs.
+    links.portLost = [this](bool lost) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, lost] {
+                if (!Idle.Load())
+                    Edit1->setText(lost ? QString::fromUtf8(kPortLostText.data(),
+                                                            static_cast<qsizetype>(kPortLostText.size()))
+                                        : QStringLiteral("Идёт считывание...."));
+            },
+            Qt::QueuedConnection);
     };
     if (!runner_)
         runner_ = std::make_unique<ReceiverRunner>();

@@ -194,4 +194,32 @@ TEST_F(EmulatedPort, ReplaysTheFramesOfARecording) {
     EXPECT_FALSE(e.Open("SIM:" + junk));
 }
 
+TEST_F(EmulatedPort, TheNoisyLineCarriesBurstsInEveryFifthFrame) {
+    const Recording r = Fixture(6);
+    const std::string path = (dir_ / "noisy.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(path, r));
+    EXPECT_EQ(EcuEmulator::FileOf("SIM:+NOISE:" + path), path);
+    EXPECT_EQ(EcuEmulator::FileOf("sim:+noise"), "");
+    EXPECT_EQ(EcuEmulator::FileOf("SIM:" + path), path);
+    for (const std::string& name :
+         {std::string("SIM:+NOISE"), std::string("sim:+Noise"), "SIM:+NOISE:" + path})
+        EXPECT_TRUE(ChoosePort(name, false)) << name;
+    EXPECT_FALSE(ChoosePort("SIM:+NOISE:", false));
+    EXPECT_FALSE(ChoosePort("SIM:+NOISY", false)); // a file of that name, which does not exist
+    // The same frames as the plain replay; only the line differs, in frames 0 and 5.
+    EcuEmulator plain, noisy;
+    ASSERT_TRUE(plain.Open("SIM:" + path));
+    ASSERT_TRUE(noisy.Open("SIM:+NOISE:" + path));
+    ASSERT_EQ(noisy.Frames().size(), 6u);
+    WaveformOptions o;
+    const LineWaveform clean(plain.Frames(), o);
+    o.NoiseEvery = EcuEmulator::kNoiseEvery;
+    const LineWaveform burst(plain.Frames(), o);
+    for (size_t k = 0; k < 6; ++k) {
+        const int64_t stopMiddle = burst.IdentStartNs(k) + (15 + 5 * 11 + 9) * 8'200'000 + 4'100'000;
+        EXPECT_EQ(burst.Level(stopMiddle), k % 5 != 0) << k;
+        EXPECT_TRUE(clean.Level(stopMiddle)) << k;
+    }
+}
+
 } // namespace

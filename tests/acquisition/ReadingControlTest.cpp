@@ -1,14 +1,25 @@
 // Port probe and port choice on the real port module: pseudo-terminals linked into a device
 // folder of our own stand in for serial ports, a registered virtual device for the emulator.
 #include "acquisition/ReadingControl.h"
+#include "FakePosixDevice.h"
+#include "acquisition/PlatformClock.h"
+#include "acquisition/Receiver.h"
 #include "serial/ComPort.h"
+#include "serial/PortModule.h"
 #include "serial/VirtualPort.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +78,63 @@ TEST_F(DeviceFolder, ChoosingAPortOpensItAndAFailureIsReported) {
     EXPECT_TRUE(serial::AccessCOM("COM1"));  // the failed choice closed the port it held
 }
 
+// The production receiver on a pty: a pty has no modem lines, so every status read fails, and
+// after its other end closes they fail with EIO, as a vanished USB adapter's do. The receiver
+// tells the port lost once, then tries only every 5 ms instead of spinning, and a stop ends it.
+TEST_F(DeviceFolder, AReceiverOnAPortWhoseReadsFailTellsItAndDoesNotSpin) {
+    AddPty("ttyS0");
+    ASSERT_TRUE(ChoosePort("COM1", false));
+    struct CountingLine {
+        std::atomic<int64_t>& reads;
+        bool GetModem(uint32_t* w) {
+            ++reads;
+            return serial::GetModem(w);
+        }
+    };
+    std::atomic<int64_t> reads{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<bool> told;
+    SharedFlag idle{false}, ready{false};
+    RxFrame buffer;
+    ReceiverLinks links;
+    links.buffer = &buffer;
+    links.frameReady = &ready;
+    links.idle = &idle;
+    links.portLost = [&](bool lost) {
+        std::lock_guard lock(m);
+        told.push_back(lost);
+        cv.notify_all();
+    };
+    ReceiverRunner runner(idle);
+    const auto started = std::chrono::steady_clock::now();
+    runner.StartBody([&](bool realtime) {
+        PlatformClock clock(realtime);
+        CountingLine line{reads};
+        Thread(links).Execute(clock, line);
+    });
+    {
+        std::unique_lock lock(m);
+        // Told after the reads have failed for 13 bit times; the limit only guards a hang.
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !told.empty(); }));
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(106'600));
+    close(masters_.back()); // the other end goes away: the reads now fail with EIO
+    masters_.pop_back();
+    const auto from = std::chrono::steady_clock::now();
+    const int64_t readsFrom = reads.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // time for tries to pile up if it spun
+    const int64_t tries = reads.load() - readsFrom;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    idle = true;
+    runner.Join();
+    // Every try is followed by a 5 ms pause: never more than one try per 5 ms that passed.
+    EXPECT_LE(tries, static_cast<int64_t>(ms / 5) + 2);
+    EXPECT_GE(tries, 1);
+    EXPECT_EQ(told, std::vector<bool>{true});
+}
+
 // The virtual device shows the order of effects of a port choice.
 struct RecordingDevice : serial::VirtualDevice {
     std::vector<std::string> log;
@@ -91,6 +159,58 @@ TEST_F(DeviceFolder, ChoosingTheVirtualPortAgainClosesBeforeItOpens) {
               (std::vector<std::string>{"Open SIM", "Close", "Open sim", "Close", "Open SIM:refuse"}));
     EXPECT_TRUE(ProbePorts().empty()); // never listed: only COM1..COM50 are probed
     serial::RegisterVirtualPort("SIM", nullptr);
+}
+
+// The line settings and time-outs a port choice applies, on the fake tty layer: 57600 baud,
+// 8 data bits, no parity, one stop bit; DTR as the setting says, RTS off; and the read time-outs
+// of an all-ones interval with the other four zero, under which a read returns at once with
+// whatever has arrived.
+class FakePortChoice : public testing::Test {
+protected:
+    void SetUp() override {
+        fake_.Add("ttyS0");
+        serial::UseSystemCalls(fake_);
+    }
+    void TearDown() override {
+        serial::CloseCOM();
+        serial::UseSystemCalls(serial::RealPosixCalls());
+    }
+    serial::testing::FakePosixDevice fake_;
+};
+
+TEST_F(FakePortChoice, AppliesTheLineSettingsAndTheImmediateReadTimeOut) {
+    for (const bool dtr : {true, false, true}) {
+        SCOPED_TRACE(dtr ? "DTR on" : "DTR off");
+        serial::testing::FakeTty& tty = fake_.Tty("ttyS0");
+        // Start from the opposite output levels and another line, so every setting must be made.
+        tty.lines = (dtr ? 0 : TIOCM_DTR) | TIOCM_RTS;
+        cfsetospeed(&tty.attr, B9600);
+        cfsetispeed(&tty.attr, B9600);
+        tty.attr.c_cflag = CS7 | PARENB | CSTOPB;
+        ASSERT_TRUE(ChoosePort("COM1", dtr));
+
+        const termios& t = fake_.Tty("ttyS0").attr;
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B57600));
+        EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B57600));
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CSTOPB), 0u);
+        EXPECT_EQ((tty.lines & TIOCM_DTR) != 0, dtr);
+        EXPECT_EQ(tty.lines & TIOCM_RTS, 0);
+
+        // The read time-outs: two bytes waiting and one more due 50 ms later. The read takes the
+        // two at once and never waits for the third.
+        tty.input = {0x41, 0x42};
+        tty.arrivals = {{fake_.now + 50, {0x43}}};
+        const int64_t before = fake_.now;
+        uint8_t buffer[8] = {};
+        uint32_t got = 99;
+        ASSERT_TRUE(serial::RxDataCOM(buffer, sizeof buffer, &got));
+        EXPECT_EQ(got, 2u);
+        EXPECT_EQ(buffer[0], 0x41);
+        EXPECT_EQ(buffer[1], 0x42);
+        EXPECT_EQ(fake_.now, before) << "the read waited";
+        tty.arrivals.clear();
+    }
 }
 
 } // namespace

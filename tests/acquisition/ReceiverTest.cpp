@@ -2,6 +2,7 @@
 // faulty lines and the timing of every sample.
 #include "acquisition/Receiver.h"
 #include "VirtualLine.h"
+#include "acquisition/DisturbedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ struct Harness {
     std::vector<RxFrame> frames;
     std::vector<int64_t> handOverTimes;
     std::vector<std::string> infos;
+    std::vector<std::pair<int64_t, bool>> portLost; // (virtual time, lost)
+    std::atomic<int> suspect{0};
     bool ended = false;
     int64_t endTime = 0;
 
@@ -73,6 +76,8 @@ struct Harness {
         l.frameReady = &frameReady;
         l.idle = &idle;
         l.lowCP = &lowCP;
+        l.suspectFrames = &suspect;
+        l.portLost = [this, &clock](bool lost) { portLost.emplace_back(clock.Time(), lost); };
         l.notify = [this, &clock] {
             EXPECT_TRUE(frameReady.Load());
             frames.push_back(buffer);
@@ -83,14 +88,19 @@ struct Harness {
         return l;
     }
 
-    void Run(Polarity p, VirtualClock& clock, VirtualLine& line) {
-        auto links = Links(clock);
+    template <class Line> void Run(Polarity p, VirtualClock& clock, Line& line) {
+        RunWith(p, clock, clock, line);
+    }
+    // The receiver on `clock`, a wrapper of the virtual clock `base`.
+    template <class Clock, class Line>
+    void RunWith(Polarity p, VirtualClock& base, Clock& clock, Line& line) {
+        auto links = Links(base);
         if (p == Polarity::Direct)
             Thread(links).Execute(clock, line);
         else
             Thread2(links).Execute(clock, line);
         ended = true;
-        endTime = clock.Time();
+        endTime = base.Time();
     }
 };
 
@@ -114,14 +124,15 @@ TEST(RxOffsets, ValuesAtTheClassicCounterFrequency) {
 }
 
 TEST(RxOffsets, NanosecondCounter) {
-    for (int i = 1; i <= 12; ++i) {
-        const long double exact = 4'100'000.0L * (2 * i + 1);
-        EXPECT_NEAR(static_cast<long double>(CeilOffset(kNano, i + 0.5L)), exact, 1.0L) << i;
-        EXPECT_GE(static_cast<long double>(CeilOffset(kNano, i + 0.5L)), exact - 1e-6L) << i;
-    }
+    // At 1 GHz every offset is a whole number of counts: K·τ = 8,200,000 exactly.
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(CeilOffset(kNano, i + 0.5L), 4'100'000 * (2 * i + 1)) << i;
+    EXPECT_EQ(CeilOffset(kNano, 9.5L), 77'900'000);
+    EXPECT_EQ(CeilOffset(kNano, 13), 106'600'000);
+    EXPECT_EQ(CeilOffset(kNano, 13.5L), 110'700'000);
+    EXPECT_EQ(CeilOffset(kNano, 14), 114'800'000);
     EXPECT_EQ(RoundOffset(kNano, 10), 82'000'000);
     EXPECT_EQ(RoundOffset(kNano, 11.5L), 94'300'000);
-    EXPECT_NEAR(CeilOffset(kNano, 13), 106'600'000, 1);
 }
 
 TEST(RxOffsets, RoundingIsHalfToEven) {
@@ -183,39 +194,48 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
                                                          << Bits(wave.Frames()[n]);
     ASSERT_TRUE(h.infos.empty());
 
-    // 12 identifier samples, end of identifier, 12 × (8 samples, end of byte), tail.
+    for (const RxFrame& f : h.frames)
+        EXPECT_EQ(f.Faults, 0) << "a clean line gives no suspect frame";
+
+    // 12 identifier samples, its stop cell, end of identifier, 12 × (8 samples, stop cell, end
+    // of byte), tail.
+    constexpr size_t kPerFrame = 12 + 2 + 12 * 10 + 1;
     const auto& d = clock.Deadlines();
-    ASSERT_EQ(d.size(), 4u * 122u);
+    ASSERT_EQ(d.size(), 4u * kPerFrame);
     // Every deadline but the last byte's end is followed by a status read (the tail wait comes
     // straight after that one).
     ASSERT_EQ(line.Samples().size(), d.size() - 4);
     for (size_t n = 0; n < 4; ++n) {
-        const size_t base = n * 122;
+        const size_t base = n * kPerFrame;
         const int64_t identEdge = clock.CountsOf(wave.IdentStartNs(n));
         const int64_t t0 = d[base] - CeilOffset(c.k, 1.5L);
         EXPECT_GE(t0, identEdge);
         EXPECT_LE(t0, identEdge + 2 * c.step);
         for (int i = 1; i <= 12; ++i)
             EXPECT_EQ(d[base + static_cast<size_t>(i) - 1], t0 + CeilOffset(c.k, i + 0.5L));
-        EXPECT_EQ(d[base + 12], t0 + CeilOffset(c.k, 14));
+        EXPECT_EQ(d[base + 12], t0 + CeilOffset(c.k, 13.5L));
+        EXPECT_EQ(d[base + 13], t0 + CeilOffset(c.k, 14));
         int64_t byteT0 = 0;
         for (int b = 1; b <= 12; ++b) {
-            const size_t at = base + 13 + static_cast<size_t>(b - 1) * 9;
+            const size_t at = base + 14 + static_cast<size_t>(b - 1) * 10;
             byteT0 = d[at] - CeilOffset(c.k, 1.5L);
             const int64_t edge = clock.CountsOf(wave.IdentStartNs(n) + (15 + (b - 1) * 11) * kTauNs);
+            // The edge bound: the first status read at or after the edge comes within one counter
+            // step of it, its pass's reading one step later, T0's own reading one more.
             EXPECT_GT(byteT0, edge) << b;
-            EXPECT_LE(byteT0, edge + 3 * c.step) << b;
+            EXPECT_LE(byteT0, edge + 3 * c.step) << b; // (+1 count: the edge in whole counts)
             for (int j = 1; j <= 8; ++j)
                 EXPECT_EQ(d[at + static_cast<size_t>(j) - 1], byteT0 + CeilOffset(c.k, j + 0.5L));
-            EXPECT_EQ(d[at + 8], byteT0 + RoundOffset(c.k, 10));
+            EXPECT_EQ(d[at + 8], byteT0 + CeilOffset(c.k, 9.5L));
+            EXPECT_EQ(d[at + 9], byteT0 + RoundOffset(c.k, 10));
         }
-        EXPECT_EQ(d[base + 121], byteT0 + RoundOffset(c.k, 11.5L));
+        EXPECT_EQ(d[base + kPerFrame - 1], byteT0 + RoundOffset(c.k, 11.5L));
     }
     for (const SampleRead& s : line.Samples()) {
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
         ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
-        if (!c.lowCP) {
-            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding
+        if (!c.lowCP || c.sleeps) {
+            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding (LowCP sleeps instead)
         } else {
             ASSERT_EQ(s.yields, s.passes); // one yield per pass
         }
@@ -501,27 +521,47 @@ TEST(Receiver, NoCounterReportsAndEndsWithoutReading) {
     EXPECT_TRUE(h.frames.empty());
 }
 
-// Naps replace most polling passes of the timed waits but none of the edge waits.
+// Naps replace most polling passes of the timed waits; the low-load path (LowCP on) also sleeps
+// through the gap watch and the stop levels and polls a shorter lead. Counter readings stand for
+// the CPU time a run costs.
 TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
-    int64_t readings[2];
-    for (int sleeps = 0; sleeps < 2; ++sleeps) {
-        const LineWaveform wave(RandomFrames(2, 4), StartingAt(1'000'000));
+    struct Mode {
+        bool sleeps, lowCP;
+        int64_t readings = 0, sleepCalls = 0;
+    };
+    Mode modes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    constexpr size_t kFrames = 6;
+    for (Mode& m : modes) {
+        const LineWaveform wave(RandomFrames(kFrames, 4), StartingAt(1'000'000));
         VirtualClock clock(kNano, 1'000);
-        clock.SetSleeps(sleeps == 1);
+        clock.SetSleeps(m.sleeps);
         VirtualLine line(clock, wave);
         Harness h;
-        StopAt(clock, h, wave.FrameEndNs(1) + kTauNs);
+        h.lowCP = m.lowCP;
+        StopAt(clock, h, wave.FrameEndNs(kFrames - 1) + kTauNs);
         h.Run(Polarity::Direct, clock, line);
-        ASSERT_EQ(h.frames.size(), 2u);
-        readings[sleeps] = clock.Readings();
-        if (sleeps) {
-            EXPECT_EQ(clock.SleepCalls(), 2 * 122);
-        }
+        ASSERT_EQ(h.frames.size(), kFrames);
+        for (size_t n = 0; n < kFrames; ++n)
+            EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << n;
+        m.readings = clock.Readings();
+        m.sleepCalls = clock.SleepCalls();
     }
-    // Of 1.34 s per frame only the edge waits (the gap and each byte's last stop cell, ~230 ms)
-    // and the last millisecond before each of the 122 deadlines are left to poll.
-    EXPECT_LT(readings[1], readings[0] * 3 / 10);
-    EXPECT_GT(readings[1], readings[0] / 5);
+    const Mode &polls = modes[0], &pollsLowCP = modes[1], &naps = modes[2], &lowLoad = modes[3];
+    // Without a real-time policy LowCP only yields: nothing sleeps.
+    EXPECT_EQ(polls.sleepCalls, 0);
+    EXPECT_EQ(pollsLowCP.sleepCalls, 0);
+    // LowCP off: one sleep per deadline (135 a frame); polled are the edge waits (the gap and each
+    // byte's last stop cell, ~230 ms of a 1.34 s frame) and the last millisecond before each
+    // deadline.
+    EXPECT_EQ(naps.sleepCalls, static_cast<int64_t>(kFrames) * 135);
+    EXPECT_LT(naps.readings, polls.readings * 3 / 10);
+    EXPECT_GT(naps.readings, polls.readings / 5);
+    // LowCP on: the gap watch's coarse samples and the stop-level sleeps come on top; what is left
+    // to poll is the 200 µs lead before each deadline, the identifier's start (the gap's last
+    // 2 bit times here) and the earliest-edge margins: under a tenth of the polls.
+    EXPECT_GT(lowLoad.sleepCalls, naps.sleepCalls + static_cast<int64_t>(kFrames) * 40);
+    EXPECT_LT(lowLoad.readings, polls.readings / 10);
+    EXPECT_LT(lowLoad.readings, naps.readings / 2);
 }
 
 // The order of counter readings (C), status reads (W), yields (Y), timed deadlines (D) and
@@ -579,28 +619,45 @@ std::string Passes(const std::string& ops) {
 
 // Which reads and yields each step makes, and in which order, over two frames and a stop in the
 // next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
-// LowCP, in step 8.1 between the status read and the counter reading; a sleep comes only before
-// a timed deadline; the identifier's T0 is the reading of the edge pass, a byte's a new one.
+// LowCP and without naps, in step 8.1 between the status read and the counter reading; every
+// sample's status read is followed by a counter reading that tells how late it was; without the
+// low-load path a sleep comes only before a timed deadline. The low-load path (LowCP on, naps)
+// yields nowhere else and also sleeps in the gap watch before every look at the line, and before
+// a byte's look-out, in quarter bit times with a look after each, once four spans from one start
+// edge to the next have been seen (from byte 6 of the first frame on; the identifier's spans, one
+// a frame, are not trusted yet in two frames). The identifier's T0 is the reading of the edge
+// pass, a byte's a new one.
 TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
     for (const bool lowCP : {false, true}) {
         for (const bool sleeps : {false, true}) {
-            const std::string y = lowCP ? "Y" : "";
-            // A timed wait: the deadline, the sleep, then polling passes; the sample read (W)
-            // opens the next pass.
+            const bool lowLoad = lowCP && sleeps;
+            const std::string y = lowCP && !sleeps ? "Y" : ""; // under naps LowCP sleeps instead
+            // A timed wait: the deadline, the sleep, then polling passes.
             const std::string wait = (sleeps ? "DS" : "D") + y + "C " + y + "C+";
-            // Step 1 until level 1, step 2's reading and yield, step 3 (and step 5 with LowCP,
-            // which looks the same) until the identifier's start edge.
-            const std::string gap = " C YYWC YWC+" + std::string(lowCP ? "" : " WC+");
-            std::string frame = " " + wait; // identifier bit 1
-            for (int i = 2; i <= 13; ++i)   // bits 2..12, then the end of the identifier
-                frame += " W" + wait;
-            for (int b = 1; b <= 12; ++b) {
-                frame += " W" + y + "C+ C " + wait; // start edge, a new T0, data bit 1
-                for (int j = 2; j <= 9; ++j)        // bits 2..8, then the end of the byte
-                    frame += " W" + wait;
-            }
-            frame += " " + wait + " WY" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
-            const std::string want = y + "WC+" + gap + frame + gap + frame + " C YYWC YWC+";
+            // A timed wait, then the sample's status read and the reading after it.
+            const std::string sampled = " " + wait + " WC";
+            // Step 2's reading and yield, step 3 (and step 5 with LowCP, which looks the same)
+            // until the identifier's start edge.
+            const std::string gap =
+                lowLoad ? " C YSYWC SYWC+ YWC+ WC+" : " C YYWC YWC+" + std::string(y.empty() ? " WC+" : "");
+            auto frame = [&](int firstSleepingByte) {
+                std::string f;
+                for (int i = 1; i <= 13; ++i) // bits 1..12, the stop cell
+                    f += sampled;
+                f += " " + wait; // the end of the identifier
+                for (int b = 1; b <= 12; ++b) {
+                    const bool sleepsFirst = lowLoad && b >= firstSleepingByte;
+                    // The sleep in quarter bit times, each with a look at the line; the start
+                    // edge's polls; a new T0.
+                    f += std::string(sleepsFirst ? " SWC+" : "") + " W" + y + "C+ C";
+                    for (int j = 1; j <= 9; ++j) // bits 1..8, the stop cell
+                        f += sampled;
+                    f += " " + wait; // the end of the byte
+                }
+                return f + sampled + " Y" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
+            };
+            const std::string want =
+                y + "WC+" + gap + frame(6) + gap + frame(2) + (lowLoad ? " C YSYWC SYWC+" : " C YYWC YWC+");
 
             RxFrame sent = RandomFrame(77);
             sent.TailBit = false; // the line stays at 1 after the frame
@@ -621,4 +678,290 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
         }
     }
 }
+
+// Suspect frames: what marks a frame, and that it is handed over with its bits as sampled.
+struct SuspectCase {
+    const char* name;
+    int noiseEvery;              // LineWaveform::NoiseEvery
+    int64_t stall;               // counts the first reading after deadline `stallAt` is held back
+    int64_t stallAt;             // deadline number (0-based over the run), -1 for none
+    std::vector<uint8_t> faults; // per frame
+    bool bitsAsSent;             // every frame's bits equal the sent ones
+};
+
+class Suspect : public testing::TestWithParam<SuspectCase> {};
+
+TEST_P(Suspect, FramesAreMarkedAndStillHandedOver) {
+    const SuspectCase c = GetParam();
+    {
+        WaveformOptions o;
+        o.StartNs = 2'000'000;
+        o.NoiseEvery = c.noiseEvery;
+        const LineWaveform wave(RandomFrames(3, 17), o);
+        // One count a reading at the colour frequency: the lateness of a sample is stall + 3
+        // counts exactly (the reading past the deadline is deadline + 1, the held-back one and
+        // the one after the status read one count each).
+        VirtualClock clock(kColour, 1);
+        VirtualLine line(clock, wave);
+        DisturbedClock<VirtualClock> disturbed(clock, c.stallAt >= 0 ? 1'000'000 : 0,
+                                               std::max<int64_t>(c.stallAt, 0), c.stall);
+        Harness h;
+        h.lowCP = true;
+        StopAt(clock, h, wave.FrameEndNs(2) + 3 * kTauNs);
+        h.RunWith(Polarity::Direct, clock, disturbed, line);
+        ASSERT_EQ(h.frames.size(), 3u) << c.name;
+        int suspect = 0;
+        for (size_t n = 0; n < 3; ++n) {
+            EXPECT_EQ(h.frames[n].Faults, c.faults[n]) << c.name << " frame " << n;
+            suspect += h.frames[n].Suspect();
+            if (c.bitsAsSent) {
+                EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << c.name << " frame " << n;
+            }
+        }
+        EXPECT_EQ(h.suspect.load(), suspect) << c.name;
+    }
+}
+
+constexpr int64_t kTwoMs = 7'159; // MillisecondOffset(kColour, 2)
+constexpr int64_t kPerFrame = 135;
+
+INSTANTIATE_TEST_SUITE_P(
+    Receiver, Suspect,
+    testing::Values(
+        // Noise over data bit 8 and the stop cell of byte 6 in frames 0 and 2: both read level 0.
+        SuspectCase{"NoiseBurst", 2, 0, -1, {kFaultStopCell, 0, kFaultStopCell}, false},
+        // Data bit 3 of byte 2 of frame 1 taken 2 ms late: still inside its cell, but suspect.
+        SuspectCase{"SampleTwoMillisecondsLate",
+                    0,
+                    kTwoMs - 3,
+                    kPerFrame + 14 + 10 + 2,
+                    {0, kFaultLateSample, 0},
+                    true},
+        SuspectCase{
+            "SampleJustUnderTwoMilliseconds", 0, kTwoMs - 4, kPerFrame + 14 + 10 + 2, {0, 0, 0}, true},
+        // The tail of frame 0 and the identifier's stop cell of frame 2 held back.
+        SuspectCase{"TailLate", 0, 3 * kTwoMs, kPerFrame - 1, {kFaultLateSample, 0, 0}, true},
+        SuspectCase{"IdentifierStopCellLate", 0, kTwoMs, 2 * kPerFrame + 12, {0, 0, kFaultLateSample}, true}),
+    [](const testing::TestParamInfo<SuspectCase>& i) { return std::string(i.param.name); });
+
+TEST(Receiver, NoisyFrameKeepsItsOtherBytes) {
+    WaveformOptions o;
+    o.StartNs = 2'000'000;
+    o.NoiseEvery = 1;
+    o.NoiseByte = 4;
+    const std::vector<RxFrame> sent = RandomFrames(1, 23);
+    const LineWaveform wave(sent, o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    EXPECT_EQ(h.frames[0].Faults, kFaultStopCell);
+    RxFrame want = sent[0];
+    want.Data[3][7] = false; // the noise holds data bit 8 of byte 4 at level 0 at its middle
+    want.Faults = kFaultStopCell;
+    EXPECT_TRUE(Same(h.frames[0], want)) << Bits(h.frames[0]) << "\n" << Bits(want);
+}
+
+TEST(Receiver, ALineStuckLowMarksTheFrame) {
+    WaveformOptions o;
+    o.StartNs = 10'000'000;
+    o.StuckFromNs = o.StartNs + o.GapNs + kByte1 + 5 * kByte + 4 * kTauNs;
+    o.StuckLevel = false;
+    const LineWaveform wave(RandomFrames(1, 9), o);
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    StopAt(clock, h, wave.FrameEndNs(0) + 20 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 1u);
+    EXPECT_EQ(h.frames[0].Faults, kFaultStopCell);
+    EXPECT_EQ(h.suspect.load(), 1);
+}
+
+// A line made of two waveforms: `first` until `switchNs`, then `second` (which starts there).
+struct SplicedLine {
+    VirtualClock& clock;
+    const LineWaveform& first;
+    const LineWaveform& second;
+    int64_t switchNs;
+    bool GetModem(uint32_t* w) {
+        const int64_t t = clock.TimeNs();
+        *w = t < switchNs ? first.ModemWord(t) : second.ModemWord(t);
+        return true;
+    }
+};
+
+// The low-load path learns where start edges come. An ECU that suddenly sends its bytes one
+// cell closer (one stop cell instead of two) has the first such edge missed by a sleep: that
+// frame is marked, the learned spans are dropped, and the frames after it are clean again.
+TEST(Receiver, AnEarlierStartEdgeThanEverSeenMarksOneFrame) {
+    WaveformOptions two;
+    two.StartNs = 2'000'000;
+    const LineWaveform before(RandomFrames(5, 31), two);
+    WaveformOptions one;
+    one.StartNs = before.FrameEndNs(4);
+    one.StopCells = 1;
+    const std::vector<RxFrame> after = RandomFrames(3, 32);
+    const LineWaveform later(after, one);
+    VirtualClock clock(kNano, 10'000);
+    clock.SetSleeps(true);
+    SplicedLine line{clock, before, later, one.StartNs};
+    Harness h;
+    h.lowCP = true;
+    StopAt(clock, h, later.FrameEndNs(2) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 8u);
+    for (size_t n = 0; n < 5; ++n) {
+        EXPECT_EQ(h.frames[n].Faults, 0) << n;
+        EXPECT_TRUE(Same(h.frames[n], before.Frames()[n])) << n;
+    }
+    // The sleep ended after the edge: the byte's samples come most of a cell late.
+    EXPECT_TRUE(h.frames[5].Faults & kFaultLateEdge);
+    for (size_t n = 6; n < 8; ++n) {
+        EXPECT_EQ(h.frames[n].Faults, 0) << n;
+        EXPECT_TRUE(Same(h.frames[n], after[n - 5])) << n;
+    }
+    EXPECT_EQ(h.suspect.load(), 1);
+}
+
+// The same for the frame period: after frames with a long gap, a frame that comes 6 bit times
+// earlier than ever has its identifier seen by a look during the sleep (at most a quarter bit
+// time late, so its bits still lie in their cells): marked, and the next frames are clean.
+TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
+    WaveformOptions slow;
+    slow.StartNs = 2'000'000;
+    slow.GapNs = 20 * kTauNs;
+    const LineWaveform before(RandomFrames(6, 33), slow);
+    WaveformOptions quick;
+    quick.StartNs = before.FrameEndNs(5);
+    quick.GapNs = 14 * kTauNs;
+    const std::vector<RxFrame> after = RandomFrames(3, 34);
+    const LineWaveform later(after, quick);
+    VirtualClock clock(kNano, 10'000);
+    clock.SetSleeps(true);
+    SplicedLine line{clock, before, later, quick.StartNs};
+    Harness h;
+    h.lowCP = true;
+    StopAt(clock, h, later.FrameEndNs(2) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 9u);
+    for (size_t n = 0; n < 9; ++n) {
+        EXPECT_EQ(h.frames[n].Faults, n == 6 ? kFaultLateEdge : 0) << n;
+        EXPECT_TRUE(Same(h.frames[n], n < 6 ? before.Frames()[n] : after[n - 6])) << n;
+    }
+    EXPECT_EQ(h.suspect.load(), 1);
+}
+
+// Sleeps that wake late: the low-load lead grows with the latency seen, so after the first few
+// sleeps every deadline is again seen by the first counter reading after it, and no start edge
+// is missed.
+TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
+    for (const int64_t wakeLate : {int64_t{0}, int64_t{300'000}, int64_t{700'000}}) { // the floor is 500 µs
+        const LineWaveform wave(RandomFrames(4, 41), StartingAt(2'000'000));
+        VirtualClock clock(kNano, 5'000);
+        clock.SetSleeps(true);
+        clock.SetWakeLate(wakeLate);
+        VirtualLine line(clock, wave);
+        Harness h;
+        h.lowCP = true;
+        StopAt(clock, h, wave.FrameEndNs(3) + 3 * kTauNs);
+        h.Run(Polarity::Direct, clock, line);
+        ASSERT_EQ(h.frames.size(), 4u) << wakeLate;
+        for (size_t n = 0; n < 4; ++n) {
+            EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << wakeLate << " " << n;
+            EXPECT_EQ(h.frames[n].Faults, 0) << wakeLate << " " << n;
+        }
+        int missed = 0, missedAfterFirstFrame = 0;
+        for (size_t i = 0; i < line.Samples().size(); ++i) {
+            const SampleRead& s = line.Samples()[i];
+            if (s.reading > s.deadline + 5'000) { // seen later than by the first reading after it
+                ++missed;
+                missedAfterFirstFrame += i >= static_cast<size_t>(kPerFrame);
+            }
+        }
+        // Below the 500 µs floor of the lead nothing is missed; above it only the first deadlines,
+        // until the lead has grown.
+        if (wakeLate < 500'000) {
+            EXPECT_EQ(missed, 0) << wakeLate;
+        } else {
+            EXPECT_GE(missed, 1) << wakeLate;
+            EXPECT_LE(missed, 3) << wakeLate;
+        }
+        EXPECT_EQ(missedAfterFirstFrame, 0) << wakeLate;
+    }
+}
+
+// A vanished adapter: the status reads fail for a while, then succeed again.
+TEST(Receiver, ALostPortIsToldPausedBetweenTriesAndPickedUpAgain) {
+    for (const Polarity p : {Polarity::Direct, Polarity::Inverse}) {
+        for (const bool sleeps : {false, true}) {
+            SCOPED_TRACE(std::string(p == Polarity::Direct ? "direct" : "inverse") +
+                         (sleeps ? " naps" : " polls"));
+            WaveformOptions o;
+            o.StartNs = 2'000'000;
+            o.Loop = true;
+            o.Inverted = p == Polarity::Inverse;
+            const LineWaveform wave(RandomFrames(2, 51), o);
+            VirtualClock clock(kNano, 10'000);
+            clock.SetSleeps(sleeps);
+            VirtualLine line(clock, wave);
+            Harness h;
+            h.lowCP = true;
+            // Lost in the middle of frame 1's byte 4, back 4 s later.
+            const int64_t failNs = wave.IdentStartNs(1) + kByte1 + 3 * kByte + 3 * kTauNs;
+            const int64_t backNs = failNs + 4'000'000'000;
+            int64_t readsAtFail = 0, readsAtBack = 0;
+            clock.At(clock.CountsOf(failNs), [&] {
+                line.SetFailing(true);
+                readsAtFail = line.Reads();
+            });
+            clock.At(clock.CountsOf(backNs), [&] {
+                line.SetFailing(false);
+                readsAtBack = line.Reads();
+            });
+            StopAt(clock, h, backNs + 3 * wave.FrameNs());
+            h.Run(p, clock, line);
+
+            ASSERT_EQ(h.portLost.size(), 2u);
+            EXPECT_TRUE(h.portLost[0].second);
+            EXPECT_FALSE(h.portLost[1].second);
+            // Told once the reads have failed for longer than a gap (13 bit times), within a
+            // frame's remaining timed waits at most; picked up by the first read that succeeds.
+            const int64_t toldNs = h.portLost[0].first * kNano / clock.Frequency();
+            EXPECT_GT(toldNs, failNs + 13 * kTauNs);
+            EXPECT_LT(toldNs, failNs + 120 * kTauNs);
+            EXPECT_LE(h.portLost[1].first * kNano / clock.Frequency(), backNs + 6'000'000);
+            // While lost, the tries come 5 ms apart at least (the timed waits of the frame in
+            // flight read as they always do): no spinning.
+            EXPECT_LT(readsAtBack - readsAtFail, 4'000 / 5 + 200);
+            // Frame 1 was handed over with the frozen level and marked; after the return whole
+            // frames arrive again, clean.
+            ASSERT_GE(h.frames.size(), 4u);
+            EXPECT_TRUE(h.frames[1].Faults & kFaultFailedRead);
+            const RxFrame& last = h.frames.back();
+            EXPECT_EQ(last.Faults, 0);
+            EXPECT_TRUE(Same(last, wave.Frames()[0]) || Same(last, wave.Frames()[1]));
+        }
+    }
+}
+
+TEST(Receiver, AShortFailureMarksTheFrameWithoutLosingThePort) {
+    const LineWaveform wave(RandomFrames(2, 61), StartingAt(2'000'000));
+    VirtualClock clock(kColour, 36);
+    VirtualLine line(clock, wave);
+    Harness h;
+    const int64_t failNs = wave.IdentStartNs(0) + kByte1 + 2 * kByte + 2 * kTauNs + kTauNs / 2;
+    clock.At(clock.CountsOf(failNs), [&] { line.SetFailing(true); });
+    clock.At(clock.CountsOf(failNs + kTauNs / 4), [&] { line.SetFailing(false); });
+    StopAt(clock, h, wave.FrameEndNs(1) + 3 * kTauNs);
+    h.Run(Polarity::Direct, clock, line);
+    ASSERT_EQ(h.frames.size(), 2u);
+    EXPECT_EQ(h.frames[0].Faults, kFaultFailedRead);
+    EXPECT_EQ(h.frames[1].Faults, 0);
+    EXPECT_TRUE(Same(h.frames[1], wave.Frames()[1]));
+    EXPECT_TRUE(h.portLost.empty());
+}
+
 } // namespace

@@ -10,17 +10,20 @@ namespace {
 constexpr int64_t kColour = 3'579'545;
 constexpr int64_t kNano = 1'000'000'000;
 
-// Every deadline is seen exactly `late` counts after it, on the first pass of its wait.
+// Every deadline is seen exactly `late` counts after it, on the first pass of its wait; deadline
+// `oddOne` (1-based, 0 for none) is seen `oddLate` counts after it instead.
 struct LateClock {
     int64_t k;
     int64_t late;
+    int oddOne = 0;
+    int64_t oddLate = 0;
     int64_t base = 1'000'000;
     int i = -1;
     int yields = 0;
     int64_t Frequency() { return k; }
     int64_t Now() {
         ++i;
-        return i == 0 ? base : base + MillisecondOffset(k, i) + late;
+        return i == 0 ? base : base + MillisecondOffset(k, i) + (i == oddOne ? oddLate : late);
     }
     void Yield() { ++yields; }
     bool SleepsBeforeDeadlines() { return false; }
@@ -80,6 +83,26 @@ TEST(PrPr, LatenessFiguresAndText) {
         PrPr(out.Links(), c.separator).Execute(clock, line);
         ASSERT_EQ(out.results.size(), 1u);
         EXPECT_EQ(out.results[0], Expected(c.average, c.most)) << c.k << " " << c.late;
+    }
+}
+
+// One late deadline among punctual ones: the average and the maximum are told apart (a swap of
+// the two, or an average taken as the largest value, would show here).
+TEST(PrPr, ASingleLateDeadlineMovesTheMaximumNotTheAverage) {
+    struct Case {
+        int oddOne;
+        std::string average, most;
+    };
+    // 999 × 1 + 3580 counts = 4579 counts over 1000 deadlines: 0.00128 ms on average; the one
+    // 3580 counts late is 1.000127 ms late.
+    for (const Case& c :
+         {Case{1, "0,0013", "1,0001"}, Case{500, "0,0013", "1,0001"}, Case{1000, "0,0013", "1,0001"}}) {
+        LateClock clock{kColour, 1, c.oddOne, 3580};
+        NoLine line;
+        Outcome out;
+        PrPr(out.Links(), ",").Execute(clock, line);
+        ASSERT_EQ(out.results.size(), 1u);
+        EXPECT_EQ(out.results[0], Expected(c.average, c.most)) << c.oddOne;
     }
 }
 

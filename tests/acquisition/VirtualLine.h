@@ -39,8 +39,8 @@ public:
     bool SleepsBeforeDeadlines() { return sleeps_; }
     void SleepUntil(int64_t t) {
         ++sleeps_count_;
-        if (t > t_)
-            Advance(t);
+        if (t + wakeLate_ > t_)
+            Advance(t + wakeLate_);
     }
     void Deadline(int64_t d) {
         deadlines_.push_back(d);
@@ -59,6 +59,7 @@ public:
     void SetSleeps(bool on) { sleeps_ = on; }
     void SetStep(int64_t step) { step_ = step; }
     void SetYieldStep(int64_t s) { yieldStep_ = s; }
+    void SetWakeLate(int64_t counts) { wakeLate_ = counts; } // every sleep ends this much late
     void SetLimit(int64_t counts) { limit_ = counts; }
     void At(int64_t counts, std::function<void()> event) { events_.push_back({counts, std::move(event)}); }
 
@@ -93,6 +94,7 @@ private:
     };
     int64_t k_, step_;
     int64_t yieldStep_ = 0;
+    int64_t wakeLate_ = 0;
     int64_t t_ = 0, last_ = 0, prev_ = 0;
     bool sleeps_ = false;
     int64_t limit_ = 0;

@@ -95,4 +95,20 @@ TEST(LineWaveform, JitterIsBoundedAndRepeatable) {
     EXPECT_GT(differSeeds, 0);
 }
 
+TEST(LineWaveform, TheLastEdgeBeforeATime) {
+    WaveformOptions o;
+    o.StartNs = 50'000'000;
+    o.Loop = true;
+    const LineWaveform w({Sample()}, o);
+    const int64_t ident = w.IdentStartNs(0);
+    EXPECT_EQ(w.LastEdgeAtOrBefore(ident), ident);
+    EXPECT_EQ(w.LastEdgeAtOrBefore(ident + 5'000'000), ident);
+    EXPECT_EQ(w.LastEdgeAtOrBefore(ident - 1), o.StartNs);           // the gap began at the start
+    EXPECT_EQ(w.LastEdgeAtOrBefore(ident + kTau + 1), ident + kTau); // identifier bit 1 is 1
+    // In the next cycle: the same edges one cycle later; the gap there began at the tail's end.
+    EXPECT_EQ(w.LastEdgeAtOrBefore(ident + w.CycleNs() + 3), ident + w.CycleNs());
+    EXPECT_EQ(w.LastEdgeAtOrBefore(o.StartNs + w.CycleNs() + 1), w.FrameEndNs(0));
+    EXPECT_EQ(w.LastEdgeAtOrBefore(10), 10); // before the start
+}
+
 } // namespace

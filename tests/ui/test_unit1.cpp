@@ -1058,3 +1058,63 @@ TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
     }
     EXPECT_EQ(FrameLine(), QStringLiteral("1 / 1"));
 }
+
+// A noisy emulated line: its first frame carries a noise burst. The stop text counts it.
+TEST_F(MainWindowTest, TheStopTextCountsSuspectFrames) {
+    RegisterEcuEmulator();
+    TypePort(QStringLiteral("SIM:+NOISE"));
+    ASSERT_TRUE(dialogs.Errors().empty());
+    Click(Form1->Button1, Qt::LeftButton);
+    ASSERT_FALSE(Idle.Load());
+    QElapsedTimer waited;
+    waited.start();
+    while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Click(Form1->Button1, Qt::LeftButton);
+    serial::CloseCOM();
+    serial::RegisterVirtualPort("SIM", nullptr);
+    ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Чтение остановлено.... Сбойных кадров: 1"));
+    EXPECT_EQ(Form7->Edit1->text(), Form1->Edit1->text());
+}
+
+// A port whose status reads start failing while reading runs (a pulled USB adapter), and come
+// back: the information field says so, and then again that reading goes on.
+TEST_F(MainWindowTest, ALostPortIsShownAndItsReturnToo) {
+    struct Device : serial::VirtualDevice {
+        std::atomic<bool> failing{false};
+        bool Open(std::string_view) override { return true; }
+        void Close() override {}
+        bool ModemStatus(uint32_t& status) override {
+            status = 0x20;
+            return !failing.load();
+        }
+    };
+    static Device device; // outlives a status read the receiver may still be making after the stop
+    device.failing = false;
+    serial::RegisterVirtualPort("SIM", &device);
+    TypePort(QStringLiteral("SIM"));
+    Click(Form1->Button1, Qt::LeftButton);
+    ASSERT_FALSE(Idle.Load());
+    auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return done();
+    };
+    device.failing = true;
+    EXPECT_TRUE(waitFor([] { return Form1->Edit1->text() == QStringLiteral("порт потерян"); }))
+        << Form1->Edit1->text().toStdString();
+    EXPECT_EQ(Form7->Edit1->text(), QStringLiteral("порт потерян"));
+    device.failing = false;
+    EXPECT_TRUE(waitFor([] { return Form1->Edit1->text() == QStringLiteral("Идёт считывание...."); }))
+        << Form1->Edit1->text().toStdString();
+    Click(Form1->Button1, Qt::LeftButton);
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+    // A late word from the receiver never overwrites the stop text.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+    serial::CloseCOM();
+    serial::RegisterVirtualPort("SIM", nullptr);
+}
