@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
             }
             for (const std::string& o : command->valueOptions)
                 known = known || name == o;
+            for (const std::string& o : command->listOptions)
+                known = known || name == o;
         }
         if (!known)
             return command ? UsageError(*command, "неизвестный параметр: " + name)
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
             settingsPath = *value;
         else if (name == "--decimal-separator")
             separator = *value;
+        else if (command && std::find(command->listOptions.begin(), command->listOptions.end(), name) !=
+                                command->listOptions.end())
+            line.lists[name].push_back(*value);
         else
             line.options[name] = *value;
     }
