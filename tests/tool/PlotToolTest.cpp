@@ -62,7 +62,7 @@ protected:
         static char name[] = "plot_tool_tests";
         static char* argv[] = {name, nullptr};
         if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv); // lives for the whole run; QImage text-free drawing only
+            new QGuiApplication(argc, argv); // one for the whole run, on the offscreen platform
     }
 
     void SetUp() override {
