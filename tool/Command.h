@@ -27,8 +27,9 @@ struct ToolContext {
 // A command's own arguments, global options already taken out.
 struct CommandLine {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> options; // "--frame" -> "3"
-    std::set<std::string> flags;                // options without a value, "--csv"
+    std::map<std::string, std::string> options;            // "--frame" -> "3"
+    std::set<std::string> flags;                           // options without a value, "--csv"
+    std::map<std::string, std::vector<std::string>> lists; // repeatable options: every value, in order
 };
 
 struct Command {
@@ -38,6 +39,7 @@ struct Command {
     std::vector<std::string> valueOptions; // the command's own options, each taking a value
     int (*run)(const CommandLine& line, const ToolContext& context);
     std::vector<std::string> flagOptions = {}; // the command's own options without a value
+    std::vector<std::string> listOptions = {}; // options that may be given several times, each with a value
 };
 
 // The command table (Commands.cpp), and one command of it by name (nullptr when unknown).

@@ -94,6 +94,8 @@ int Run(const std::vector<std::string>& args) {
             }
             for (const std::string& o : command->valueOptions)
                 known = known || name == o;
+            for (const std::string& o : command->listOptions)
+                known = known || name == o;
         }
         if (!known)
             return command ? UsageError(*command, "неизвестный параметр: " + name)
@@ -108,6 +110,9 @@ int Run(const std::vector<std::string>& args) {
             settingsPath = *value;
         else if (name == "--decimal-separator")
             separator = *value;
+        else if (command && std::find(command->listOptions.begin(), command->listOptions.end(), name) !=
+                                command->listOptions.end())
+            line.lists[name].push_back(*value);
         else
             line.options[name] = *value;
     }

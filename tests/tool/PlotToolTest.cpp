@@ -1,0 +1,435 @@
+// dvg plot: the PNG's plot is the graph window's picture, drawn here directly with the window's
+// drawing unit from the same frames, window, items, colours and units; the texts around it are in
+// the channels' colours; bad calls and unwritable targets leave no file. Every run has no display
+// and asks for the X11 platform, so a command that did not force its own offscreen platform fails.
+#include "files/RecordingFile.h"
+#include "graph/ChannelItems.h"
+#include "graph/PlotGeometry.h"
+#include "textio/AtomicFile.h"
+#include "tool/PlotPicture.h"
+#include "ui/GraphPlot.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C";
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// A channel as the test expects the window to draw it: item and settings colour.
+struct Channel {
+    int item;
+    int32_t color;
+};
+
+struct Window {
+    int S, N, c;
+};
+
+class PlotTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "plot_tool_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv); // one for the whole run, on the offscreen platform
+    }
+
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dvg-plot-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Dvg(const std::vector<std::string>& args) {
+        std::string cmd = std::string(kNoDisplay) + " " + Quote(DVG_TOOL);
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
+        const fs::path errPath = dir_ / "stderr.txt";
+        cmd += " 2>" + Quote(errPath.string());
+        Outcome r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+            return r;
+        std::array<char, 4096> buf;
+        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+            r.out.append(buf.data(), n);
+        const int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        r.err = Slurp(errPath);
+        return r;
+    }
+
+    // count frames whose bytes and bits change from frame to frame, so every item draws a curve
+    // that differs between neighbouring frames.
+    std::string Recorded(int count, const std::string& name = "trip.dvg") {
+        Recording r;
+        for (int f = 1; f <= count; ++f) {
+            Frame frame;
+            frame.FrameTime = 36'000'000 + 1250LL * f;
+            for (int k = 1; k <= 10; ++k)
+                frame.Analog[static_cast<size_t>(k)] = static_cast<uint8_t>((f * (7 + 2 * k) + 31 * k) % 256);
+            for (size_t b = 0; b < 8; ++b) {
+                frame.Flags11[b] = (f + static_cast<int>(b)) % 3 == 0;
+                frame.Flags12[b] = (f / 2 + static_cast<int>(b)) % 2 == 0;
+            }
+            r.Frames.push_back(frame);
+        }
+        r.Reasons = {"test"};
+        const fs::path path = dir_ / name;
+        std::ofstream out(path, std::ios::binary);
+        EXPECT_TRUE(WriteRecording(out, r));
+        return path.string();
+    }
+
+    // A settings file with these units and channel colours col1..col6.
+    std::string SettingsFile(const Settings& s) {
+        const fs::path path = dir_ / "settings.ini";
+        std::ofstream(path, std::ios::binary)
+            << "[Main]\r\nVersion=7090\r\n[Param]\r\nVozduh=" << s.Vozduh
+            << "\r\nTemperature=" << s.Temperature << "\r\nKHH=" << s.KHH << "\r\nDZ=" << s.DZ
+            << "\r\ncol1=" << s.col1 << "\r\ncol2=" << s.col2 << "\r\ncol3=" << s.col3
+            << "\r\ncol4=" << s.col4 << "\r\ncol5=" << s.col5 << "\r\ncol6=" << s.col6 << "\r\n";
+        return path.string();
+    }
+
+    // What the graph window's full redraw paints for the recording at path.
+    static QImage WindowPicture(const std::string& path, const Window& w,
+                                const std::vector<Channel>& channels, const Settings& s) {
+        const RecordingReadResult loaded = LoadRecordingFile(path);
+        EXPECT_EQ(loaded.Status, RecordingReadStatus::Ok);
+        GraphPlot plot;
+        plot.DrawGrid();
+        for (const Channel& ch : channels)
+            plot.PlotChannel(loaded.Value.Frames, w.S, w.N, ch.item, ColorOfSetting(ch.color), s);
+        plot.DrawCursor(w.N, w.c);
+        return plot.Bitmap();
+    }
+
+    fs::path dir_;
+};
+
+QImage Png(const fs::path& path) {
+    QImage image;
+    EXPECT_TRUE(image.load(QString::fromStdString(path.string()), "PNG")) << path;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The first pixel where the picture's plot region differs from the window's plot, or "".
+std::string PlotDifference(const QImage& picture, const QImage& window) {
+    if (picture.width() < kPictureLeft + kPlotWidth || picture.height() < kPictureTop + kPlotHeight)
+        return "picture too small";
+    for (int y = 0; y < kPlotHeight; ++y)
+        for (int x = 0; x < kPlotWidth; ++x)
+            if (picture.pixel(kPictureLeft + x, kPictureTop + y) != window.pixel(x, y))
+                return "first difference at plot (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "";
+}
+
+constexpr int32_t kRed = 0x0000FF; // settings colours: red in bits 0-7
+constexpr int32_t kGreen = 0x00FF00;
+constexpr int32_t kBlue = 0xFF0000;
+constexpr int32_t kOrange = 0x0080FF;
+
+TEST_F(PlotTool, PlotAreaIsTheGraphWindowsPicture) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> window; // --from/--frames/--cursor as given
+        Window expected;
+        std::vector<Channel> channels;
+        Settings units;
+    };
+    Settings percent;
+    percent.Vozduh = 5;
+    percent.KHH = 2;
+    percent.DZ = 2;
+    percent.Temperature = 2;
+    Settings coloured;
+    coloured.col1 = kRed;
+    coloured.col2 = kGreen;
+    coloured.col3 = kBlue;
+    coloured.col4 = kOrange;
+    coloured.col5 = 0x808000;
+    coloured.col6 = 0x008080;
+    const std::vector<Case> cases = {
+        // The window's opening: the whole recording, the cursor at ceil(40 / 2).
+        {"opening defaults", {}, {1, 40, 20}, {{0, 0}, {14, 0}}, Settings{}},
+        {"six channels, later over earlier",
+         {"--from", "5", "--frames", "30", "--cursor", "12"},
+         {5, 30, 7},
+         {{6, kRed}, {1, kGreen}, {26, kBlue}, {10, kOrange}, {12, 0x808000}, {20, 0x008080}},
+         coloured},
+        {"other units, odd length",
+         {"--from", "3", "--frames", "35"},
+         {3, 35, 18},
+         {{4, 0}, {8, 0}, {12, 0}, {10, 0}},
+         percent},
+        {"two frames: one segment", {"--from", "39"}, {39, 2, 1}, {{16, kRed}, {31, kGreen}}, coloured},
+        {"cursor at the window's start",
+         {"--frames", "19", "--cursor", "1"},
+         {1, 19, 0},
+         {{3, 0}, {19, 0}},
+         Settings{}},
+    };
+    const std::string recording = Recorded(40);
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"plot", recording, (dir_ / "out.png").string(), "--settings",
+                                         SettingsFile(c.units)};
+        for (const Channel& ch : c.channels)
+            args.insert(args.end(), {"--channel", std::to_string(ch.item)});
+        args.insert(args.end(), c.window.begin(), c.window.end());
+        const Outcome r = Dvg(args);
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.what;
+        const QImage picture = Png(dir_ / "out.png");
+        EXPECT_EQ(PlotDifference(picture, WindowPicture(recording, c.expected, c.channels, c.units)), "")
+            << c.what;
+        EXPECT_GT(picture.width(), kPictureLeft + kPlotWidth) << c.what;
+        EXPECT_GT(picture.height(), kPictureTop + kPlotHeight) << c.what;
+    }
+}
+
+TEST_F(PlotTool, ChannelsTakeTheSettingsColoursInTheirOrder) {
+    // Constant bytes: speed 40 km/h on row 159, engine speed byte 160 on row 119, bit 11.0 set
+    // (row 2). Channel 4 repeats channel 1's item, so its colour lies over channel 1's curve.
+    Recording r;
+    for (int f = 1; f <= 20; ++f) {
+        Frame frame;
+        frame.FrameTime = 1000LL * f;
+        frame.Analog[8] = 40;
+        frame.Analog[4] = 160;
+        frame.Flags11[0] = true;
+        r.Frames.push_back(frame);
+    }
+    r.Reasons = {"test"};
+    const fs::path recording = dir_ / "flat.dvg";
+    std::ofstream(recording, std::ios::binary) << [&] {
+        std::ostringstream out;
+        EXPECT_TRUE(WriteRecording(out, r));
+        return out.str();
+    }();
+    Settings s;
+    s.col1 = kRed;
+    s.col2 = kGreen;
+    s.col3 = kBlue;
+    s.col4 = kOrange;
+    const fs::path out = dir_ / "out.png";
+    const Outcome run =
+        Dvg({"plot", recording.string(), out.string(), "--settings", SettingsFile(s), "--channel", "14",
+             "--channel", "6", "--channel", "20", "--channel", "14", "--cursor", "20"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage picture = Png(out);
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255),
+               orange = qRgb(255, 128, 0);
+    for (int i : {1, 5, 11, 17}) {
+        const int x = kPictureLeft + PointX(20, i);
+        EXPECT_EQ(picture.pixel(x, kPictureTop + 159), orange) << "speed at frame " << i + 1;
+        EXPECT_EQ(picture.pixel(x, kPictureTop + 119), green) << "engine speed at frame " << i + 1;
+        EXPECT_EQ(picture.pixel(x, kPictureTop + 2), blue) << "bit 11.0 at frame " << i + 1;
+    }
+
+    // Around the plot: the legend's colour samples above it, the scale texts beside it.
+    auto found = [&](QRgb color, int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (picture.pixel(x, y) == color)
+                    return true;
+        return false;
+    };
+    for (QRgb color : {red, green, blue, orange}) {
+        EXPECT_TRUE(found(color, 0, picture.width(), 0, kPictureTop)) << std::hex << color << " legend";
+        EXPECT_TRUE(found(color, 0, kPictureLeft, kPictureTop, kPictureTop + kPlotHeight))
+            << std::hex << color << " scale";
+    }
+    EXPECT_TRUE(found(qRgb(0, 0, 0), kPictureLeft, kPictureLeft + kPlotWidth, kPictureTop + kPlotHeight,
+                      picture.height()))
+        << "the frames under the plot";
+}
+
+TEST_F(PlotTool, ItemsByNumberOrListText) {
+    const std::string recording = Recorded(12);
+    Settings maf;
+    maf.Vozduh = 5;
+    const std::string settings = SettingsFile(maf);
+    struct Case {
+        std::string text;
+        int item;
+    };
+    const std::vector<Case> cases = {
+        {"8.А  Скорость:", 14},           {"8.а скорость", 14},      {"  8.А   СКОРОСТЬ  ", 14},
+        {"1.А  Форсунки:-(усреднён)", 1}, {"5.А  MAF в гр/сек:", 8}, {"12.7 диагностика?", 31},
+    };
+    for (const Case& c : cases) {
+        const Outcome byNumber = Dvg({"plot", recording, (dir_ / "number.png").string(), "--settings",
+                                      settings, "--channel", std::to_string(c.item)});
+        const Outcome byText = Dvg(
+            {"plot", recording, (dir_ / "text.png").string(), "--settings", settings, "--channel", c.text});
+        ASSERT_EQ(byNumber.status, 0) << byNumber.err;
+        ASSERT_EQ(byText.status, 0) << c.text << ": " << byText.err;
+        EXPECT_EQ(Slurp(dir_ / "number.png"), Slurp(dir_ / "text.png")) << c.text;
+    }
+    // The air item's text follows the units: the MAP text is unknown under MAF.
+    const Outcome map = Dvg({"plot", recording, (dir_ / "map.png").string(), "--settings", settings,
+                             "--channel", "5.А  MAP в кПа:"});
+    EXPECT_EQ(map.status, 2);
+    EXPECT_NE(map.err.find("\n  8\t5.А  MAF в гр/сек:\n"), std::string::npos) << map.err;
+}
+
+TEST_F(PlotTool, BadCallsAndUnwritableTargetsLeaveNoFile) {
+    const std::string recording = Recorded(40);
+    const std::string one = Recorded(1, "one.dvg");
+    const fs::path out = dir_ / "out.png";
+    const fs::path notAFolder = dir_ / "file";
+    std::ofstream(notAFolder) << "x";
+    fs::create_directories(dir_ / "folder.png");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+        fs::path target;
+    };
+    const std::string o = out.string();
+    const std::vector<Case> cases = {
+        {{recording, o}, 2, "нужен хотя бы один канал", out},
+        {{recording, o, "--channel", "0", "--channel", "1", "--channel", "2", "--channel", "3", "--channel",
+          "4", "--channel", "5", "--channel", "6"},
+         2,
+         "каналов не больше шести, задано: 7",
+         out},
+        {{recording, o, "--channel", "32"}, 2, "номер пункта канала вне 0...31: 32", out},
+        {{recording, o, "--channel", "100"}, 2, "вне 0...31: 100", out},
+        {{recording, o, "--channel", "-1"},
+         2,
+         "нужен номер 0...31 или текст пункта:\n  0\t1.А  Форсунки:\n",
+         out},
+        {{recording, o, "--channel", ""}, 2, "нет такого пункта", out},
+        {{recording, o, "--channel", "0", "--from", "41"},
+         2,
+         "начальный кадр 41 вне записи: кадры 1...40",
+         out},
+        {{recording, o, "--channel", "0", "--from", "0"}, 2, "--from должно быть целым числом от 1: 0", out},
+        {{recording, o, "--channel", "0", "--from", "10", "--frames", "32"},
+         2,
+         "окно из 32 кадров с кадра 10 выходит за запись (кадры 1...40): --frames 1...31",
+         out},
+        {{recording, o, "--channel", "0", "--frames", "2x"},
+         2,
+         "--frames должно быть целым числом от 1: 2x",
+         out},
+        {{recording, o, "--channel", "0", "--from", "5", "--cursor", "4"},
+         2,
+         "кадр курсора 4 вне окна: кадры 5...40",
+         out},
+        {{recording, o, "--channel", "0", "--frames", "10", "--cursor", "11"},
+         2,
+         "кадр курсора 11 вне окна: кадры 1...10",
+         out},
+        {{recording, "--channel", "0"}, 2, "нужны файл записи и имя картинки PNG", out},
+        {{recording, o, "--channel", "0", "--settings", (dir_ / "missing.ini").string()},
+         1,
+         "не удаётся прочитать файл настроек",
+         out},
+        {{(dir_ / "missing.dvg").string(), o, "--channel", "0"}, 1, "missing.dvg", out},
+        {{one, o, "--channel", "0", "--frames", "2"}, 2, "--frames 1...1", out},
+        {{recording, (notAFolder / "out.png").string(), "--channel", "0"},
+         1,
+         "Ошибка записи в файл.",
+         notAFolder / "out.png"},
+        {{recording, (dir_ / "no-folder" / "out.png").string(), "--channel", "0"},
+         1,
+         "Ошибка записи в файл.",
+         dir_ / "no-folder" / "out.png"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"plot"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = Dvg(args);
+        std::string call;
+        for (const auto& a : c.args)
+            call += " [" + a + "]";
+        EXPECT_EQ(r.status, c.status) << call << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << call << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(c.target)) << call;
+    }
+
+    // A folder or a read-only file as target: refused with the reason, left as they were.
+    const Outcome folder = Dvg({"plot", recording, (dir_ / "folder.png").string(), "--channel", "0"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("Под этим именем уже есть папка."), std::string::npos) << folder.err;
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.png"));
+    const fs::path kept = dir_ / "kept.png";
+    std::ofstream(kept, std::ios::binary) << "kept";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Outcome readOnly = Dvg({"plot", recording, kept.string(), "--channel", "0"});
+    EXPECT_EQ(readOnly.status, 1);
+    EXPECT_NE(readOnly.err.find(kReadOnlyTargetText), std::string::npos) << readOnly.err;
+    EXPECT_EQ(Slurp(kept), "kept");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_FALSE(IsAtomicTempName(entry.path().filename().string())) << entry.path();
+}
+
+TEST_F(PlotTool, OneFrameGivesTheGridAsTheWindowDoes) {
+    // N < 2: no curve, no cursor, the scale texts stay "0"; said on stderr, and still a picture.
+    const std::string one = Recorded(1, "one.dvg");
+    const std::string many = Recorded(10);
+    Settings s;
+    s.col1 = kRed;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {one}, {many, "--from", "4", "--frames", "1"}, {many, "--from", "10"}}) {
+        std::vector<std::string> call = {
+            "plot", args[0], (dir_ / "out.png").string(), "--channel", "14", "--settings", SettingsFile(s)};
+        call.insert(call.end(), args.begin() + 1, args.end());
+        const Outcome r = Dvg(call);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("в окне один кадр: кривые не рисуются"), std::string::npos) << r.err;
+        GraphPlot grid;
+        grid.DrawGrid();
+        const QImage picture = Png(dir_ / "out.png");
+        EXPECT_EQ(PlotDifference(picture, grid.Bitmap()), "") << args.size();
+    }
+}
+
+TEST_F(PlotTool, NeedsNoDisplayAndIsListedInTheHelp) {
+    // Dvg() runs without DISPLAY and asks for xcb: a command that kept the environment's platform
+    // would abort here.
+    const Outcome r = Dvg({"plot", Recorded(5), (dir_ / "out.png").string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "out.png"));
+    const Outcome help = Dvg({"--help"});
+    EXPECT_NE(help.out.find("dvg plot FILE.dvg OUT.png --channel"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The picture of dvg plot: the graph window's plot, drawn by GraphPlot exactly as the window's
+// full redraw draws it (grid, the channels' curves in the order given, the cursor), so its
+// 601 x 201 pixels are the window's own for the same frames, window, items, colours and unit
+// settings. Around it, in each channel's colour: the three scale texts of every channel (the
+// tops stacked down the left edge beside the plot's top, the bottoms beside its bottom, the
+// middles down the right edge beside its middle), and above it a legend of the channels' list
+// texts with their values at the cursor frame; below it the window's frames and the cursor frame.
+// As in the window, a channel that draws nothing (a window of one frame) keeps the scale texts
+// "0", and its value at the cursor is still shown.
+//
+// The plot stands at (kPictureLeft, kPictureTop) whatever the texts are; the picture grows to
+// the right for long texts, never over the plot. QtGui only (no widgets); the texts need a
+// QGuiApplication. One thread at a time.
+#include "recording/Frame.h"
+#include "settings/Settings.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <span>
+
+// Where the plot's pixel (0, 0) stands in the picture. The left margin holds the widest scale
+// text ("200км/ч") in the bold 13-pixel face with room to spare.
+constexpr int kPictureLeft = 80;
+constexpr int kPictureTop = 84;
+
+struct PlotChannelChoice {
+    int item = 0; // 0..31, the channel list's item
+    QColor color;
+};
+
+// The window of frames: frames S..S + N - 1 of frames (frames 1..FrameCount as elements
+// 0..FrameCount - 1), the cursor at offset c; the caller keeps it inside the recording.
+struct PlotWindow {
+    int S = 1;
+    int N = 1;
+    int c = 0;
+};
+
+// Up to six channels, drawn in the order given (a later curve lies over an earlier one).
+QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
+                   std::span<const PlotChannelChoice> channels, const Settings& settings);
