@@ -47,6 +47,9 @@ LC_ALL=C "$dvg" show "$fixtures/three-frames.dvg" >"$work/show.txt" || fail "dvg
 LC_ALL=C "$build/tool/dvg" show "$fixtures/three-frames.dvg" >"$work/show-built.txt"
 grep -q "$(printf 'Скорость:\t50 км/ч')" "$work/show.txt" || fail "dvg show output: $(head -n 12 "$work/show.txt")"
 cmp -s "$work/show.txt" "$work/show-built.txt" || fail "the packaged dvg shows other texts than the built one"
+env -u DISPLAY "$dvg" plot "$fixtures/three-frames.dvg" "$work/plot.png" --channel 0 --channel 14 >/dev/null 2>&1 ||
+    fail "dvg plot"
+[ "$(head -c 8 "$work/plot.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "dvg plot wrote no PNG"
 
 # The unpacked program with a recording, offscreen and without a real serial port. Its folder
 # belongs to the package, so the settings go to the user's config folder, also for root.
