@@ -3,53 +3,74 @@
 // "SIM" and "SIM:FILE.dvg" included), the real receiver thread reads, and the intake runs here on
 // the main thread, so the file is what the program itself would have recorded.
 //
-// Reading stops at N frames, at the store's capacity, or on Ctrl-C / SIGTERM; what was received
-// is then saved atomically. The program refuses to save a recording without reasons; a script
-// has no comment window to fill in, so the reason comes from --reason, by default one line naming
-// the tool and the port, and --help says so. Model, engine and transmission come from the Koment
-// section of the settings file (--settings), otherwise the program's first-run texts.
+// Reading stops at N frames, at the store's capacity, on any polite end of the process (Ctrl-C,
+// SIGTERM, a closed terminal: StopSignals.h) or when the receiver ends by itself; what was
+// received is then saved atomically. Nothing received is ever only in memory for long: the first
+// frame, every 20th and at least one a minute are checkpointed into OUT.dvg (a complete, valid
+// file each time), and when OUT.dvg cannot be written, the recording goes to a fallback file
+// (RecordingTarget.h) whose place is said on stderr, with exit status 1. The port is closed on
+// every way out.
+//
+// The program refuses to save a recording without reasons; a script has no comment window to fill
+// in, so the reason comes from --reason, by default one line naming the tool and the port, and
+// --help says so. Model, engine and transmission come from the Koment section of the settings
+// file (--settings), otherwise the program's first-run texts.
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/ReadingControl.h"
+#include "files/CheckpointSchedule.h"
 #include "files/RecordingFile.h"
+#include "files/RecordingTarget.h"
 #include "recording/DisplayLines.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
+#include "serial/ComPort.h"
 #include "settings/SettingsFile.h"
 #include "tool/Commands.h"
+#include "tool/StderrText.h"
+#include "tool/StopSignals.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 const Command& RecordCommand() {
     return *FindCommand("record");
 }
 
-// Set by the signal handler only; lock-free, so touching it there is async-signal-safe.
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// Why a reading ended. Each reason has its line in StopText.
+enum class StopReason {
+    FrameLimit,    // --frames N reached, or the store's capacity
+    Signal,        // StopSignals.h
+    ReceiverEnded, // the receiver gave up by itself (no high-resolution counter; its message is out)
+};
 
-extern "C" void OnStopSignal(int) {
-    stopRequested.store(true, std::memory_order_relaxed);
+std::string StopText(StopReason reason) {
+    switch (reason) {
+    case StopReason::FrameLimit:
+        return {};
+    case StopReason::Signal:
+        return std::string("dvg record: остановлено (") + StopSignal() + "), записываем принятое\n";
+    case StopReason::ReceiverEnded:
+        return "dvg record: приёмник остановился\n";
+    }
+    return {};
 }
 
 // The receiver's notify wakes the main thread; a timed wait also lets the main thread notice a
-// stop signal and refresh the elapsed time on a terminal.
+// stop signal, keep the checkpoint minute and refresh the elapsed time on a terminal.
 struct Wakeup {
     std::mutex mutex;
     std::condition_variable cv;
@@ -69,29 +90,27 @@ struct Wakeup {
     }
 };
 
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
-std::string Elapsed(std::chrono::steady_clock::duration d) {
+std::string Elapsed(SteadyClock::duration d) {
     const long s = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
     char text[32];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     return text;
 }
 
+// What the progress line shows; one field more is one member and one piece of ProgressLine.
+struct Progress {
+    int received = 0;
+    long limit = MaxFrames;
+    SteadyClock::duration elapsed{};
+};
+
 // "Кадров: 3/5  00:00:04  4.А  Частота вращ.: 850 об/м  6.А  Темпер.ОЖ(Прям.): 85,0 град.С"
-std::string ProgressLine(const FrameStore& store, int received, long limit,
-                         std::chrono::steady_clock::duration elapsed, const Settings& settings) {
-    std::string line =
-        "Кадров: " + std::to_string(received) + "/" + std::to_string(limit) + "  " + Elapsed(elapsed) + "  ";
-    if (received == 0)
+std::string ProgressLine(const Progress& p, const FrameStore& store, const Settings& settings) {
+    std::string line = "Кадров: " + std::to_string(p.received) + "/" + std::to_string(p.limit) + "  " +
+                       Elapsed(p.elapsed) + "  ";
+    if (p.received == 0)
         return line + "ждём первый кадр";
-    const DisplayText text = FrameLines(store[received], received, received, settings);
+    const DisplayText text = FrameLines(store[p.received], p.received, p.received, settings);
     return line + text.Labels[4] + " " + text.Values[4] + "  " + text.Labels[6] + " " + text.Values[6];
 }
 
@@ -143,6 +162,92 @@ bool TargetWritable(const std::string& path, std::string& error) {
     return true;
 }
 
+// The recording's way to the disk while reading and at the end: checkpoints on the schedule,
+// each into the target or else the fallback, and what the user is told when the place changes.
+class RecordingSink {
+public:
+    RecordingSink(const std::string& out, Recording attachments)
+        : target_(out, RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName()),
+          attachments_(std::move(attachments)) {}
+
+    void Restart(int64_t nowMs) { schedule_.Restart(nowMs); }
+    void CheckpointIfDue(int frames, int64_t nowMs) {
+        if (schedule_.Due(frames, nowMs))
+            schedule_.Tried(frames, nowMs, Write(frames) != WrittenTo::Nowhere);
+    }
+    WrittenTo Write(int frames) {
+        const WrittenTo to = target_.Write(RecordingFromStore(TheFrameStore, attachments_));
+        if (to != WrittenTo::Nowhere) {
+            onDisk_ = frames;
+            onDiskAt_ = to == WrittenTo::Target ? target_.Target() : target_.FallbackPath();
+        }
+        Tell(to);
+        return to;
+    }
+    const std::string& Target() const { return target_.Target(); }
+    const std::string& FallbackPath() const { return target_.FallbackPath(); }
+    // The last write that reached the disk: its frames and its file (0 and "" when none did).
+    int OnDisk() const { return onDisk_; }
+    const std::string& OnDiskAt() const { return onDiskAt_; }
+
+private:
+    // Said once per change of place, not at every checkpoint.
+    void Tell(WrittenTo to) {
+        const std::string place = to == WrittenTo::Fallback ? target_.FallbackPath() : std::string();
+        if (to == last_ && place == lastPlace_)
+            return;
+        if (to == WrittenTo::Fallback)
+            WriteMessage("\ndvg: " + target_.Target() + ": " + kWriteErrorText +
+                         "\ndvg record: запись идёт в " + place + "\n");
+        else if (to == WrittenTo::Nowhere)
+            WriteMessage("\ndvg: " + target_.Target() + ": " + kWriteErrorText +
+                         "\ndvg record: промежуточную копию записать некуда, пробуем дальше\n");
+        else if (last_ != WrittenTo::Target)
+            WriteMessage("\ndvg record: запись снова идёт в " + target_.Target() + "\n");
+        last_ = to;
+        lastPlace_ = place;
+    }
+
+    RecordingTarget target_;
+    Recording attachments_;
+    CheckpointSchedule schedule_;
+    WrittenTo last_ = WrittenTo::Target;
+    std::string lastPlace_;
+    int onDisk_ = 0;
+    std::string onDiskAt_;
+};
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
+        .count();
+}
+
+// What the end of a reading says and returns.
+int Finish(RecordingSink& sink, int received) {
+    if (received == 0) {
+        WriteMessage("dvg record: не принято ни одного кадра, файл не записан\n");
+        return kExitBadFile;
+    }
+    const std::string frames = std::to_string(received);
+    switch (sink.Write(received)) {
+    case WrittenTo::Target:
+        WriteMessage("Данные в: " + sink.Target() + ", кадров: " + frames + "\n");
+        return kExitOk;
+    case WrittenTo::Fallback:
+        WriteMessage("dvg record: файл " + sink.Target() + " не записан; запись (кадров: " + frames +
+                     ") сохранена в " + sink.FallbackPath() + "\n");
+        return kExitBadFile;
+    case WrittenTo::Nowhere:
+        break;
+    }
+    std::string text = "dvg record: запись (кадров: " + frames + ") не удалось сохранить ни в " +
+                       sink.Target() + ", ни рядом с ним, ни в папке данных, ни во временной папке";
+    if (sink.OnDisk() > 0)
+        text += "; на диске - копия первых " + std::to_string(sink.OnDisk()) + " кадров: " + sink.OnDiskAt();
+    WriteMessage(text + "\n");
+    return kExitBadFile;
+}
+
 } // namespace
 
 int RunRecord(const CommandLine& line, const ToolContext& context) {
@@ -166,64 +271,88 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         reason = it->second;
     }
     const std::string& out = line.positional[0];
+    if (out.empty())
+        return UsageError(RecordCommand(), "имя файла записи не может быть пустым");
     if (std::string error; !TargetWritable(out, error))
         return FileError(out, error);
 
+    const SettingsFileContent comment = CommentSource(context);
+    Recording attachments;
+    attachments.Reasons = {reason};
+    attachments.Marka = comment.Marka;
+    attachments.DVS = comment.DVS;
+    attachments.Transm = comment.Transm;
+    RecordingSink sink(out, std::move(attachments));
+
+    // A stop asked for during the start-up reads nothing: the port is not even opened.
+    if (StopRequested()) {
+        WriteMessage(StopText(StopReason::Signal));
+        return Finish(sink, 0);
+    }
     RegisterEcuEmulator();
     if (!ChoosePort(port->second, context.settings.DTR)) {
-        std::cerr << "dvg record: Ошибка: порт " << port->second << " не открывается\n";
+        WriteMessage("dvg record: Ошибка: порт " + port->second + " не открывается\n");
         return kExitBadFile;
     }
 
-    stopRequested.store(false);
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-
     const bool terminal = StderrIsTerminal();
-    std::cerr << "dvg record: чтение с порта " << port->second << ", Ctrl-C - остановить и сохранить\n";
+    WriteMessage("dvg record: чтение с порта " + port->second + ", Ctrl-C - остановить и сохранить\n");
 
     Wakeup wakeup;
     ReceiverLinks links;
     links.lowCP = &TheSettings.LowCP;
     links.notify = [&wakeup] { wakeup.Notify(); };
-    links.info = [](std::string_view text) { std::cerr << "\ndvg record: " << text << "\n"; };
+    links.info = [](std::string_view text) { WriteMessage("\ndvg record: " + std::string(text) + "\n"); };
 
     TheFrameStore.NextFrame = 1;
-    int received = 0;
-    const auto started = std::chrono::steady_clock::now();
+    Progress progress;
+    progress.limit = limit;
+    const auto started = SteadyClock::now();
+    sink.Restart(NowMs());
     std::string shown;
     auto show = [&] {
-        const std::string text = ProgressLine(TheFrameStore, received, limit,
-                                              std::chrono::steady_clock::now() - started, context.settings);
+        progress.elapsed = SteadyClock::now() - started;
+        const std::string text = ProgressLine(progress, TheFrameStore, context.settings);
         if (terminal) {
             if (text != shown)
-                std::cerr << "\r" << text << "\033[K" << std::flush;
+                WriteProgress("\r" + text + "\033[K");
             shown = text;
         } else
-            std::cerr << text << "\n";
+            WriteProgress(text + "\n");
     };
+    // One frame into the store, then onto the disk when due, and only then shown: once a line
+    // names frame n, frame n is on disk if it is due there.
     auto intake = [&] {
-        if (!FrameReady.Load() || received >= limit)
+        if (!FrameReady.Load() || progress.received >= limit)
             return false;
-        received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
+        progress.received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
         FrameReady = false;
+        sink.CheckpointIfDue(progress.received, NowMs());
         return true;
     };
 
+    StopReason stop = StopReason::FrameLimit;
     {
         ReceiverRunner runner;
         Idle = false;
         runner.Start(TheSettings.Adapter, std::move(links));
         if (terminal)
             show();
-        while (received < limit && !stopRequested.load(std::memory_order_relaxed)) {
+        while (progress.received < limit) {
+            if (StopRequested()) {
+                stop = StopReason::Signal;
+                break;
+            }
+            // The receiver ends by itself only when the platform has no counter (its message is out).
+            if (!runner.Running() && !FrameReady.Load()) {
+                stop = StopReason::ReceiverEnded;
+                break;
+            }
             // A signal does not end the wait: the period bounds how long a stop takes.
             wakeup.WaitFor(std::chrono::milliseconds(200));
             if (intake() || terminal)
                 show();
-            // The receiver ends by itself only when the platform has no counter (its message is out).
-            if (!runner.Running() && !FrameReady.Load())
-                break;
+            sink.CheckpointIfDue(progress.received, NowMs()); // the minute without a frame
         }
         Idle = true;
         runner.Join();
@@ -231,21 +360,10 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         if (intake())
             show();
     }
+    // The port is given back before the save: nothing of the file's fate depends on it.
+    serial::CloseCOM();
     if (terminal)
-        std::cerr << "\n";
-
-    if (received == 0) {
-        std::cerr << "dvg record: не принято ни одного кадра, файл не записан\n";
-        return kExitBadFile;
-    }
-    const SettingsFileContent comment = CommentSource(context);
-    Recording attachments;
-    attachments.Reasons = {reason};
-    attachments.Marka = comment.Marka;
-    attachments.DVS = comment.DVS;
-    attachments.Transm = comment.Transm;
-    if (!SaveRecordingFile(out, RecordingFromStore(TheFrameStore, attachments)))
-        return FileError(out, kWriteErrorText);
-    std::cerr << "Данные в: " << out << ", кадров: " << received << "\n";
-    return kExitOk;
+        WriteProgress("\n");
+    WriteMessage(StopText(stop));
+    return Finish(sink, progress.received);
 }

@@ -2,7 +2,9 @@
 // car. Options common to every command may stand anywhere on the command line; the command's own
 // options follow its name. Texts go out as UTF-8.
 #include "recording/LocaleClock.h"
+#include "serial/ComPort.h"
 #include "tool/Command.h"
+#include "tool/StopSignals.h"
 #include "tool/ToolSettings.h"
 
 #include <clocale>
@@ -38,6 +40,9 @@ int GeneralUsageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything that takes time: a recorder stopped in its first milliseconds still ends
+    // through its own exit path (the port closed, what it has saved).
+    InstallStopSignals();
     // The decimal separator of value texts comes from the user's locale, as in the program.
     std::setlocale(LC_ALL, "");
 
@@ -125,5 +130,13 @@ int main(int argc, char** argv) {
     }
     // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
     TheSettings = context.settings;
-    return command->run(line, context);
+    // Only the recorder has something to save; every other command ends at a signal as usual.
+    if (std::string_view(command->name) != "record")
+        ReleaseStopSignals();
+    const int status = command->run(line, context);
+    // Every command that opened a port gives it back: an exclusive tty left behind refuses every
+    // later open until it is re-created.
+    serial::CloseCOM();
+    StopHandled();
+    return status;
 }
