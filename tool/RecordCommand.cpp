@@ -170,18 +170,24 @@ public:
         : target_(out, RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName()),
           attachments_(std::move(attachments)) {}
 
+    // A terminal's progress line is rewritten in place: a message starts on a line of its own.
+    void SetTerminal(bool terminal) { lineBreak_ = terminal ? "\n" : ""; }
+
     void Restart(int64_t nowMs) { schedule_.Restart(nowMs); }
     void CheckpointIfDue(int frames, int64_t nowMs) {
-        if (schedule_.Due(frames, nowMs))
-            schedule_.Tried(frames, nowMs, Write(frames) != WrittenTo::Nowhere);
+        if (schedule_.Due(frames, nowMs)) {
+            const WrittenTo to = Write(frames);
+            schedule_.Tried(frames, nowMs, to != WrittenTo::Nowhere);
+            Tell(to);
+        }
     }
+    // The final save says its result itself (Finish).
     WrittenTo Write(int frames) {
         const WrittenTo to = target_.Write(RecordingFromStore(TheFrameStore, attachments_));
         if (to != WrittenTo::Nowhere) {
             onDisk_ = frames;
             onDiskAt_ = to == WrittenTo::Target ? target_.Target() : target_.FallbackPath();
         }
-        Tell(to);
         return to;
     }
     const std::string& Target() const { return target_.Target(); }
@@ -215,6 +221,7 @@ private:
     std::string lastPlace_;
     int onDisk_ = 0;
     std::string onDiskAt_;
+    std::string lineBreak_;
 };
 
 int64_t NowMs() {
@@ -229,18 +236,19 @@ int Finish(RecordingSink& sink, int received) {
         return kExitBadFile;
     }
     const std::string frames = std::to_string(received);
+    const std::string failed = "dvg: " + sink.Target() + ": " + kWriteErrorText + "\n";
     switch (sink.Write(received)) {
     case WrittenTo::Target:
         WriteMessage("Данные в: " + sink.Target() + ", кадров: " + frames + "\n");
         return kExitOk;
     case WrittenTo::Fallback:
-        WriteMessage("dvg record: файл " + sink.Target() + " не записан; запись (кадров: " + frames +
+        WriteMessage(failed + "dvg record: файл " + sink.Target() + " не записан; запись (кадров: " + frames +
                      ") сохранена в " + sink.FallbackPath() + "\n");
         return kExitBadFile;
     case WrittenTo::Nowhere:
         break;
     }
-    std::string text = "dvg record: запись (кадров: " + frames + ") не удалось сохранить ни в " +
+    std::string text = failed + "dvg record: запись (кадров: " + frames + ") не удалось сохранить ни в " +
                        sink.Target() + ", ни рядом с ним, ни в папке данных, ни во временной папке";
     if (sink.OnDisk() > 0)
         text += "; на диске - копия первых " + std::to_string(sink.OnDisk()) + " кадров: " + sink.OnDiskAt();
@@ -296,6 +304,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     }
 
     const bool terminal = StderrIsTerminal();
+    sink.SetTerminal(terminal);
     WriteMessage("dvg record: чтение с порта " + port->second + ", Ctrl-C - остановить и сохранить\n");
 
     Wakeup wakeup;
