@@ -24,6 +24,7 @@ std::string RecoveryCopy::DefaultPath() {
 void RecoveryCopy::ReadingStarted(int64_t nowMs) {
     Remove();
     following_ = true;
+    copyLoaded_ = false;
     taken_ = 0;
     schedule_.Restart(nowMs);
 }
@@ -44,15 +45,19 @@ void RecoveryCopy::ReadingStopped(const FrameStore& store, const std::function<R
         Write(store, attachments, nowMs);
 }
 
-void RecoveryCopy::Saved() {
-    if (!following_)
+void RecoveryCopy::Saved(const std::string& path) {
+    std::error_code ec;
+    if ((!following_ && !copyLoaded_) || std::filesystem::equivalent(PathOf(path), PathOf(path_), ec))
         return;
     Remove();
     following_ = false;
+    copyLoaded_ = false;
 }
 
-void RecoveryCopy::Released() {
+void RecoveryCopy::Loaded(const std::string& path) {
     following_ = false;
+    std::error_code ec;
+    copyLoaded_ = !path_.empty() && std::filesystem::equivalent(PathOf(path), PathOf(path_), ec);
 }
 
 bool RecoveryCopy::Exists() const {

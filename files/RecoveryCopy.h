@@ -7,7 +7,8 @@
 // it with the normal load.
 //
 // The copy follows one reading: from its start until it is saved, or until the store holds
-// something else (a load). A copy that is no longer followed stays on disk untouched.
+// something else (a load). A copy that is no longer followed stays on disk untouched, until the
+// copy itself is loaded and saved, or a new reading starts.
 //
 // A write that fails is not reported (the reading itself goes on); it is tried again by the
 // schedule. Times are milliseconds of a monotonic clock the caller reads. Window thread only.
@@ -35,10 +36,13 @@ public:
     // Reading has stopped: frames not yet in the copy are written now.
     void ReadingStopped(const FrameStore& store, const std::function<Recording()>& attachments,
                         int64_t nowMs);
-    // The followed reading was saved as a recording file: the copy is removed.
-    void Saved();
-    // The store no longer holds the followed reading (a load replaced it): the copy stays as is.
-    void Released();
+    // The recording in the store was saved as the recording file at path: when it is the
+    // followed reading or the copy itself, loaded again, the copy is removed (a save over the
+    // copy's own file changes nothing).
+    void Saved(const std::string& path);
+    // A load replaced the store's recording with the file at path: the copy stays on disk as it
+    // is, and is no longer followed; when path is the copy itself, its next save removes it.
+    void Loaded(const std::string& path);
 
     bool Following() const { return following_; }
     const std::string& Path() const { return path_; }
@@ -51,6 +55,7 @@ private:
 
     std::string path_;
     bool following_ = false;
-    int taken_ = 0; // frames of the followed reading taken so far
+    bool copyLoaded_ = false; // the store holds the copy, loaded from its file
+    int taken_ = 0;           // frames of the followed reading taken so far
     CheckpointSchedule schedule_;
 };

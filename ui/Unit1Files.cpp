@@ -118,7 +118,7 @@ void TForm1::SaveRecording() {
     }
     // Only a recording file can be loaded again: after a table export the copy is still needed.
     if (!table)
-        recovery_.Saved();
+        recovery_.Saved(NativePath(path));
     Edit1->setText(QStringLiteral("Данные в: ") + BareName(path));
 }
 
@@ -156,7 +156,7 @@ void TForm1::LoadRecording(const QString& path) {
         return;
     }
     // The store holds another recording now; the copy of the reading stays on disk as it is.
-    recovery_.Released();
+    recovery_.Loaded(NativePath(name));
     const std::array<QTextEdit*, 3> samples{Memo3, Memo4, Memo5};
     for (size_t k = 0; k < 3; ++k) {
         QStringList rows = ToQt(r.Samples[k]);

@@ -271,7 +271,7 @@ TEST_F(Recovery, FollowsAReadingUntilItIsSaved) {
     copy_.ReadingStopped(store_, attachments_, now_);
     EXPECT_EQ(FramesIn(copy_.Path()), 46u) << "a stop writes what came since";
     EXPECT_EQ(LoadRecordingFile(copy_.Path()).Value.Marka, "Королла") << "a normal recording file";
-    copy_.Saved();
+    copy_.Saved(P("run.dvg"));
     EXPECT_FALSE(copy_.Exists());
     EXPECT_FALSE(copy_.Following());
 }
@@ -283,13 +283,24 @@ TEST_F(Recovery, NewReadingRemovesTheOldCopyALoadKeepsIt) {
     copy_.ReadingStopped(store_, attachments_, now_);
     ASSERT_EQ(FramesIn(copy_.Path()), 3u);
 
-    copy_.Released(); // a load put another recording into the store
+    copy_.Loaded(P("other.dvg")); // a load put another recording into the store
     Take(1);
     copy_.ReadingStopped(store_, attachments_, now_);
-    copy_.Saved(); // the loaded recording saved: the copy of the reading is not its business
+    copy_.Saved(P("other.dvg")); // the loaded recording saved: the copy of the reading is not its business
     ASSERT_TRUE(copy_.Exists());
     EXPECT_EQ(FramesIn(copy_.Path()), 3u);
 
+    copy_.Loaded(copy_.Path()); // the copy itself, opened with the normal load
+    ASSERT_TRUE(copy_.Exists());
+    copy_.Saved(copy_.Path()); // saved over itself: still the copy
+    ASSERT_TRUE(copy_.Exists());
+    copy_.Saved(P("rescued.dvg"));
+    EXPECT_FALSE(copy_.Exists()) << "the copy, saved under a name of the user's, is no longer needed";
+
+    store_.NextFrame = 1;
+    copy_.ReadingStarted(now_);
+    Take(1);
+    copy_.Loaded(P("other.dvg"));
     store_.NextFrame = 1;
     copy_.ReadingStarted(now_);
     EXPECT_FALSE(copy_.Exists()) << "the user started a new reading";

@@ -139,6 +139,15 @@ TEST_F(RecoveryTest, NextStartNamesTheCopyOnceAndItOpensWithTheNormalLoad) {
     Form1->N2->trigger();
     EXPECT_EQ(TheFrameStore.FrameCount, 4);
     EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Данные из: recovery.dvg"));
+
+    // Saved under a name of the user's, the copy has done its work.
+    Form6->SetReasons({QStringLiteral("после сбоя")});
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("rescued"), 1});
+    Form1->N3->trigger();
+    EXPECT_EQ(Form1->Edit1->text(), QStringLiteral("Данные в: rescued.dvg"));
+    EXPECT_EQ(FramesInCopy(), -1);
+    Form1->AnnounceRecovery();
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing to name any more";
 }
 
 TEST_F(RecoveryTest, NoCopyNoMessage) {
