@@ -202,14 +202,13 @@ private:
         const std::string place = to == WrittenTo::Fallback ? target_.FallbackPath() : std::string();
         if (to == last_ && place == lastPlace_)
             return;
+        const std::string failed = lineBreak_ + "dvg: " + target_.Target() + ": " + kWriteErrorText + "\n";
         if (to == WrittenTo::Fallback)
-            WriteMessage("\ndvg: " + target_.Target() + ": " + kWriteErrorText +
-                         "\ndvg record: запись идёт в " + place + "\n");
+            WriteMessage(failed + "dvg record: запись идёт в " + place + "\n");
         else if (to == WrittenTo::Nowhere)
-            WriteMessage("\ndvg: " + target_.Target() + ": " + kWriteErrorText +
-                         "\ndvg record: промежуточную копию записать некуда, пробуем дальше\n");
+            WriteMessage(failed + "dvg record: промежуточную копию записать некуда, пробуем дальше\n");
         else if (last_ != WrittenTo::Target)
-            WriteMessage("\ndvg record: запись снова идёт в " + target_.Target() + "\n");
+            WriteMessage(lineBreak_ + "dvg record: запись снова идёт в " + target_.Target() + "\n");
         last_ = to;
         lastPlace_ = place;
     }
