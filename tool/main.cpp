@@ -130,13 +130,18 @@ int main(int argc, char** argv) {
     }
     // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
     TheSettings = context.settings;
-    // Only the recorder has something to save; every other command ends at a signal as usual.
-    if (std::string_view(command->name) != "record")
+    // The recorder's stop and save is its answer to a signal. The timing check, which holds a port
+    // for about a second, gives the port back first and then ends by the signal; every other
+    // command ends at a signal as usual.
+    const std::string_view name = command->name;
+    if (name != "record" && name != "timing")
         ReleaseStopSignals();
     const int status = command->run(line, context);
     // Every command that opened a port gives it back: an exclusive tty left behind refuses every
     // later open until it is re-created.
     serial::CloseCOM();
     StopHandled();
+    if (name == "timing")
+        ReleaseStopSignals();
     return status;
 }

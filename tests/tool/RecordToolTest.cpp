@@ -585,6 +585,18 @@ TEST_F(PortGivenBack, AfterASignalAfterNoFramesAndAfterTheTimingCheck) {
     Outcome t = Dvg({"timing", "--port", "COM33"});
     EXPECT_EQ(t.status, 0) << t.err;
     EXPECT_FALSE(StillExclusive()) << "the timing check left the port exclusive";
+
+    // A signal during the check, while the port is held: the port first, then the signal's own end.
+    auto c = Start({"timing", "--port", "COM33"});
+    ASSERT_TRUE(c->Started());
+    const auto bound = Clock::now() + kBound;
+    bool held = false;
+    while (!held && Clock::now() < bound)
+        held = StillExclusive(); // the check holds the port for about a second
+    ASSERT_TRUE(held) << "the timing check never held the port";
+    ASSERT_EQ(kill(c->Pid(), SIGTERM), 0);
+    EXPECT_EQ(c->Finish(bound), 128 + SIGTERM) << c->Err();
+    EXPECT_FALSE(StillExclusive()) << "a signal during the timing check left the port exclusive";
 }
 
 } // namespace
