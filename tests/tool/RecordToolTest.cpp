@@ -599,4 +599,25 @@ TEST_F(PortGivenBack, AfterASignalAfterNoFramesAndAfterTheTimingCheck) {
     EXPECT_FALSE(StillExclusive()) << "a signal during the timing check left the port exclusive";
 }
 
+TEST_F(PortGivenBack, ClosedStderrNeverBecomesThePort) {
+    // With descriptor 2 closed, the port's open would get it, and every message would go out on
+    // the serial line to the adapter.
+    Launch launch;
+    launch.stderrClosed = true;
+    auto p = Start({"record", "--port", "COM33", (dir_ / "pty.dvg").string()}, launch);
+    ASSERT_TRUE(p->Started());
+    const auto bound = Clock::now() + kBound;
+    bool held = false;
+    while (!held && Clock::now() < bound)
+        held = StillExclusive();
+    ASSERT_TRUE(held);
+    ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
+    EXPECT_EQ(p->Finish(bound), 1);
+    char buf[256];
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = read(master_, buf, sizeof buf);
+    EXPECT_LE(n, 0) << "the line got: " << std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
 } // namespace
