@@ -17,21 +17,17 @@
 // file (--settings), otherwise the program's first-run texts.
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/ReadingControl.h"
-#include "files/CheckpointSchedule.h"
-#include "files/RecordingFile.h"
-#include "files/RecordingTarget.h"
-#include "recording/DisplayLines.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"
 #include "settings/SettingsFile.h"
 #include "tool/Commands.h"
+#include "tool/RecordSession.h"
 #include "tool/StderrText.h"
 #include "tool/StopSignals.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -48,25 +44,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 const Command& RecordCommand() {
     return *FindCommand("record");
-}
-
-// Why a reading ended. Each reason has its line in StopText.
-enum class StopReason {
-    FrameLimit,    // --frames N reached, or the store's capacity
-    Signal,        // StopSignals.h
-    ReceiverEnded, // the receiver gave up by itself (no high-resolution counter; its message is out)
-};
-
-std::string StopText(StopReason reason) {
-    switch (reason) {
-    case StopReason::FrameLimit:
-        return {};
-    case StopReason::Signal:
-        return std::string("dvg record: остановлено (") + StopSignal() + "), записываем принятое\n";
-    case StopReason::ReceiverEnded:
-        return "dvg record: приёмник остановился\n";
-    }
-    return {};
 }
 
 // The receiver's notify wakes the main thread; a timed wait also lets the main thread notice a
@@ -89,30 +66,6 @@ struct Wakeup {
         pending = false;
     }
 };
-
-std::string Elapsed(SteadyClock::duration d) {
-    const long s = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return text;
-}
-
-// What the progress line shows; one field more is one member and one piece of ProgressLine.
-struct Progress {
-    int received = 0;
-    long limit = MaxFrames;
-    SteadyClock::duration elapsed{};
-};
-
-// "Кадров: 3/5  00:00:04  4.А  Частота вращ.: 850 об/м  6.А  Темпер.ОЖ(Прям.): 85,0 град.С"
-std::string ProgressLine(const Progress& p, const FrameStore& store, const Settings& settings) {
-    std::string line = "Кадров: " + std::to_string(p.received) + "/" + std::to_string(p.limit) + "  " +
-                       Elapsed(p.elapsed) + "  ";
-    if (p.received == 0)
-        return line + "ждём первый кадр";
-    const DisplayText text = FrameLines(store[p.received], p.received, p.received, settings);
-    return line + text.Labels[4] + " " + text.Values[4] + "  " + text.Labels[6] + " " + text.Values[6];
-}
 
 // Read once more for the comment fields; the settings themselves came through ToolContext.
 // Never written back.
@@ -162,97 +115,9 @@ bool TargetWritable(const std::string& path, std::string& error) {
     return true;
 }
 
-// The recording's way to the disk while reading and at the end: checkpoints on the schedule,
-// each into the target or else the fallback, and what the user is told when the place changes.
-class RecordingSink {
-public:
-    RecordingSink(const std::string& out, Recording attachments)
-        : target_(out, RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName()),
-          attachments_(std::move(attachments)) {}
-
-    // A terminal's progress line is rewritten in place: a message starts on a line of its own.
-    void SetTerminal(bool terminal) { lineBreak_ = terminal ? "\n" : ""; }
-
-    void Restart(int64_t nowMs) { schedule_.Restart(nowMs); }
-    void CheckpointIfDue(int frames, int64_t nowMs) {
-        if (schedule_.Due(frames, nowMs)) {
-            const WrittenTo to = Write(frames);
-            schedule_.Tried(frames, nowMs, to != WrittenTo::Nowhere);
-            Tell(to);
-        }
-    }
-    // The final save says its result itself (Finish).
-    WrittenTo Write(int frames) {
-        const WrittenTo to = target_.Write(RecordingFromStore(TheFrameStore, attachments_));
-        if (to != WrittenTo::Nowhere) {
-            onDisk_ = frames;
-            onDiskAt_ = to == WrittenTo::Target ? target_.Target() : target_.FallbackPath();
-        }
-        return to;
-    }
-    const std::string& Target() const { return target_.Target(); }
-    const std::string& FallbackPath() const { return target_.FallbackPath(); }
-    // The last write that reached the disk: its frames and its file (0 and "" when none did).
-    int OnDisk() const { return onDisk_; }
-    const std::string& OnDiskAt() const { return onDiskAt_; }
-
-private:
-    // Said once per change of place, not at every checkpoint.
-    void Tell(WrittenTo to) {
-        const std::string place = to == WrittenTo::Fallback ? target_.FallbackPath() : std::string();
-        if (to == last_ && place == lastPlace_)
-            return;
-        const std::string failed = lineBreak_ + "dvg: " + target_.Target() + ": " + kWriteErrorText + "\n";
-        if (to == WrittenTo::Fallback)
-            WriteMessage(failed + "dvg record: запись идёт в " + place + "\n");
-        else if (to == WrittenTo::Nowhere)
-            WriteMessage(failed + "dvg record: промежуточную копию записать некуда, пробуем дальше\n");
-        else if (last_ != WrittenTo::Target)
-            WriteMessage(lineBreak_ + "dvg record: запись снова идёт в " + target_.Target() + "\n");
-        last_ = to;
-        lastPlace_ = place;
-    }
-
-    RecordingTarget target_;
-    Recording attachments_;
-    CheckpointSchedule schedule_;
-    WrittenTo last_ = WrittenTo::Target;
-    std::string lastPlace_;
-    int onDisk_ = 0;
-    std::string onDiskAt_;
-    std::string lineBreak_;
-};
-
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
         .count();
-}
-
-// What the end of a reading says and returns.
-int Finish(RecordingSink& sink, int received) {
-    if (received == 0) {
-        WriteMessage("dvg record: не принято ни одного кадра, файл не записан\n");
-        return kExitBadFile;
-    }
-    const std::string frames = std::to_string(received);
-    const std::string failed = "dvg: " + sink.Target() + ": " + kWriteErrorText + "\n";
-    switch (sink.Write(received)) {
-    case WrittenTo::Target:
-        WriteMessage("Данные в: " + sink.Target() + ", кадров: " + frames + "\n");
-        return kExitOk;
-    case WrittenTo::Fallback:
-        WriteMessage(failed + "dvg record: файл " + sink.Target() + " не записан; запись (кадров: " + frames +
-                     ") сохранена в " + sink.FallbackPath() + "\n");
-        return kExitBadFile;
-    case WrittenTo::Nowhere:
-        break;
-    }
-    std::string text = failed + "dvg record: запись (кадров: " + frames + ") не удалось сохранить ни в " +
-                       sink.Target() + ", ни рядом с ним, ни в папке данных, ни во временной папке";
-    if (sink.OnDisk() > 0)
-        text += "; на диске - копия первых " + std::to_string(sink.OnDisk()) + " кадров: " + sink.OnDiskAt();
-    WriteMessage(text + "\n");
-    return kExitBadFile;
 }
 
 } // namespace
@@ -289,21 +154,18 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     attachments.Marka = comment.Marka;
     attachments.DVS = comment.DVS;
     attachments.Transm = comment.Transm;
-    RecordingSink sink(out, std::move(attachments));
+    const RecordOutput output{WriteProgress, WriteMessage};
+    RecordSession session(out, std::move(attachments), limit, context.settings, StderrIsTerminal(), output,
+                          RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName());
 
     // A stop asked for during the start-up reads nothing: the port is not even opened.
-    if (StopRequested()) {
-        WriteMessage(StopText(StopReason::Signal));
-        return Finish(sink, 0);
-    }
+    if (StopRequested())
+        return session.Finish(StopReason::Signal);
     RegisterEcuEmulator();
     if (!ChoosePort(port->second, context.settings.DTR)) {
         WriteMessage("dvg record: Ошибка: порт " + port->second + " не открывается\n");
         return kExitBadFile;
     }
-
-    const bool terminal = StderrIsTerminal();
-    sink.SetTerminal(terminal);
     WriteMessage("dvg record: чтение с порта " + port->second + ", Ctrl-C - остановить и сохранить\n");
 
     Wakeup wakeup;
@@ -312,41 +174,13 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     links.notify = [&wakeup] { wakeup.Notify(); };
     links.info = [](std::string_view text) { WriteMessage("\ndvg record: " + std::string(text) + "\n"); };
 
-    TheFrameStore.NextFrame = 1;
-    Progress progress;
-    progress.limit = limit;
-    const auto started = SteadyClock::now();
-    sink.Restart(NowMs());
-    std::string shown;
-    auto show = [&] {
-        progress.elapsed = SteadyClock::now() - started;
-        const std::string text = ProgressLine(progress, TheFrameStore, context.settings);
-        if (terminal) {
-            if (text != shown)
-                WriteProgress("\r" + text + "\033[K");
-            shown = text;
-        } else
-            WriteProgress(text + "\n");
-    };
-    // One frame into the store, then onto the disk when due, and only then shown: once a line
-    // names frame n, frame n is on disk if it is due there.
-    auto intake = [&] {
-        if (!FrameReady.Load() || progress.received >= limit)
-            return false;
-        progress.received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
-        FrameReady = false;
-        sink.CheckpointIfDue(progress.received, NowMs());
-        return true;
-    };
-
     StopReason stop = StopReason::FrameLimit;
     {
         ReceiverRunner runner;
         Idle = false;
         runner.Start(TheSettings.Adapter, std::move(links));
-        if (terminal)
-            show();
-        while (progress.received < limit) {
+        session.Begin(NowMs());
+        while (!session.Full()) {
             if (StopRequested()) {
                 stop = StopReason::Signal;
                 break;
@@ -358,20 +192,14 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
             }
             // A signal does not end the wait: the period bounds how long a stop takes.
             wakeup.WaitFor(std::chrono::milliseconds(200));
-            if (intake() || terminal)
-                show();
-            sink.CheckpointIfDue(progress.received, NowMs()); // the minute without a frame
+            session.Step(NowMs(), LocalNow(), RxBuffer, FrameReady);
         }
         Idle = true;
         runner.Join();
         // A frame handed over just before the stop is kept, as the program's save waits for it.
-        if (intake())
-            show();
+        session.Step(NowMs(), LocalNow(), RxBuffer, FrameReady);
     }
     // The port is given back before the save: nothing of the file's fate depends on it.
     serial::CloseCOM();
-    if (terminal)
-        WriteProgress("\n");
-    WriteMessage(StopText(stop));
-    return Finish(sink, progress.received);
+    return session.Finish(stop);
 }
