@@ -1,5 +1,6 @@
 // The recovery copy under a real kill: a process takes frames into it as fast as it can and is
-// killed with SIGKILL at some moment after frame K; the copy must then load as a complete
+// killed with SIGKILL at some moment after frame K (up to a few hundred frames: every checkpoint
+// is flushed to disk, and a test must not flood the disk of a machine that runs real-time tests); the copy must then load as a complete
 // recording holding at least the last checkpoint before K (the first frame, then every 20th).
 #include "files/CheckpointSchedule.h"
 #include "files/RecordingFile.h"
@@ -32,7 +33,7 @@ bool RunAndKill(const fs::path& copy, int killAfter) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::string path = copy.string(), frames = "2000", program = DVG_RECOVERY_WRITER;
+    std::string path = copy.string(), frames = "400", program = DVG_RECOVERY_WRITER;
     char* argv[] = {program.data(), path.data(), frames.data(), nullptr};
     pid_t pid = -1;
     const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
@@ -63,7 +64,7 @@ bool RunAndKill(const fs::path& copy, int killAfter) {
 TEST(RecoveryCopyKilled, LoadsWithEveryCheckpointBeforeTheKill) {
     const fs::path dir = fs::temp_directory_path() / ("dvg-recovery-kill-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    for (int killAfter : {1, 2, 20, 21, 45, 300, 1999}) {
+    for (int killAfter : {1, 2, 20, 21, 45, 300}) {
         SCOPED_TRACE("killed after frame " + std::to_string(killAfter));
         const fs::path copy = dir / "Dvigatron" / "recovery.dvg";
         ASSERT_TRUE(RunAndKill(copy, killAfter));
