@@ -1,7 +1,8 @@
 // The recovery copy under a real kill: a process takes frames into it as fast as it can and is
-// killed with SIGKILL at some moment after frame K (up to a few hundred frames: every checkpoint
-// is flushed to disk, and a test must not flood the disk of a machine that runs real-time tests); the copy must then load as a complete
+// killed with SIGKILL at some moment after frame K; the copy must then load as a complete
 // recording holding at least the last checkpoint before K (the first frame, then every 20th).
+// K stays within a few hundred frames: every checkpoint is flushed to disk, and the test must not
+// flood the disk of a machine that runs real-time tests.
 #include "files/CheckpointSchedule.h"
 #include "files/RecordingFile.h"
 
