@@ -6,20 +6,86 @@
 // in the order TForm1, TForm3 ... TForm9 (the main window lists the ports, the settings window
 // reads the settings file), the main window shown, FrameReady raised once so that the intake
 // takes the empty frame 1, then the event loop. The main window's close is the program's end.
+//
+// A polite end from outside (SIGTERM, a closed session's SIGHUP, Ctrl-C in the starting terminal)
+// runs the same close: reading stops, the recovery copy gets the last frames, the settings are
+// written and the port is given back. The handlers go in before anything else; a signal that
+// was ignored when the program started stays ignored.
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/RxFrame.h"
+#include "serial/ComPort.h"
 #include "ui/Forms.h"
 #include "ui/ProgramStart.h"
 #include "ui/Unit1.h"
-#include "QuitOnSignal.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
+#ifndef _WIN32
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The handler only writes a byte; the event loop reads it and closes the main window.
+int stopPipe[2] = {-1, -1};
+
+extern "C" void OnStopSignal(int) {
+    const char byte = 1;
+    const ssize_t ignored = write(stopPipe[1], &byte, 1);
+    (void)ignored;
+}
+
+void CatchStopSignals() {
+    if (pipe(stopPipe) != 0)
+        return;
+    for (int fd : stopPipe)
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(stopPipe[1], F_SETFL, O_NONBLOCK);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(sig, &sa, nullptr);
+        sigaddset(&stops, sig);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+void CloseOnStopSignal(QObject* parent) {
+    if (stopPipe[0] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        char bytes[16];
+        const ssize_t ignored = read(stopPipe[0], bytes, sizeof bytes);
+        (void)ignored;
+        if (Form1)
+            Form1->close();
+    });
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    CatchStopSignals();
+#endif
     if (const auto message = MissingDisplayMessage(CurrentDisplayEnvironment(argc, argv))) {
         std::fputs(message->c_str(), stderr);
         return 1;
@@ -34,10 +100,15 @@ int main(int argc, char** argv) {
     RegisterEcuEmulator();
     CreateForms(QApplication::arguments().mid(1));
     Form1->show();
-    QuitOnSignal([] { Form1->close(); });
     FrameReady = true;
     Form1->NotifyFrameReady();
+#ifndef _WIN32
+    CloseOnStopSignal(&app);
+#endif
+    // Once the window is up: a reading that was never saved is named to the user.
+    QTimer::singleShot(0, Form1, [] { Form1->AnnounceRecovery(); });
     const int result = QApplication::exec();
     DestroyForms();
+    serial::CloseCOM(); // the main window's close has done it already; this covers any other end
     return result;
 }

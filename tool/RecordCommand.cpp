@@ -3,56 +3,54 @@
 // "SIM" and "SIM:FILE.dvg" included), the real receiver thread reads, and the intake runs here on
 // the main thread, so the file is what the program itself would have recorded.
 //
-// Reading stops at N frames, at the store's capacity, on Ctrl-C / SIGTERM, or when the port is
-// lost (its status reads keep failing: exit 1 after the save); what was received is then saved
-// atomically. Suspect frames (RxFrame::Faults) are stored as received and counted in the
-// progress line and the summary. The program refuses to save a recording without reasons; a script
-// has no comment window to fill in, so the reason comes from --reason, by default one line naming
-// the tool and the port, and --help says so. Model, engine and transmission come from the Koment
-// section of the settings file (--settings), otherwise the program's first-run texts.
+// Reading stops at N frames, at the store's capacity, on any polite end of the process (Ctrl-C,
+// SIGTERM, a closed terminal: StopSignals.h), when the port is lost (its status reads keep
+// failing: exit 1 after the save) or when the receiver ends by itself; what was received is then
+// saved atomically. Nothing received is ever only in memory for long: the first frame, every 20th
+// and at least one a minute are checkpointed into OUT.dvg (a complete, valid file each time), and
+// when OUT.dvg cannot be written, the recording goes to a fallback file (RecordingTarget.h) whose
+// place is said on stderr, with exit status 1. Suspect frames (RxFrame::Faults) are stored as
+// received and counted in the progress line and the summary. The port is closed on every way out.
+//
+// The program refuses to save a recording without reasons; a script has no comment window to fill
+// in, so the reason comes from --reason, by default one line naming the tool and the port, and
+// --help says so. Model, engine and transmission come from the Koment section of the settings
+// file (--settings), otherwise the program's first-run texts.
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/ReadingControl.h"
-#include "files/RecordingFile.h"
-#include "recording/DisplayLines.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
+#include "serial/ComPort.h"
 #include "settings/SettingsFile.h"
 #include "textio/Utf8Path.h"
 #include "tool/Commands.h"
+#include "tool/RecordSession.h"
+#include "tool/StderrText.h"
+#include "tool/StopSignals.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 const Command& RecordCommand() {
     return *FindCommand("record");
 }
 
-// Set by the signal handler only; lock-free, so touching it there is async-signal-safe.
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnStopSignal(int) {
-    stopRequested.store(true, std::memory_order_relaxed);
-}
-
 // The receiver's notify wakes the main thread; a timed wait also lets the main thread notice a
-// stop signal and refresh the elapsed time on a terminal.
+// stop signal, keep the checkpoint minute and refresh the elapsed time on a terminal.
 struct Wakeup {
     std::mutex mutex;
     std::condition_variable cv;
@@ -71,32 +69,6 @@ struct Wakeup {
         pending = false;
     }
 };
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
-std::string Elapsed(std::chrono::steady_clock::duration d) {
-    const long s = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(d).count());
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    return text;
-}
-
-// "Кадров: 3/5  00:00:04  4.А  Частота вращ.: 850 об/м  6.А  Темпер.ОЖ(Прям.): 85,0 град.С"
-std::string ProgressLine(const FrameStore& store, int received, long limit,
-                         std::chrono::steady_clock::duration elapsed, const Settings& settings) {
-    std::string line =
-        "Кадров: " + std::to_string(received) + "/" + std::to_string(limit) + "  " + Elapsed(elapsed) + "  ";
-    if (received == 0)
-        return line + "ждём первый кадр";
-    const DisplayText text = FrameLines(store[received], received, received, settings);
-    return line + text.Labels[4] + " " + text.Values[4] + "  " + text.Labels[6] + " " + text.Values[6];
-}
 
 // Read once more for the comment fields; the settings themselves came through ToolContext.
 // Never written back.
@@ -146,6 +118,11 @@ bool TargetWritable(const std::string& path, std::string& error) {
     return true;
 }
 
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 int RunRecord(const CommandLine& line, const ToolContext& context) {
@@ -169,27 +146,36 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         reason = it->second;
     }
     const std::string& out = line.positional[0];
+    if (out.empty())
+        return UsageError(RecordCommand(), "имя файла записи не может быть пустым");
     if (std::string error; !TargetWritable(out, error))
         return FileError(out, error);
 
+    const SettingsFileContent comment = CommentSource(context);
+    Recording attachments;
+    attachments.Reasons = {reason};
+    attachments.Marka = comment.Marka;
+    attachments.DVS = comment.DVS;
+    attachments.Transm = comment.Transm;
+    const RecordOutput output{WriteProgress, WriteMessage};
+    RecordSession session(out, std::move(attachments), limit, context.settings, StderrIsTerminal(), output,
+                          RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName());
+
+    // A stop asked for during the start-up reads nothing: the port is not even opened.
+    if (StopRequested())
+        return session.Finish(StopReason::Signal);
     RegisterEcuEmulator();
     if (!ChoosePort(port->second, context.settings.DTR)) {
-        std::cerr << "dvg record: Ошибка: порт " << port->second << " не открывается\n";
+        WriteMessage("dvg record: Ошибка: порт " + port->second + " не открывается\n");
         return kExitBadFile;
     }
-
-    stopRequested.store(false);
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-
-    const bool terminal = StderrIsTerminal();
-    std::cerr << "dvg record: чтение с порта " << port->second << ", Ctrl-C - остановить и сохранить\n";
+    WriteMessage("dvg record: чтение с порта " + port->second + ", Ctrl-C - остановить и сохранить\n");
 
     Wakeup wakeup;
     ReceiverLinks links;
     links.lowCP = &TheSettings.LowCP;
     links.notify = [&wakeup] { wakeup.Notify(); };
-    links.info = [](std::string_view text) { std::cerr << "\ndvg record: " << text << "\n"; };
+    links.info = [](std::string_view text) { WriteMessage("\ndvg record: " + std::string(text) + "\n"); };
     // A vanished adapter ends the reading; what was received is saved as after a stop.
     std::atomic<bool> portLost{false};
     links.portLost = [&portLost, &wakeup](bool lost) {
@@ -199,74 +185,36 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         }
     };
 
-    TheFrameStore.NextFrame = 1;
-    int received = 0;
-    int suspect = 0; // frames the receiver doubts, stored as received all the same
-    const auto started = std::chrono::steady_clock::now();
-    std::string shown;
-    auto show = [&] {
-        const std::string text =
-            ProgressLine(TheFrameStore, received, limit, std::chrono::steady_clock::now() - started,
-                         context.settings) +
-            (suspect > 0 ? "  Сбойных кадров: " + std::to_string(suspect) : std::string());
-        if (terminal) {
-            if (text != shown)
-                std::cerr << "\r" << text << "\033[K" << std::flush;
-            shown = text;
-        } else
-            std::cerr << text << "\n";
-    };
-    auto intake = [&] {
-        if (!FrameReady.Load() || received >= limit)
-            return false;
-        suspect += RxBuffer.Suspect();
-        received = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
-        FrameReady = false;
-        return true;
-    };
-
+    StopReason stop = StopReason::FrameLimit;
     {
         ReceiverRunner runner;
         Idle = false;
         runner.Start(TheSettings.Adapter, std::move(links));
-        if (terminal)
-            show();
-        while (received < limit && !stopRequested.load(std::memory_order_relaxed) && !portLost.load()) {
+        session.Begin(NowMs());
+        while (!session.Full()) {
+            if (StopRequested()) {
+                stop = StopReason::Signal;
+                break;
+            }
+            if (portLost.load()) {
+                stop = StopReason::PortLost;
+                break;
+            }
+            // The receiver ends by itself only when the platform has no counter (its message is out).
+            if (!runner.Running() && !FrameReady.Load()) {
+                stop = StopReason::ReceiverEnded;
+                break;
+            }
             // A signal does not end the wait: the period bounds how long a stop takes.
             wakeup.WaitFor(std::chrono::milliseconds(200));
-            if (intake() || terminal)
-                show();
-            // The receiver ends by itself only when the platform has no counter (its message is out).
-            if (!runner.Running() && !FrameReady.Load())
-                break;
+            session.Step(NowMs(), LocalNow(), RxBuffer, FrameReady);
         }
         Idle = true;
         runner.Join();
         // A frame handed over just before the stop is kept, as the program's save waits for it.
-        if (intake())
-            show();
+        session.Step(NowMs(), LocalNow(), RxBuffer, FrameReady);
     }
-    if (terminal)
-        std::cerr << "\n";
-    if (portLost.load())
-        std::cerr << "dvg record: " << kPortLostText << ", чтение остановлено\n";
-
-    if (received == 0) {
-        std::cerr << "dvg record: не принято ни одного кадра, файл не записан\n";
-        return kExitBadFile;
-    }
-    const SettingsFileContent comment = CommentSource(context);
-    Recording attachments;
-    attachments.Reasons = {reason};
-    attachments.Marka = comment.Marka;
-    attachments.DVS = comment.DVS;
-    attachments.Transm = comment.Transm;
-    if (const FileWriteResult saved = SaveRecordingFile(out, RecordingFromStore(TheFrameStore, attachments));
-        !saved)
-        return FileError(out, WriteFailureText(saved));
-    std::cerr << "Данные в: " << out << ", кадров: " << received;
-    if (suspect > 0)
-        std::cerr << ", сбойных кадров: " << suspect;
-    std::cerr << "\n";
-    return portLost.load() ? kExitBadFile : kExitOk;
+    // The port is given back before the save: nothing of the file's fate depends on it.
+    serial::CloseCOM();
+    return session.Finish(stop);
 }

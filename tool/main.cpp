@@ -4,8 +4,10 @@
 // UTF-8: on Windows the command line is read as wide text and converted, so that a name with
 // letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
 #include "recording/LocaleClock.h"
+#include "serial/ComPort.h"
 #include "textio/Utf8Path.h"
 #include "tool/Command.h"
+#include "tool/StopSignals.h"
 #include "tool/ToolSettings.h"
 
 #include <algorithm>
@@ -147,8 +149,22 @@ int Run(const std::vector<std::string>& args) {
         }
         // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
         TheSettings = context.settings;
-        return command->run(line, context);
+        // The recorder's stop and save is its answer to a signal. The timing check, which holds a
+        // port for about a second, gives the port back first and then ends by the signal; every
+        // other command ends at a signal as usual.
+        const std::string_view name = command->name;
+        if (name != "record" && name != "timing")
+            ReleaseStopSignals();
+        const int status = command->run(line, context);
+        // Every command that opened a port gives it back: an exclusive tty left behind refuses
+        // every later open until it is re-created.
+        serial::CloseCOM();
+        StopHandled();
+        if (name == "timing")
+            ReleaseStopSignals();
+        return status;
     } catch (const std::bad_alloc&) {
+        serial::CloseCOM();
         std::cerr << "dvg: недостаточно памяти\n";
         return kExitBadFile;
     }
@@ -159,6 +175,9 @@ int Run(const std::vector<std::string>& args) {
 #ifdef _WIN32
 // Built with -municode: the command line arrives as UTF-16, whatever the ANSI code page.
 int wmain(int argc, wchar_t** argv) {
+    // Before anything that takes time: a recorder stopped in its first milliseconds still ends
+    // through its own exit path (the port closed, what it has saved).
+    InstallStopSignals();
     // The console shows the UTF-8 texts as letters; its code page is the user's again afterwards.
     struct ConsoleCodePage {
         UINT saved = GetConsoleOutputCP();
@@ -186,6 +205,9 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+    // Before anything that takes time: a recorder stopped in its first milliseconds still ends
+    // through its own exit path (the port closed, what it has saved).
+    InstallStopSignals();
     return Run(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

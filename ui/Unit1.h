@@ -10,6 +10,8 @@
 // Layout in client pixels: the view-mode widths 265/363/556/656 are the outer widths of a
 // Windows frame three pixels wide on each side, so the client area is six pixels narrower and
 // every control keeps its place relative to the client area.
+#include "files/RecoveryCopy.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -167,6 +169,11 @@ public:
     // The file name shown in the information field: the part after the last "\" or "/".
     static QString BareName(const QString& path);
 
+    // At start: when a recovery copy of an unsaved reading lies in the user's data folder, one
+    // message names it (it opens with "Загрузить").
+    void AnnounceRecovery();
+    const RecoveryCopy& Recovery() const { return recovery_; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -191,6 +198,11 @@ private:
     void RefreshGraph();
     void GraphAfterDeletion();
     void ReleaseBitmaps();
+    // The recovery copy of the reading in progress (files/RecoveryCopy.h): after each intake,
+    // and with what came since when reading stops.
+    void RecoveryFrameTaken();
+    void RecoveryReadingStopped();
+    static int64_t SteadyMs(); // the copy's checkpoint clock: monotonic milliseconds
 
     QStringList arguments_;
     QWidget* client_ = nullptr;
@@ -205,6 +217,7 @@ private:
     QString timingResult_; // written by the queued result call, shown by Timer3
     QString saveName_;     // the save dialog's file name and default extension for next time
     QString saveExt_ = QStringLiteral("dvg");
+    RecoveryCopy recovery_;
 };
 
 // Lines of a memo as a list: its text split at line breaks, where a final empty line does not

@@ -13,6 +13,7 @@
 
 #include "acquisition/ReadingControl.h"
 #include "acquisition/RxFrame.h"
+#include "serial/ComPort.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     }
     closing_ = true;
     Idle = true;
+    RecoveryReadingStopped();
     Timer4->stop();
     Edit1->setText(QStringLiteral("Закрываемся"));
     QCoreApplication::processEvents();
@@ -48,6 +50,9 @@ void TForm1::closeEvent(QCloseEvent* e) {
         QCoreApplication::processEvents();
     }
     ReleaseBitmaps();
+    // The port is given back at the end, whatever ended the program: a tty left in exclusive
+    // mode refuses every later open until it is re-created.
+    serial::CloseCOM();
     e->accept();
 }
 

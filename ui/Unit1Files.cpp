@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <new>
 
 namespace {
@@ -99,6 +101,7 @@ void TForm1::SaveRecording() {
         QCoreApplication::processEvents();
         Sleep(100);
     } while (FrameReady.Load());
+    RecoveryReadingStopped(); // the frame just taken, should the save not happen
 
     const bool wasTable = saveExt_ == QStringLiteral("csv");
     const std::optional<SaveChoice> choice =
@@ -122,6 +125,9 @@ void TForm1::SaveRecording() {
         Dialogs().Message(QString::fromStdString(WriteFailureText(written)));
         return;
     }
+    // Only a recording file can be loaded again: after a table export the copy is still needed.
+    if (!table)
+        recovery_.Saved(NativePath(path));
     Edit1->setText(QStringLiteral("Данные в: ") + BareName(path));
 }
 
@@ -167,6 +173,8 @@ void TForm1::LoadRecording(const QString& path) {
         refused(std::string());
         return;
     }
+    // The store holds another recording now; the copy of the reading stays on disk as it is.
+    recovery_.Loaded(NativePath(name));
     const std::array<QTextEdit*, 3> samples{Memo3, Memo4, Memo5};
     for (size_t k = 0; k < 3; ++k) {
         QStringList rows = ToQt(r.Samples[k]);
@@ -232,4 +240,27 @@ void TForm1::Timer2Timer() {
     }
     if (!arguments_.isEmpty())
         LoadRecording(arguments_.first());
+}
+
+int64_t TForm1::SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void TForm1::RecoveryFrameTaken() {
+    recovery_.FrameTaken(
+        TheFrameStore, [this] { return Attachments(); }, SteadyMs());
+}
+
+void TForm1::RecoveryReadingStopped() {
+    recovery_.ReadingStopped(
+        TheFrameStore, [this] { return Attachments(); }, SteadyMs());
+}
+
+void TForm1::AnnounceRecovery() {
+    if (!recovery_.Exists() || recovery_.Following())
+        return;
+    const QString path = QDir::toNativeSeparators(QFile::decodeName(recovery_.Path().c_str()));
+    Dialogs().Message(QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + path +
+                      QStringLiteral("\nЕё можно открыть через \"Файл\" - \"Загрузить\"."));
 }

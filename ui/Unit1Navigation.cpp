@@ -73,6 +73,7 @@ void TForm1::Timer1Timer() {
     if (GraphShown())
         Timer5->start();
     FrameReady = false;
+    RecoveryFrameTaken();
     if (TheFrameStore.NextFrame > MaxFrames) {
         SwitchState(true);
         SaveRecording();

@@ -89,6 +89,7 @@ void TForm1::Button1Click() {
         if (w)
             w->close();
     SwitchState(false);
+    recovery_.ReadingStarted(SteadyMs());
     if (Form6)
         Form6->ClearDescription();
 
@@ -119,7 +120,10 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::SwitchState(bool idle) {
+    const bool stopping = idle && !Idle.Load();
     Idle = idle;
+    if (stopping)
+        RecoveryReadingStopped();
     ComboBox1->setEnabled(idle);
     for (QMenu* menu : {N1, N19, N6})
         menu->menuAction()->setEnabled(idle);

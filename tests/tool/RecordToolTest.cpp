@@ -15,9 +15,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -36,17 +39,37 @@ std::string Slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// How a dvg process is started beyond its arguments.
+struct Launch {
+    std::vector<std::string> env; // "NAME=value" added to (or replacing in) the test's environment
+    bool stderrClosed = false;    // started with descriptor 2 closed ("2>&-")
+    // A signal already pending at dvg's first instruction: a shell blocks it, sends it to itself
+    // and execs dvg, which keeps both the mask and the pending signal.
+    int pendingAtStart = 0;
+};
+
 // One dvg process, stdout into a file, stderr through a pipe that the test reads as it comes.
 class Process {
 public:
-    Process(const std::vector<std::string>& args, const fs::path& devDir, const fs::path& outFile) {
+    Process(const std::vector<std::string>& args, const fs::path& devDir, const fs::path& outFile,
+            const Launch& launch = {}) {
         std::vector<std::string> env = {"DVIGATRON_DEV_DIR=" + devDir.string(), "LC_ALL=C"};
+        env.insert(env.end(), launch.env.begin(), launch.env.end());
         for (char** e = environ; *e; ++e) {
             const std::string_view v(*e);
-            if (!v.starts_with("DVIGATRON_DEV_DIR=") && !v.starts_with("LC_ALL="))
+            bool replaced = false;
+            for (const std::string& mine : env)
+                replaced = replaced || v.starts_with(mine.substr(0, mine.find('=') + 1));
+            if (!replaced)
                 env.emplace_back(v);
         }
         std::vector<std::string> argv = {DVG_TOOL};
+        std::string program = DVG_TOOL;
+        if (launch.pendingAtStart != 0) {
+            program = "/bin/sh";
+            argv = {program, "-c",
+                    "kill -" + std::to_string(launch.pendingAtStart) + " $$ && exec \"$0\" \"$@\"", DVG_TOOL};
+        }
         argv.insert(argv.end(), args.begin(), args.end());
         auto pointers = [](std::vector<std::string>& v) {
             std::vector<char*> p;
@@ -63,11 +86,23 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        if (launch.stderrClosed)
+            posix_spawn_file_actions_addclose(&actions, 2);
+        else
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
-        if (posix_spawn(&pid_, DVG_TOOL, &actions, nullptr, argp.data(), envp.data()) != 0)
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t mask;
+        sigemptyset(&mask);
+        if (launch.pendingAtStart != 0)
+            sigaddset(&mask, launch.pendingAtStart);
+        posix_spawnattr_setsigmask(&attr, &mask);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+        if (posix_spawn(&pid_, program.c_str(), &actions, &attr, argp.data(), envp.data()) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         err_ = fds[0];
@@ -108,6 +143,12 @@ public:
         return -1;
     }
     const std::string& Err() const { return stderr_; }
+    // The reader of stderr goes away, as "| head -n 2" does after its lines.
+    void CloseErr() {
+        close(err_);
+        err_ = -1;
+        eof_ = true;
+    }
 
 private:
     bool ReadSome(Clock::time_point until) {
@@ -152,11 +193,18 @@ protected:
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "dev"); // empty: no device of this machine is reachable
+        fs::create_directories(dir_ / "tmp");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Dvg(const std::vector<std::string>& args) {
-        Process p(args, dir_ / "dev", dir_ / "stdout.txt");
+    // The user's data folder and the temporary folder of every run are the test's own.
+    Launch Private(Launch launch = {}) const {
+        launch.env.push_back("XDG_DATA_HOME=" + (dir_ / "data").string());
+        launch.env.push_back("TMPDIR=" + (dir_ / "tmp").string());
+        return launch;
+    }
+    Outcome Dvg(const std::vector<std::string>& args, const Launch& launch = {}) {
+        Process p(args, dir_ / "dev", dir_ / "stdout.txt", Private(launch));
         Outcome r;
         if (!p.Started())
             return r;
@@ -165,8 +213,9 @@ protected:
         r.out = Slurp(dir_ / "stdout.txt");
         return r;
     }
-    std::unique_ptr<Process> Start(const std::vector<std::string>& args) {
-        return std::make_unique<Process>(args, dir_ / "dev", dir_ / "stdout.txt");
+    std::unique_ptr<Process> Start(const std::vector<std::string>& args, const Launch& launch = {},
+                                   const std::string& stdoutName = "stdout.txt") {
+        return std::make_unique<Process>(args, dir_ / "dev", dir_ / stdoutName, Private(launch));
     }
 
     static std::string Fixture(const char* name) { return kFixtures + "/" + name; }
@@ -344,6 +393,231 @@ TEST_F(RecordTool, HelpNamesTheReadingCommands) {
     for (const char* word : {"dvg record --port NAME [--frames N] [--reason TEXT] OUT.dvg",
                              "dvg timing [--port NAME]", "dvg record, порт NAME", "SIM"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+// ---- every way out saves what came ----------------------------------------------------------
+
+size_t FramesIn(const fs::path& p) {
+    return Load(p).Frames.size();
+}
+
+TEST_F(RecordTool, EveryPoliteEndOfTheProcessSavesWhatWasReceived) {
+    // A closed terminal or SSH session (HUP), Ctrl-C, kill, Ctrl-\. One after the other: each
+    // receiver busy-polls a core in real time.
+    for (const auto& [sig, name] : std::vector<std::pair<int, std::string>>{
+             {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}}) {
+        const fs::path out = dir_ / (name + ".dvg");
+        auto p = Start({"record", "--port", Replay(), out.string()});
+        ASSERT_TRUE(p->Started());
+        const auto until = Clock::now() + kBound;
+        ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << name << "\n" << p->Err();
+        ASSERT_EQ(kill(p->Pid(), sig), 0);
+        EXPECT_EQ(p->Finish(until), 0) << name << "\n" << p->Err();
+        EXPECT_NE(p->Err().find("остановлено (" + name + ")"), std::string::npos) << p->Err();
+        EXPECT_NE(p->Err().find("Данные в: " + out.string()), std::string::npos) << p->Err();
+        EXPECT_GE(FramesIn(out), 1u) << name;
+    }
+}
+
+TEST_F(RecordTool, SignalBeforeTheHandlerCouldExistStillEndsThroughTheExitPath) {
+    // Pending from the first instruction on: without a handler in place it would kill.
+    const fs::path out = dir_ / "early.dvg";
+    Launch launch;
+    launch.pendingAtStart = SIGHUP;
+    auto p = Start({"record", "--port", Replay(), out.string()}, launch);
+    ASSERT_TRUE(p->Started());
+    EXPECT_EQ(p->Finish(Clock::now() + kBound), 1) << "killed by the signal instead\n" << p->Err();
+    EXPECT_NE(p->Err().find("остановлено (SIGHUP)"), std::string::npos) << p->Err();
+    EXPECT_NE(p->Err().find("не принято ни одного кадра"), std::string::npos) << p->Err();
+    EXPECT_EQ(p->Err().find("чтение с порта"), std::string::npos) << "a stop before the start reads nothing";
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(RecordTool, HangupIgnoredByTheLauncherStaysIgnored) {
+    // nohup dvg record ...: the user asked for the reading to outlive the terminal.
+    const fs::path out = dir_ / "nohup.dvg";
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &old);
+    auto p = Start({"record", "--port", Replay(), out.string()});
+    sigaction(SIGHUP, &old, nullptr);
+    ASSERT_TRUE(p->Started());
+    const auto until = Clock::now() + kBound;
+    ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
+    ASSERT_EQ(kill(p->Pid(), SIGHUP), 0);
+    ASSERT_TRUE(p->WaitForErr("Кадров: 2/2000", until)) << "the hangup stopped it\n" << p->Err();
+    ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
+    EXPECT_EQ(p->Finish(until), 0) << p->Err();
+    EXPECT_EQ(p->Err().find("SIGHUP"), std::string::npos) << p->Err();
+    EXPECT_GE(FramesIn(out), 2u);
+}
+
+TEST_F(RecordTool, ProgressThatCannotBeWrittenIsDropped) {
+    // stderr closed from the start (2>&-), and a reader that quits after the first line
+    // (| head -n 1): the reading ends at its frame count as if nothing happened.
+    const fs::path closed = dir_ / "closed.dvg";
+    auto c = Start({"record", "--port", Replay(), "--frames", "2", closed.string()}, Launch{{}, true, 0},
+                   "closed.out");
+    const fs::path quit = dir_ / "quit.dvg";
+    auto q = Start({"record", "--port", Replay(), "--frames", "2", quit.string()}, {}, "quit.out");
+    ASSERT_TRUE(c->Started());
+    ASSERT_TRUE(q->Started());
+    const auto until = Clock::now() + kBound;
+    ASSERT_TRUE(q->WaitForErr("Ctrl-C", until)) << q->Err();
+    q->CloseErr();
+    EXPECT_EQ(c->Finish(until), 0);
+    EXPECT_EQ(q->Finish(until), 0) << "SIGPIPE or a failed write ended it";
+    for (const fs::path& out : {closed, quit}) {
+        ASSERT_EQ(FramesIn(out), 2u) << out;
+        // Nothing of the progress text may land in a file that took descriptor 2.
+        EXPECT_EQ(Slurp(out).find("Кадров"), std::string::npos) << out;
+    }
+    EXPECT_EQ(Slurp(dir_ / "closed.out"), "");
+}
+
+TEST_F(RecordTool, KillDuringTheReadingLeavesTheCheckpointOnDisk) {
+    // SIGKILL (or a power cut) cannot be caught: the first frame is already in the file when its
+    // progress line comes, and the file is whole.
+    const fs::path out = dir_ / "killed.dvg";
+    auto p = Start({"record", "--port", Replay(), out.string()});
+    ASSERT_TRUE(p->Started());
+    const auto until = Clock::now() + kBound;
+    ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
+    ASSERT_EQ(kill(p->Pid(), SIGKILL), 0);
+    EXPECT_EQ(p->Finish(until), 128 + SIGKILL);
+    const Recording got = Load(out);
+    ASSERT_GE(got.Frames.size(), 1u);
+    ExpectSameRawFields(got.Frames[0], Load(Fixture("three-frames.dvg")).Frames[0], 1);
+    EXPECT_EQ(got.Reasons, std::vector<std::string>{"dvg record, порт " + Replay()}) << "a complete file";
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(RecordTool, FinalSaveThatFailsGoesToTheFallbackAndSaysWhere) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& target)> breakTarget; // after the first frame
+        fs::path landsIn;
+    };
+    const std::vector<Case> cases = {
+        {"a folder took the target's name: beside it",
+         [](const fs::path& t) {
+             fs::remove(t);
+             fs::create_directories(t / "x");
+         },
+         dir_ / "a"},
+        {"the target's folder vanished (a stick pulled): the user's data folder",
+         [](const fs::path& t) { fs::remove_all(t.parent_path()); }, dir_ / "data" / "Dvigatron"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir_ / "a");
+        const fs::path out = dir_ / "a" / "run.dvg";
+        auto p = Start({"record", "--port", Replay(), out.string()});
+        ASSERT_TRUE(p->Started());
+        const auto until = Clock::now() + kBound;
+        ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
+        c.breakTarget(out);
+        ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
+        EXPECT_EQ(p->Finish(until), 1) << p->Err();
+        std::vector<fs::path> saved;
+        if (fs::is_directory(c.landsIn))
+            for (const auto& e : fs::directory_iterator(c.landsIn))
+                if (e.path().filename().string().starts_with("dvg-record-"))
+                    saved.push_back(e.path());
+        ASSERT_EQ(saved.size(), 1u) << p->Err();
+        EXPECT_GE(FramesIn(saved[0]), 1u);
+        EXPECT_NE(p->Err().find("файл " + out.string() + " не записан"), std::string::npos) << p->Err();
+        EXPECT_NE(p->Err().find("сохранена в " + saved[0].string()), std::string::npos) << p->Err();
+        fs::remove_all(dir_ / "a");
+        fs::remove_all(dir_ / "data");
+    }
+}
+
+TEST_F(RecordTool, EmptyFileNameIsRefusedBeforeReading) {
+    Outcome r = Dvg({"record", "--port", Replay(), ""});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("имя файла записи не может быть пустым"), std::string::npos) << r.err;
+}
+
+// ---- the port is given back -----------------------------------------------------------------
+
+// A pty whose other end the test holds, linked into the device folder as ttyUSB0 (COM33).
+class PortGivenBack : public RecordTool {
+protected:
+    void SetUp() override {
+        RecordTool::SetUp();
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        slave_ = ptsname(master_);
+        fs::create_symlink(slave_, dir_ / "dev" / "ttyUSB0");
+    }
+    void TearDown() override {
+        close(master_);
+        RecordTool::TearDown();
+    }
+    // Whether the tty is still in exclusive mode (which refuses every open but root's).
+    bool StillExclusive() const {
+        const int fd = open(slave_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        EXPECT_GE(fd, 0) << slave_;
+        int exclusive = 0;
+        EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        close(fd);
+        return exclusive != 0;
+    }
+    int master_ = -1;
+    std::string slave_;
+};
+
+TEST_F(PortGivenBack, AfterASignalAfterNoFramesAndAfterTheTimingCheck) {
+    auto p = Start({"record", "--port", "COM33", (dir_ / "pty.dvg").string()});
+    ASSERT_TRUE(p->Started());
+    const auto until = Clock::now() + kBound;
+    ASSERT_TRUE(p->WaitForErr("Ctrl-C", until)) << p->Err();
+    EXPECT_TRUE(StillExclusive()) << "held while reading";
+    ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
+    EXPECT_EQ(p->Finish(until), 1) << p->Err(); // a pty has no modem lines: no frame
+    EXPECT_FALSE(StillExclusive()) << "the recorder left the port exclusive";
+
+    Outcome t = Dvg({"timing", "--port", "COM33"});
+    EXPECT_EQ(t.status, 0) << t.err;
+    EXPECT_FALSE(StillExclusive()) << "the timing check left the port exclusive";
+
+    // A signal during the check, while the port is held: the port first, then the signal's own end.
+    auto c = Start({"timing", "--port", "COM33"});
+    ASSERT_TRUE(c->Started());
+    const auto bound = Clock::now() + kBound;
+    bool held = false;
+    while (!held && Clock::now() < bound)
+        held = StillExclusive(); // the check holds the port for about a second
+    ASSERT_TRUE(held) << "the timing check never held the port";
+    ASSERT_EQ(kill(c->Pid(), SIGTERM), 0);
+    EXPECT_EQ(c->Finish(bound), 128 + SIGTERM) << c->Err();
+    EXPECT_FALSE(StillExclusive()) << "a signal during the timing check left the port exclusive";
+}
+
+TEST_F(PortGivenBack, ClosedStderrNeverBecomesThePort) {
+    // With descriptor 2 closed, the port's open would get it, and every message would go out on
+    // the serial line to the adapter.
+    Launch launch;
+    launch.stderrClosed = true;
+    auto p = Start({"record", "--port", "COM33", (dir_ / "pty.dvg").string()}, launch);
+    ASSERT_TRUE(p->Started());
+    const auto bound = Clock::now() + kBound;
+    bool held = false;
+    while (!held && Clock::now() < bound)
+        held = StillExclusive();
+    ASSERT_TRUE(held);
+    ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
+    EXPECT_EQ(p->Finish(bound), 1);
+    char buf[256];
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t n = read(master_, buf, sizeof buf);
+    EXPECT_LE(n, 0) << "the line got: " << std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 } // namespace

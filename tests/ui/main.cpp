@@ -4,7 +4,8 @@
 // The main window probes COM1 ... COM50 when it is made. The device folder is pointed at an empty
 // temporary folder for the whole run, so that no test ever opens a real serial device of the
 // machine (its ttyS0 may be the console); a test that wants ports makes its own folder with
-// pty links and sets DVIGATRON_DEV_DIR itself.
+// pty links and sets DVIGATRON_DEV_DIR itself. The user's data folder (XDG_DATA_HOME) is a
+// temporary one too.
 #include "ui/ProgramStart.h"
 
 #include <QApplication>
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("DVIGATRON_DEV_DIR", noDevices.path().toLocal8Bit().constData(), 1);
+    // The main window keeps its recovery copy in the user's data folder: never the real one.
+    QTemporaryDir data;
+    if (!data.isValid()) {
+        std::fprintf(stderr, "ui_tests: no temporary folder for the user's data\n");
+        return 2;
+    }
+    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));

@@ -1,0 +1,194 @@
+// The recorder's session on a virtual clock: frames handed over 1.3 s apart, checkpoints into the
+// target on the rule, the minute without a frame, the fallback when the target fails, the
+// progress lines and what the end says.
+#include "tool/RecordSession.h"
+#include "files/RecordingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dvg-session-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "fallback");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<RecordSession> Make(long limit, bool terminal = false) {
+        Recording attachments;
+        attachments.Reasons = {"стенд"};
+        RecordOutput output{[this](std::string_view t) { progress_ += t; },
+                            [this](std::string_view t) { messages_ += t; }};
+        return std::make_unique<RecordSession>(Target(), attachments, limit, Settings{}, terminal, output,
+                                               std::vector<FallbackFolder>{{(dir_ / "fallback").string()}},
+                                               "dvg-record-test.dvg", *store_);
+    }
+    std::string Target() const { return (dir_ / "run.dvg").string(); }
+    std::string Fallback() const { return (dir_ / "fallback" / "dvg-record-test.dvg").string(); }
+    // Frames in a file; -1 when there is none.
+    static int FramesIn(const std::string& path) {
+        if (!fs::exists(path))
+            return -1;
+        const RecordingReadResult r = LoadRecordingFile(path);
+        EXPECT_EQ(r.Status, RecordingReadStatus::Ok) << r.Message;
+        return static_cast<int>(r.Value.Frames.size());
+    }
+    // The receiver hands over a frame; the session's next step at now_ (1.3 s later) takes it.
+    bool Frame(RecordSession& s) {
+        rx_.Data[0][0] = !rx_.Data[0][0];
+        ready_ = true;
+        now_ += 1300;
+        return s.Step(now_, 0, rx_, ready_);
+    }
+    void Frames(RecordSession& s, int n) {
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(Frame(s));
+    }
+    void Wake(RecordSession& s, int64_t at) {
+        now_ = at;
+        EXPECT_FALSE(s.Step(now_, 0, rx_, ready_));
+    }
+
+    fs::path dir_;
+    std::unique_ptr<FrameStore> store_ = std::make_unique<FrameStore>();
+    RxFrame rx_;
+    SharedFlag ready_{false};
+    int64_t now_ = 0;
+    std::string progress_, messages_;
+};
+
+TEST_F(Session, CheckpointsTheFirstFrameEveryTwentiethAndTheMinuteWithoutAFrame) {
+    auto s = Make(MaxFrames);
+    s->Begin(now_);
+    Wake(*s, 200);
+    EXPECT_EQ(FramesIn(Target()), -1) << "nothing before the first frame";
+    Frames(*s, 1);
+    EXPECT_EQ(FramesIn(Target()), 1);
+    Frames(*s, 19);
+    EXPECT_EQ(FramesIn(Target()), 1) << "frames 2 to 20 wait";
+    Frames(*s, 1);
+    EXPECT_EQ(FramesIn(Target()), 21);
+    Frames(*s, 4); // then the ECU falls silent
+    const int64_t written = now_ - 4 * 1300;
+    Wake(*s, written + 59'999);
+    EXPECT_EQ(FramesIn(Target()), 21);
+    Wake(*s, written + 60'000);
+    EXPECT_EQ(FramesIn(Target()), 25) << "a minute after the last checkpoint";
+    Wake(*s, written + 200'000);
+    EXPECT_EQ(s->Finish(StopReason::FrameLimit), 0);
+    EXPECT_EQ(FramesIn(Target()), 25);
+    EXPECT_EQ(messages_, "Данные в: " + Target() + ", кадров: 25\n");
+}
+
+TEST_F(Session, ProgressIsALinePerFrameOrOneLineRewrittenOnATerminal) {
+    auto plain = Make(3);
+    plain->Begin(now_);
+    Wake(*plain, 100);
+    Frames(*plain, 2);
+    EXPECT_EQ(progress_.find("Кадров: 1/3  00:00:01  4.А  Частота вращ.: "), 0u) << progress_;
+    EXPECT_NE(progress_.find("\nКадров: 2/3  00:00:02  "), std::string::npos) << progress_;
+    EXPECT_EQ(std::count(progress_.begin(), progress_.end(), '\n'), 2) << "no line without a frame";
+
+    progress_.clear();
+    now_ = 0;
+    auto term = Make(3, true);
+    term->Begin(now_);
+    EXPECT_EQ(progress_, "\rКадров: 0/3  00:00:00  ждём первый кадр\033[K");
+    Wake(*term, 200);
+    Wake(*term, 400);
+    EXPECT_EQ(progress_, "\rКадров: 0/3  00:00:00  ждём первый кадр\033[K") << "unchanged: not written again";
+    Wake(*term, 1000);
+    EXPECT_NE(progress_.find("\rКадров: 0/3  00:00:01  ждём первый кадр\033[K"), std::string::npos);
+    term->Finish(StopReason::Signal);
+    EXPECT_EQ(progress_.back(), '\n') << "the terminal's line is ended before the messages";
+}
+
+TEST_F(Session, StopsTakingAtTheLimitAndKeepsALateFrameWaiting) {
+    auto s = Make(2);
+    s->Begin(now_);
+    Frames(*s, 2);
+    EXPECT_TRUE(s->Full());
+    EXPECT_FALSE(Frame(*s));
+    EXPECT_TRUE(ready_.Load()) << "not taken, so not lost from the hand-over record either";
+    EXPECT_EQ(s->Finish(StopReason::FrameLimit), 0);
+    EXPECT_EQ(FramesIn(Target()), 2);
+}
+
+TEST_F(Session, TargetThatFailsMidwaySendsCheckpointsAndTheEndToTheFallback) {
+    auto s = Make(MaxFrames);
+    s->Begin(now_);
+    Frames(*s, 1);
+    ASSERT_EQ(FramesIn(Target()), 1);
+    fs::remove(Target());
+    fs::create_directories(fs::path(Target()) / "x"); // the name is taken by a folder now
+    Frames(*s, 20);
+    EXPECT_EQ(FramesIn(Fallback()), 21);
+    EXPECT_EQ(messages_, "dvg: " + Target() + ": Ошибка записи в файл.\nПод этим именем уже есть папка.\n"
+                         "dvg record: запись идёт в " + Fallback() + "\n");
+    messages_.clear();
+    Frames(*s, 20);
+    EXPECT_EQ(FramesIn(Fallback()), 41);
+    EXPECT_EQ(messages_, "") << "said once";
+    EXPECT_EQ(s->Finish(StopReason::FrameLimit), 1);
+    EXPECT_EQ(messages_, "dvg: " + Target() + ": Ошибка записи в файл.\nПод этим именем уже есть папка.\n"
+                         "dvg record: файл " + Target() +
+                             " не записан; запись (кадров: 41) сохранена в " + Fallback() + "\n");
+}
+
+TEST_F(Session, TargetThatRecoversTakesTheRecordingBackAndTheFallbackGoes) {
+    fs::create_directories(fs::path(Target()) / "x");
+    auto s = Make(MaxFrames);
+    s->Begin(now_);
+    Frames(*s, 1);
+    ASSERT_EQ(FramesIn(Fallback()), 1);
+    fs::remove_all(Target());
+    Frames(*s, 20);
+    EXPECT_EQ(FramesIn(Target()), 21);
+    EXPECT_EQ(FramesIn(Fallback()), -1);
+    EXPECT_NE(messages_.find("dvg record: запись снова идёт в " + Target() + "\n"), std::string::npos)
+        << messages_;
+    EXPECT_EQ(s->Finish(StopReason::FrameLimit), 0);
+}
+
+TEST_F(Session, SuspectFramesAreCountedAndALostPortSavesThenFails) {
+    auto s = Make(MaxFrames);
+    s->Begin(now_);
+    Frames(*s, 2);
+    rx_.Faults = 1; // the receiver doubts the next two frames
+    Frames(*s, 2);
+    rx_.Faults = 0;
+    Frames(*s, 1);
+    EXPECT_EQ(s->Suspect(), 2);
+    // A line per frame: clean until frame 3, then the count as it grows, kept after a clean frame.
+    const size_t third = progress_.find("Кадров: 3/");
+    ASSERT_NE(third, std::string::npos) << progress_;
+    EXPECT_EQ(progress_.substr(0, third).find("Сбойных"), std::string::npos) << progress_;
+    EXPECT_NE(progress_.find("Сбойных кадров: 1\n", third), std::string::npos) << progress_;
+    EXPECT_NE(progress_.find("Сбойных кадров: 2\n", progress_.find("Кадров: 5/")), std::string::npos) << progress_;
+    EXPECT_EQ(s->Finish(StopReason::PortLost), 1) << "saved, but the reading did not end as asked";
+    EXPECT_EQ(messages_, "dvg record: порт потерян, чтение остановлено\nДанные в: " + Target() +
+                             ", кадров: 5, сбойных кадров: 2\n");
+    EXPECT_EQ(FramesIn(Target()), 5);
+}
+
+TEST_F(Session, NothingReceivedWritesNothing) {
+    auto s = Make(MaxFrames);
+    s->Begin(now_);
+    Wake(*s, 120'000);
+    EXPECT_EQ(s->Finish(StopReason::ReceiverEnded), 1);
+    EXPECT_EQ(messages_,
+              "dvg record: приёмник остановился\ndvg record: не принято ни одного кадра, файл не записан\n");
+    EXPECT_EQ(FramesIn(Target()), -1);
+}
+
+} // namespace

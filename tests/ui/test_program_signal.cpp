@@ -1,0 +1,96 @@
+// The real program, offscreen, ended from outside: a polite signal runs the main window's close
+// (the settings file written, the port given back) and the program exits normally. The signal
+// is pending from the program's first instruction on, so it arrives before any window exists.
+// The program runs as a copy in a private folder, where its settings file lands.
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exit status, 128 + signal when killed by one, -1 when still running after the bound.
+int RunWithPendingSignal(const fs::path& program, int sig, const fs::path& folder) {
+    // Leaks of the toolkit at exit are not this test's business; any other sanitizer finding is.
+    std::vector<std::string> env = {
+        "QT_QPA_PLATFORM=offscreen", "DVIGATRON_DEV_DIR=" + (folder / "dev").string(),
+        "XDG_DATA_HOME=" + (folder / "data").string(), "XDG_CONFIG_HOME=" + (folder / "config").string(),
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    for (char** e = environ; *e; ++e) {
+        const std::string v(*e);
+        bool mine = false;
+        for (const std::string& m : env)
+            mine = mine || v.starts_with(m.substr(0, m.find('=') + 1));
+        if (!mine)
+            env.push_back(v);
+    }
+    // A shell with the signal blocked sends it to itself and execs the program: the mask and the
+    // pending signal survive the exec.
+    std::vector<std::string> args = {"/bin/sh", "-c", "kill -" + std::to_string(sig) + " $$ && exec \"$0\"",
+                                     program.string()};
+    auto pointers = [](std::vector<std::string>& v) {
+        std::vector<char*> p;
+        for (std::string& s : v)
+            p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> argp = pointers(args), envp = pointers(env);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, sig);
+    posix_spawnattr_setsigmask(&attr, &mask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0)
+        return -1;
+    // The exit sequence itself takes about 2.1 s (21 dots, 100 ms apart); the bound is generous.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    pollfd p{pidfd, POLLIN, 0};
+    const bool ended = pidfd >= 0 && poll(&p, 1, 60'000) == 1;
+    if (pidfd >= 0)
+        close(pidfd);
+    if (!ended)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ended)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(ProgramEndedFromOutside, PoliteSignalsCloseTheProgramAsItsWindowDoes) {
+    const fs::path built = DVG_PROGRAM;
+    ASSERT_TRUE(fs::exists(built)) << built;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const fs::path folder = dir.path().toStdString();
+        fs::create_directories(folder / "dev");
+        const fs::path program = folder / "Dvigatron";
+        fs::copy_file(built, program);
+        EXPECT_EQ(RunWithPendingSignal(program, sig, folder), 0);
+        EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini")) << "the exit sequence did not run";
+    }
+}
+
+} // namespace
