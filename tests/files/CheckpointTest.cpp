@@ -180,7 +180,8 @@ TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTak
             EXPECT_EQ(t.FallbackPath(), "") << c.name;
             EXPECT_EQ(FramesIn(c.target), 3u) << c.name;
         } else {
-            EXPECT_EQ(t.FallbackPath(), c.landsIn + "/dvg-record-20261224-101500.dvg") << c.name;
+            // Compared as paths: Windows joins with either separator.
+            EXPECT_EQ(fs::path(t.FallbackPath()), fs::path(c.landsIn) / "dvg-record-20261224-101500.dvg") << c.name;
             EXPECT_EQ(FramesIn(t.FallbackPath()), 3u) << c.name;
             fs::remove(t.FallbackPath());
         }
