@@ -18,7 +18,7 @@ struct Settings {
     int32_t Standart = 1;    // engine preset last chosen in the settings window
     bool Adapter = false;    // inverting cable: the inverse receiver reads
     bool DTR = false;        // DTR held on while the port is open
-    SharedFlag LowCP{true};  // the receiver yields on each polling pass
+    SharedFlag LowCP{true};  // reduced load: the receiver sleeps (or yields) where timing allows
     int32_t col1 = 0, col2 = 0, col3 = 0, col4 = 0, col5 = 0, col6 = 0; // graph colours, red in bits 0-7
     int32_t Grafik1 = -1, Grafik2 = -1, Grafik3 = -1, Grafik4 = -1, Grafik5 = -1, Grafik6 = -1; // -1 none
     int32_t PrFors = 55;   // injector flow, g per 15 s
