@@ -7,7 +7,7 @@
 #include "settings/Settings.h"
 #include "ui/GraphImage.h"
 #include "ui/GraphPlot.h"
-#include "ui/Unit3.h"
+#include "ui/GraphWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -92,7 +92,7 @@ struct Window {
         TheSettings.Grafik6 = kItems[5];
         form.show(); // opening: the whole recording, the cursor in its middle
     }
-    TForm3 form;
+    GraphWindow form;
 };
 
 void WindowFullRedraw(benchmark::State& state) {

@@ -1,0 +1,201 @@
+// Every secondary window: caption, fixed frame, hidden at start; a close only hides it and never
+// ends the program (it does not count for quitting); showing an open window keeps the one window.
+#include "ScriptedDialogs.h"
+#include "ui/AboutWindow.h"
+#include "ui/CableTestWindow.h"
+#include "ui/CommentWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/GraphImage.h"
+#include "ui/GraphWindow.h"
+#include "ui/HelpWindow.h"
+#include "ui/LargeDisplayWindow.h"
+#include "ui/SettingsWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Windows {
+    Windows() {
+        SettingsWindow::SetSettingsFileOverride(dir.filePath(QStringLiteral("none.ini")));
+        list = {new GraphWindow,        new HelpWindow,      new AboutWindow,   new CommentWindow,
+                new LargeDisplayWindow, new CableTestWindow, new SettingsWindow};
+    }
+    ~Windows() {
+        for (QWidget* w : list)
+            delete w;
+        SettingsWindow::SetSettingsFileOverride(QString());
+    }
+    QTemporaryDir dir;
+    std::vector<QWidget*> list;
+};
+
+} // namespace
+
+TEST(SecondaryWindows, CaptionsAndFrames) {
+    Windows ws;
+    const char* captions[] = {"Графики",       "Помощь",
+                              "О программе",   "Коментарий к данным",
+                              "Большой шрифт", "Проверка кабеля на инверсию",
+                              "Окно настроек"};
+    for (size_t i = 0; i < ws.list.size(); ++i) {
+        QWidget* w = ws.list[i];
+        SCOPED_TRACE(captions[i]);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(captions[i]));
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed frame";
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(w->testAttribute(Qt::WA_DeleteOnClose));
+        EXPECT_FALSE(w->testAttribute(Qt::WA_QuitOnClose));
+    }
+}
+
+TEST(SecondaryWindows, CloseHidesAndShowBringsBack) {
+    Windows ws;
+    for (QWidget* w : ws.list) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        QPointer<QWidget> alive = w;
+        ShowForm(w);
+        EXPECT_TRUE(w->isVisible());
+        ShowForm(w); // already open: the same window, still open
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->close());
+        QApplication::processEvents();
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_FALSE(w->isVisible());
+        ShowForm(w);
+        EXPECT_TRUE(w->isVisible());
+        w->close();
+    }
+}
+
+TEST(SecondaryWindows, GraphControlsTheMainWindowLocks) {
+    GraphWindow w;
+    EXPECT_EQ(w.Button1->text(), QStringLiteral("-1"));
+    EXPECT_EQ(w.Button2->text(), QStringLiteral("+1"));
+    EXPECT_EQ(w.Button3->text(), QStringLiteral("Удал.кадр"));
+    EXPECT_TRUE(w.ComboBox8->isEditable());
+    EXPECT_EQ(w.ScrollBar1->minimum(), 1);
+    EXPECT_EQ(w.ScrollBar1->maximum(), 1);
+    EXPECT_EQ(w.ScrollBar1->value(), 1);
+    EXPECT_EQ(w.TrackBar1->orientation(), Qt::Horizontal);
+    EXPECT_EQ(w.size(), QSize(734, 344));
+    for (QWidget* c : std::initializer_list<QWidget*>{w.ComboBox8, w.TrackBar1, w.ScrollBar1, w.Button1,
+                                                      w.Button2, w.Button3})
+        EXPECT_TRUE(QRect(0, 0, 734, 344).contains(c->geometry()));
+}
+
+TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
+    GraphWindow w;
+    struct Place {
+        QWidget* control;
+        QRect rect;
+    };
+    std::vector<Place> places = {
+        {w.Button1, {32, 80, 17, 17}},   {w.TrackBar1, {52, 80, 624, 25}},
+        {w.Button2, {680, 80, 17, 17}},  {w.ComboBox8, {672, 126, 60, 24}},
+        {w.Image1, {64, 112, 601, 201}}, {w.ScrollBar1, {64, 320, 601, 17}},
+        {w.Button3, {672, 304, 57, 33}},
+    };
+    for (int n = 1; n <= 6; ++n) {
+        const int x = n <= 3 ? 0 : 360, y = 4 + 24 * ((n - 1) % 3);
+        places.push_back({w.SpeedButton[static_cast<size_t>(n - 1)], {4 + x, y, 25, 17}});
+        places.push_back({w.ChannelLists()[static_cast<size_t>(n - 1)], {32 + x, y, 209, 19}});
+    }
+    for (const Place& p : places)
+        EXPECT_EQ(p.control->geometry(), p.rect) << p.control->metaObject()->className();
+
+    struct LabelPlace {
+        int k;
+        QPoint at;
+        int pixels;
+    };
+    std::vector<LabelPlace> labels = {{1, {680, 276}, 16}, {2, {672, 106}, 11}, {33, {680, 260}, 13}};
+    for (int n = 1; n <= 6; ++n) {
+        labels.push_back({n + 8, {n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3)}, 13});
+        labels.push_back({n + 14, {8, 104 + 13 * (n - 1)}, 13});
+        labels.push_back({n + 20, {672, 168 + 13 * (n - 1)}, 13});
+        labels.push_back({n + 26, {8, 240 + 13 * (n - 1)}, 13});
+    }
+    for (const LabelPlace& l : labels) {
+        const QLabel* label = l.k == 1    ? w.Label1
+                              : l.k == 2  ? w.Label2
+                              : l.k == 33 ? w.Label33
+                                          : w.Label[static_cast<size_t>(l.k)];
+        ASSERT_NE(label, nullptr) << l.k;
+        EXPECT_EQ(label->pos(), l.at) << "Label" << l.k;
+        EXPECT_EQ(label->font().pixelSize(), l.pixels) << "Label" << l.k;
+        EXPECT_TRUE(label->font().bold()) << "Label" << l.k;
+    }
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Label2->text(), QStringLiteral("Масштаб"));
+    EXPECT_EQ(w.Label33->text(), QStringLiteral("Кадр"));
+    EXPECT_EQ(w.Label[9]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.SpeedButton[4]->text(), QStringLiteral("Цв"));
+    EXPECT_TRUE(w.SpeedButton[4]->font().bold());
+    EXPECT_TRUE(w.SpeedButton[4]->isFlat());
+    EXPECT_FALSE(w.ComboBox1->isEditable());
+    EXPECT_TRUE(w.ComboBox1->font().bold());
+    EXPECT_EQ(w.ComboBox1->font().pixelSize(), 11);
+    EXPECT_EQ(w.ComboBox8->font().pixelSize(), 13);
+    EXPECT_EQ(w.ScrollBar1->pageStep(), 20);
+    EXPECT_EQ(w.Plot().Bitmap().size(), QSize(601, 201));
+}
+
+TEST(SecondaryWindows, LargeDisplayControlsTheMainWindowDrives) {
+    LargeDisplayWindow w;
+    EXPECT_EQ(w.size(), QSize(687, 473));
+    EXPECT_EQ(w.Button2->text(), QStringLiteral("Читать"));
+    EXPECT_EQ(w.Button3->text(), QStringLiteral(">"));
+    EXPECT_EQ(w.Button3->toolTip(), QStringLiteral("Начать/остановить проигрывание записи"));
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Информационное поле"));
+    EXPECT_TRUE(w.Edit1->isReadOnly());
+    EXPECT_EQ(w.Edit1->geometry(), QRect(8, 8, 505, 28));
+    EXPECT_EQ(w.ScrollBar1->geometry(), QRect(8, 448, 673, 17));
+    EXPECT_EQ(w.ScrollBar1->minimum(), 1);
+    EXPECT_EQ(w.ScrollBar1->maximum(), 1);
+}
+
+TEST(DialogSeam, FilterPairsBecomeQtNameFilters) {
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv")),
+              (QStringList{QStringLiteral("Dvigatron 1.0 (*.dvg)"), QStringLiteral("Excel (*.csv)")}));
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Dvigatron 1.0|*.dvg")),
+              QStringList{QStringLiteral("Dvigatron 1.0 (*.dvg)")});
+    EXPECT_EQ(QtNameFilters(QStringLiteral("Тексты|*.txt;*.log")),
+              QStringList{QStringLiteral("Тексты (*.txt *.log)")});
+}
+
+TEST(DialogSeam, ScriptedDialogsInstallAndRestore) {
+    AppDialogs* real = &Dialogs();
+    {
+        ScriptedDialogs scripted;
+        ScriptedDialogsScope scope(scripted);
+        EXPECT_EQ(&Dialogs(), &scripted);
+        scripted.SaveAnswers.push_back(SaveChoice{QStringLiteral("/tmp/run.csv"), 2});
+        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        Dialogs().ErrorBox(QStringLiteral("COM7"), QStringLiteral("Ошибка"));
+        const auto save = Dialogs().SaveFileName(QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv"),
+                                                 QStringLiteral("dvg"), QStringLiteral("run"));
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ(save->FilterIndex, 2);
+        EXPECT_FALSE(Dialogs().OpenFileName(QStringLiteral("Dvigatron 1.0|*.dvg"), QStringLiteral("dvg")))
+            << "nothing queued: a cancel";
+        ASSERT_EQ(scripted.Calls.size(), 4u);
+        EXPECT_EQ(scripted.Calls[0].Caption, QStringLiteral("Dvigatron"));
+        EXPECT_EQ(scripted.Errors(), std::vector<QString>{QStringLiteral("COM7")});
+        EXPECT_EQ(scripted.Calls[1].Caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(scripted.Calls[2].InitialName, QStringLiteral("run"));
+    }
+    EXPECT_EQ(&Dialogs(), real);
+    ShowForm(nullptr); // harmless
+}
