@@ -23,7 +23,7 @@ void StartUp(benchmark::State& state) {
         CreateForms({});
         TheMainWindow->show();
         FrameReady = true;
-        TheMainWindow->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
         QApplication::processEvents();
         state.PauseTiming();
         TheMainWindow->Sleep = [](int) {};
@@ -39,11 +39,11 @@ void ShowOneFrame(benchmark::State& state) {
     TheMainWindow->show();
     for (int i = 0; i < 50; ++i) {
         FrameReady = true;
-        TheMainWindow->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
     }
     int n = 1;
     for (auto _ : state) {
-        TheMainWindow->MemoDraw(n);
+        TheMainWindow->ShowFrame(n);
         n = n % 50 + 1;
     }
     DestroyForms();

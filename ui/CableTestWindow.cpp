@@ -40,7 +40,7 @@ QTimer* NewTimer(QObject* parent, int ms, bool once) {
 }
 
 QString PortName() {
-    return TheMainWindow ? TheMainWindow->ComboBox1->currentText() : QString();
+    return TheMainWindow ? TheMainWindow->portBox->currentText() : QString();
 }
 
 } // namespace

@@ -175,12 +175,12 @@ int GraphWindow::FrameCount() {
 }
 
 int GraphWindow::MainFrame() const {
-    return TheMainWindow ? TheMainWindow->ScrollBar1->value() : S() + C();
+    return TheMainWindow ? TheMainWindow->positionBar->value() : S() + C();
 }
 
 void GraphWindow::MoveMainFrame() {
     if (TheMainWindow && !TheMainWindow->SyncingGraph)
-        TheMainWindow->ScrollBar1->setValue(S() + C());
+        TheMainWindow->positionBar->setValue(S() + C());
 }
 
 int GraphWindow::Item(int n) const {
@@ -416,7 +416,7 @@ void GraphWindow::Button2Click() {
 
 void GraphWindow::Button3Click() {
     if (TheMainWindow)
-        TheMainWindow->Button5Click();
+        TheMainWindow->DeleteCurrentFrame();
 }
 
 void GraphWindow::Image1MouseUp(Qt::MouseButton button, int x) {

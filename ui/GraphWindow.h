@@ -92,11 +92,11 @@ public:
     void LabelColors();
 
     // Refills the six channel lists with the 33 items under the current unit settings, each
-    // keeping its selection (MainWindow::ComboADD).
+    // keeping its selection (MainWindow::FillChannelLists).
     void FillChannelLists();
     // Saves the selections, refills, restores them and runs ComboBox1Change.
     void ComboRefresh();
-    // Follow-live with P the newest frame (MainWindow::Timer5Timer).
+    // Follow-live with P the newest frame (MainWindow::FollowLiveGraph).
     void FollowLive(int P);
     // After a deletion left M = FrameCount frames: the length box and its list follow, then the
     // window-length change runs.

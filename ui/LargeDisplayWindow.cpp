@@ -191,19 +191,19 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
 
 void LargeDisplayWindow::Button2Click() {
     if (TheMainWindow)
-        TheMainWindow->Button1Click();
+        TheMainWindow->ToggleReading();
 }
 
 void LargeDisplayWindow::Button3Click() {
     if (TheMainWindow)
-        TheMainWindow->Button6Click();
+        TheMainWindow->ToggleReplay();
 }
 
 void LargeDisplayWindow::ScrollBar1Change() {
     if (!TheMainWindow || !isVisible())
         return;
-    TheMainWindow->ScrollBar1->setValue(ScrollBar1->value());
-    TheMainWindow->ScrollBar1->setMaximum(ScrollBar1->maximum());
+    TheMainWindow->positionBar->setValue(ScrollBar1->value());
+    TheMainWindow->positionBar->setMaximum(ScrollBar1->maximum());
 }
 
 void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
@@ -243,7 +243,7 @@ void LargeDisplayWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // A window coming back from the task bar is no new opening.
     if (!e->spontaneous() && TheMainWindow)
-        TheMainWindow->ScrollBar1Change();
+        TheMainWindow->MoveToPosition();
 }
 
 void LargeDisplayWindow::closeEvent(QCloseEvent* e) {

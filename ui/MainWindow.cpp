@@ -94,25 +94,25 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     BuildMenu();
     SetClientWidth(ClientWidthFor(false, false));
 
-    Timer1 = NewTimer(this, 30, true);
-    Timer2 = NewTimer(this, 200, true);
-    Timer3 = NewTimer(this, 100, true);
-    Timer4 = NewTimer(this, 1000, false);
-    Timer5 = NewTimer(this, 10, true);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
-    connect(Timer4, &QTimer::timeout, this, &MainWindow::Timer4Timer);
-    connect(Timer5, &QTimer::timeout, this, &MainWindow::Timer5Timer);
+    intakeTimer = NewTimer(this, 30, true);
+    startupOpenTimer = NewTimer(this, 200, true);
+    timingResultTimer = NewTimer(this, 100, true);
+    replayTimer = NewTimer(this, 1000, false);
+    graphFollowTimer = NewTimer(this, 10, true);
+    connect(intakeTimer, &QTimer::timeout, this, &MainWindow::TakeHandedOverFrame);
+    connect(startupOpenTimer, &QTimer::timeout, this, &MainWindow::OpenStartupRecording);
+    connect(timingResultTimer, &QTimer::timeout, this, &MainWindow::ShowTimingResult);
+    connect(replayTimer, &QTimer::timeout, this, &MainWindow::ReplayStep);
+    connect(graphFollowTimer, &QTimer::timeout, this, &MainWindow::FollowLiveGraph);
 
-    TxRxrmCreate();
+    ListPortsAtStart();
 }
 
 MainWindow::~MainWindow() {
     // The base destructor hides the window, which takes the focus from the port box: its
     // focus-out must not try the typed name on a window that is half gone.
-    ComboBox1->disconnect(this);
-    ComboBox1->lineEdit()->disconnect(this);
+    portBox->disconnect(this);
+    portBox->lineEdit()->disconnect(this);
     // The receiver's callbacks reach this window: it must have ended before the window goes.
     Idle = true;
     runner_.reset();
@@ -129,81 +129,81 @@ void MainWindow::BuildControls() {
     QWidget* c = client_;
     const QFont bold13 = FormFont(13, true);
 
-    ComboBox1 = new QComboBox(c);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(0, 0, 97, 24);
-    ComboBox1->setFont(bold13);
-    ComboBox1->setToolTip(QStringLiteral("Com port"));
+    portBox = new QComboBox(c);
+    portBox->setEditable(true);
+    portBox->setInsertPolicy(QComboBox::NoInsert);
+    portBox->setGeometry(0, 0, 97, 24);
+    portBox->setFont(bold13);
+    portBox->setToolTip(QStringLiteral("Com port"));
     // A pick from the list opens the port at once; so does picking the entry that is already
     // chosen (no text change), so that a new DTR setting takes effect. A typed name is tried when
     // the typing is finished (Enter, or the focus leaves the box, e.g. for "Читать"): trying
     // every prefix of "/dev/ttyUSB0" or "SIM" would pop an error box per keystroke.
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { PortTextChosen(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { PortTextChosen(); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (ComboBox1->currentText() != lastPortText_)
+    connect(portBox, &QComboBox::currentIndexChanged, this, [this] { PortTextChosen(); });
+    connect(portBox, &QComboBox::activated, this, [this] { PortTextChosen(); });
+    connect(portBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (portBox->currentText() != lastPortText_)
             PortTextChosen();
     });
 
-    Button1 = NewButton(c, QStringLiteral("Читать"), {102, 0, 59, 24}, bold13,
-                        QStringLiteral("Начать/остановить чтение данных с порта"));
-    Button1->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; color: green; }"));
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    readButton = NewButton(c, QStringLiteral("Читать"), {102, 0, 59, 24}, bold13,
+                           QStringLiteral("Начать/остановить чтение данных с порта"));
+    readButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; color: green; }"));
+    connect(readButton, &QPushButton::clicked, this, &MainWindow::ToggleReading);
 
-    Button6 = NewButton(c, QStringLiteral(">"), {168, 0, 25, 24}, bold13,
-                        QStringLiteral("Проиграть с этого места/остановить"));
-    connect(Button6, &QPushButton::clicked, this, &MainWindow::Button6Click);
+    replayButton = NewButton(c, QStringLiteral(">"), {168, 0, 25, 24}, bold13,
+                             QStringLiteral("Проиграть с этого места/остановить"));
+    connect(replayButton, &QPushButton::clicked, this, &MainWindow::ToggleReplay);
 
-    Button5 = NewButton(c, QStringLiteral("Удал.кадр"), {200, 0, 57, 25}, FormFont(11),
-                        QStringLiteral("Удалить текуший кадр"));
-    connect(Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
+    deleteFrameButton = NewButton(c, QStringLiteral("Удал.кадр"), {200, 0, 57, 25}, FormFont(11),
+                                  QStringLiteral("Удалить текуший кадр"));
+    connect(deleteFrameButton, &QPushButton::clicked, this, &MainWindow::DeleteCurrentFrame);
 
-    Memo1 = NewMemo(0, QStringLiteral("Параметры"), true, Qt::AlignLeft);
-    Memo2 = NewMemo(160, QStringLiteral("Значения"), true);
-    Memo3 = NewMemo(256, QStringLiteral("Данные"), false);
-    Memo4 = NewMemo(354, QStringLiteral("Данные"), false);
-    Memo5 = NewMemo(452, QStringLiteral("Данные"), false);
-    Memo6 = NewMemo(258, QStringLiteral("Данные"), false);
-    Memo1->resize(161, 479);
-    for (QTextEdit* m : {Memo3, Memo4, Memo5, Memo6})
+    labelColumn = NewMemo(0, QStringLiteral("Параметры"), true, Qt::AlignLeft);
+    valueColumn = NewMemo(160, QStringLiteral("Значения"), true);
+    sampleColumns[0] = NewMemo(256, QStringLiteral("Данные"), false);
+    sampleColumns[1] = NewMemo(354, QStringLiteral("Данные"), false);
+    sampleColumns[2] = NewMemo(452, QStringLiteral("Данные"), false);
+    rawColumn = NewMemo(258, QStringLiteral("Данные"), false);
+    labelColumn->resize(161, 479);
+    for (QTextEdit* m : {sampleColumns[0], sampleColumns[1], sampleColumns[2], rawColumn})
         m->hide();
 
-    Label1 = NewLabel(c, QStringLiteral("Байты"), 288, 0);
-    Label2 = NewLabel(c, QStringLiteral("протокола"), 280, 12);
-    Label1->hide();
-    Label2->hide();
+    rawCaptionTop = NewLabel(c, QStringLiteral("Байты"), 288, 0);
+    rawCaptionBottom = NewLabel(c, QStringLiteral("протокола"), 280, 12);
+    rawCaptionTop->hide();
+    rawCaptionBottom->hide();
 
     const QString sampleHint = QStringLiteral("Левая-записать/правая-очистить");
-    Button2 = NewButton(c, QStringLiteral("№1"), {269, 0, 75, 23}, FormFont(11, true), sampleHint);
-    Button3 = NewButton(c, QStringLiteral("№2"), {367, 0, 75, 23}, FormFont(11, true), sampleHint);
-    Button4 = NewButton(c, QStringLiteral("№3"), {465, 0, 75, 23}, FormFont(11, true), sampleHint);
-    for (QPushButton* b : {Button2, Button3, Button4}) {
+    sampleButtons[0] = NewButton(c, QStringLiteral("№1"), {269, 0, 75, 23}, FormFont(11, true), sampleHint);
+    sampleButtons[1] = NewButton(c, QStringLiteral("№2"), {367, 0, 75, 23}, FormFont(11, true), sampleHint);
+    sampleButtons[2] = NewButton(c, QStringLiteral("№3"), {465, 0, 75, 23}, FormFont(11, true), sampleHint);
+    for (QPushButton* b : {sampleButtons[0], sampleButtons[1], sampleButtons[2]}) {
         b->installEventFilter(this);
         b->hide();
     }
 
-    Edit1 = new QLineEdit(QStringLiteral("Информационное поле"), c);
-    Edit1->setReadOnly(true);
-    Edit1->setGeometry(0, 504, 259, 24);
-    Edit1->setFont(bold13);
-    Edit1->setToolTip(QStringLiteral("Отображается некоторая справочная информация"));
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    infoField = new QLineEdit(QStringLiteral("Информационное поле"), c);
+    infoField->setReadOnly(true);
+    infoField->setGeometry(0, 504, 259, 24);
+    infoField->setFont(bold13);
+    infoField->setToolTip(QStringLiteral("Отображается некоторая справочная информация"));
+    connect(infoField, &QLineEdit::textChanged, this, [this] { MirrorInfoField(); });
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, c);
-    ScrollBar1->setGeometry(0, 530, 259, 17);
-    ScrollBar1->setRange(1, 1);
-    ScrollBar1->setSingleStep(1);
-    ScrollBar1->setPageStep(10);
-    ScrollBar1->setToolTip(QStringLiteral("Позиция относительно всей записи"));
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+    positionBar = new QScrollBar(Qt::Horizontal, c);
+    positionBar->setGeometry(0, 530, 259, 17);
+    positionBar->setRange(1, 1);
+    positionBar->setSingleStep(1);
+    positionBar->setPageStep(10);
+    positionBar->setToolTip(QStringLiteral("Позиция относительно всей записи"));
+    connect(positionBar, &QScrollBar::valueChanged, this, [this] { MoveToPosition(); });
 
     for (int k = 0; k < 10; ++k) {
         auto* b = NewButton(c, QStringLiteral("0"), {0, k < 5 ? 550 : 570, 51, 19}, FormFont(11),
                             QStringLiteral("Очистить - правая кнопка мыши"));
-        b->setObjectName(QStringLiteral("BitBtn%1").arg(k + 1));
+        b->setObjectName(QStringLiteral("markButtons%1").arg(k + 1));
         b->installEventFilter(this);
-        BitBtn[static_cast<size_t>(k)] = b;
+        markButtons[static_cast<size_t>(k)] = b;
     }
 }
 
@@ -271,28 +271,30 @@ void MainWindow::BuildMenu() {
         return a;
     };
 
-    N1 = bar->addMenu(QStringLiteral("Файл"));
-    N2 = item(N1, QStringLiteral("Загрузить"), &MainWindow::N2Click);
-    N3 = item(N1, QStringLiteral("Сохранить"), &MainWindow::N3Click);
-    N28 = item(N1, QStringLiteral("Коментарий к данным"), &MainWindow::N28Click);
-    N29 = N1->addAction(QStringLiteral("--------------------------"));
-    N29->setEnabled(false);
-    N4 = item(N1, QStringLiteral("Выход"), &MainWindow::N4Click);
+    fileMenu = bar->addMenu(QStringLiteral("Файл"));
+    loadAction = item(fileMenu, QStringLiteral("Загрузить"), &MainWindow::OnLoad);
+    saveAction = item(fileMenu, QStringLiteral("Сохранить"), &MainWindow::OnSave);
+    commentAction = item(fileMenu, QStringLiteral("Коментарий к данным"), &MainWindow::OnComment);
+    fileSeparator = fileMenu->addAction(QStringLiteral("--------------------------"));
+    fileSeparator->setEnabled(false);
+    exitAction = item(fileMenu, QStringLiteral("Выход"), &MainWindow::OnExit);
 
-    N19 = bar->addMenu(QStringLiteral("Настройки"));
-    N34 = item(N19, QStringLiteral("Окно настроек"), &MainWindow::N34Click);
-    N25 = item(N19, QStringLiteral("Проверить производительность"), &MainWindow::N25Click);
-    N32 = item(N19, QStringLiteral("Проверить кабель на инверсию"), &MainWindow::N32Click);
-    N12 = checkItem(N19, QStringLiteral("Байты с протокола"), &MainWindow::N12Click);
+    settingsMenu = bar->addMenu(QStringLiteral("Настройки"));
+    settingsAction = item(settingsMenu, QStringLiteral("Окно настроек"), &MainWindow::OnSettings);
+    timingCheckAction =
+        item(settingsMenu, QStringLiteral("Проверить производительность"), &MainWindow::OnTimingCheck);
+    cableTestAction =
+        item(settingsMenu, QStringLiteral("Проверить кабель на инверсию"), &MainWindow::OnCableTest);
+    rawBytesAction = checkItem(settingsMenu, QStringLiteral("Байты с протокола"), &MainWindow::OnRawBytes);
 
-    N5 = bar->addMenu(QStringLiteral("Дополнител."));
-    N31 = item(N5, QStringLiteral("Большой шрифт"), &MainWindow::N31Click);
-    N8 = item(N5, QStringLiteral("Графики"), &MainWindow::N8Click);
-    N13 = checkItem(N5, QStringLiteral("Три отсчёта"), &MainWindow::N13Click);
+    extrasMenu = bar->addMenu(QStringLiteral("Дополнител."));
+    largeDisplayAction = item(extrasMenu, QStringLiteral("Большой шрифт"), &MainWindow::OnLargeDisplay);
+    graphsAction = item(extrasMenu, QStringLiteral("Графики"), &MainWindow::OnGraphs);
+    samplesAction = checkItem(extrasMenu, QStringLiteral("Три отсчёта"), &MainWindow::OnSamples);
 
-    N6 = bar->addMenu(QStringLiteral("Справка"));
-    N26 = item(N6, QStringLiteral("О программе"), &MainWindow::N26Click);
-    N9 = item(N6, QStringLiteral("Работа с программой"), &MainWindow::N9Click);
+    helpMenu = bar->addMenu(QStringLiteral("Справка"));
+    aboutAction = item(helpMenu, QStringLiteral("О программе"), &MainWindow::OnAbout);
+    helpAction = item(helpMenu, QStringLiteral("Работа с программой"), &MainWindow::OnHelp);
 
     // The stand-in face may be wider than "MS Sans Serif": narrow it until the four menus fit
     // the narrowest window, so that none of them moves into an overflow button.
@@ -303,13 +305,24 @@ void MainWindow::BuildMenu() {
         bar->setFont(narrower);
     }
 
-    N1->setObjectName(QStringLiteral("N1"));
-    N19->setObjectName(QStringLiteral("N19"));
-    N5->setObjectName(QStringLiteral("N5"));
-    N6->setObjectName(QStringLiteral("N6"));
-    const std::pair<QAction*, const char*> names[] = {
-        {N2, "N2"},   {N3, "N3"},   {N28, "N28"}, {N29, "N29"}, {N4, "N4"},   {N34, "N34"}, {N25, "N25"},
-        {N32, "N32"}, {N12, "N12"}, {N31, "N31"}, {N8, "N8"},   {N13, "N13"}, {N26, "N26"}, {N9, "N9"}};
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
+    extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    const std::pair<QAction*, const char*> names[] = {{loadAction, "loadAction"},
+                                                      {saveAction, "saveAction"},
+                                                      {commentAction, "commentAction"},
+                                                      {fileSeparator, "fileSeparator"},
+                                                      {exitAction, "exitAction"},
+                                                      {settingsAction, "settingsAction"},
+                                                      {timingCheckAction, "timingCheckAction"},
+                                                      {cableTestAction, "cableTestAction"},
+                                                      {rawBytesAction, "rawBytesAction"},
+                                                      {largeDisplayAction, "largeDisplayAction"},
+                                                      {graphsAction, "graphsAction"},
+                                                      {samplesAction, "samplesAction"},
+                                                      {aboutAction, "aboutAction"},
+                                                      {helpAction, "helpAction"}};
     for (const auto& [action, name] : names)
         action->setObjectName(QString::fromLatin1(name));
 }
@@ -334,16 +347,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
         const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
-        if (watched == Button2)
-            Button2MouseDown(button);
-        else if (watched == Button3)
-            Button3MouseDown(button);
-        else if (watched == Button4)
-            Button4MouseDown(button);
+        if (const auto sample = std::ranges::find(sampleButtons, watched); sample != sampleButtons.end())
+            SampleButtonPressed(static_cast<size_t>(sample - sampleButtons.begin()), button);
         else
             for (int k = 0; k < 10; ++k)
-                if (watched == BitBtn[static_cast<size_t>(k)])
-                    BitBtnMouseDown(k + 1, button);
+                if (watched == markButtons[static_cast<size_t>(k)])
+                    MarkButtonPressed(k + 1, button);
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -368,12 +377,12 @@ void MainWindow::StandInHidden(QWidget* standIn) {
     if (closing_ || isVisible() || standIn != TheLargeDisplayWindow)
         return;
     show();
-    MemoDraw(ScrollBar1->value());
+    ShowFrame(positionBar->value());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    FormResize();
+    LayOutMarks();
 }
 
 QString MainWindow::BareName(const QString& path) {

@@ -43,104 +43,99 @@ public:
     ~MainWindow() override;
 
     // Top row.
-    QComboBox* ComboBox1; // port list, editable
-    QPushButton* Button1; // "Читать" / "Стоп"
-    QPushButton* Button6; // replay ">" / "#"
-    QPushButton* Button5; // "Удал.кадр"
+    QComboBox* portBox;             // port list, editable
+    QPushButton* readButton;        // "Читать" / "Стоп"
+    QPushButton* replayButton;      // replay ">" / "#"
+    QPushButton* deleteFrameButton; // "Удал.кадр"
     // Display columns.
-    QTextEdit* Memo1; // labels
-    QTextEdit* Memo2; // values
-    QTextEdit* Memo3; // samples 1 ... 3
-    QTextEdit* Memo4;
-    QTextEdit* Memo5;
-    QTextEdit* Memo6;     // raw bytes
-    QLabel* Label1;       // "Байты"
-    QLabel* Label2;       // "протокола"
-    QPushButton* Button2; // "№1" ... "№3"
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QLineEdit* Edit1; // information field
-    QScrollBar* ScrollBar1;
-    std::array<QPushButton*, 10> BitBtn{}; // marks BitBtn1 ... BitBtn10 as [0] ... [9]
+    QTextEdit* labelColumn;                      // labels
+    QTextEdit* valueColumn;                      // values
+    std::array<QTextEdit*, 3> sampleColumns{};   // samples 1 ... 3
+    QTextEdit* rawColumn;                        // raw bytes
+    QLabel* rawCaptionTop;                       // "Байты"
+    QLabel* rawCaptionBottom;                    // "протокола"
+    std::array<QPushButton*, 3> sampleButtons{}; // "№1" ... "№3" over the sample columns
+    QLineEdit* infoField;                        // information field
+    QScrollBar* positionBar;
+    std::array<QPushButton*, 10> markButtons{}; // marks 1 ... 10 as [0] ... [9]
 
     // Menu.
-    QMenu* N1;    // "Файл"
-    QAction* N2;  // "Загрузить"
-    QAction* N3;  // "Сохранить"
-    QAction* N28; // "Коментарий к данным"
-    QAction* N29; // separator line, always disabled
-    QAction* N4;  // "Выход"
-    QMenu* N19;   // "Настройки"
-    QAction* N34; // "Окно настроек"
-    QAction* N25; // "Проверить производительность"
-    QAction* N32; // "Проверить кабель на инверсию"
-    QAction* N12; // "Байты с протокола", check item
-    QMenu* N5;    // "Дополнител."
-    QAction* N31; // "Большой шрифт"
-    QAction* N8;  // "Графики"
-    QAction* N13; // "Три отсчёта", check item
-    QMenu* N6;    // "Справка"
-    QAction* N26; // "О программе"
-    QAction* N9;  // "Работа с программой"
+    QMenu* fileMenu;             // "Файл"
+    QAction* loadAction;         // "Загрузить"
+    QAction* saveAction;         // "Сохранить"
+    QAction* commentAction;      // "Коментарий к данным"
+    QAction* fileSeparator;      // separator line, always disabled
+    QAction* exitAction;         // "Выход"
+    QMenu* settingsMenu;         // "Настройки"
+    QAction* settingsAction;     // "Окно настроек"
+    QAction* timingCheckAction;  // "Проверить производительность"
+    QAction* cableTestAction;    // "Проверить кабель на инверсию"
+    QAction* rawBytesAction;     // "Байты с протокола", check item
+    QMenu* extrasMenu;           // "Дополнител."
+    QAction* largeDisplayAction; // "Большой шрифт"
+    QAction* graphsAction;       // "Графики"
+    QAction* samplesAction;      // "Три отсчёта", check item
+    QMenu* helpMenu;             // "Справка"
+    QAction* aboutAction;        // "О программе"
+    QAction* helpAction;         // "Работа с программой"
 
-    QTimer* Timer1; // frame intake, 30 ms, once per FrameReady
-    QTimer* Timer2; // command-line open, 200 ms, once
-    QTimer* Timer3; // timing-check result, 100 ms, once
-    QTimer* Timer4; // replay, 1000 ms
-    QTimer* Timer5; // graph follow-live, 10 ms, once
+    QTimer* intakeTimer;       // frame intake, 30 ms, once per FrameReady
+    QTimer* startupOpenTimer;  // command-line open, 200 ms, once
+    QTimer* timingResultTimer; // timing-check result, 100 ms, once
+    QTimer* replayTimer;       // replay, 1000 ms
+    QTimer* graphFollowTimer;  // graph follow-live, 10 ms, once
 
     // Any thread: FrameReady has been raised; the intake timer starts on the window thread.
     void NotifyFrameReady();
 
     // Reading control.
-    void TxRxrmCreate();
-    void ComboBox1Change();
-    void PortTextChosen(); // a pick or a finished typed name: ComboBox1Change once
-    void TryTypedPort();   // ComboBox1Change for a typed name not tried yet
-    void Button1Click();
+    void ListPortsAtStart();
+    void OpenChosenPort();
+    void PortTextChosen(); // a pick or a finished typed name: OpenChosenPort once
+    void TryTypedPort();   // OpenChosenPort for a typed name not tried yet
+    void ToggleReading();
     void SwitchState(bool idle); // true: idle state, false: reading state
 
     // Intake and deletion.
-    void Timer1Timer();
-    void Button5Click();
+    void TakeHandedOverFrame();
+    void DeleteCurrentFrame();
 
     // Display.
-    void MemoDraw(int n);
+    void ShowFrame(int n);
     void ApplyModes();
-    void FormResize();
-    void Edit1Change();
-    void Button2MouseDown(Qt::MouseButton button);
-    void Button3MouseDown(Qt::MouseButton button);
-    void Button4MouseDown(Qt::MouseButton button);
+    void LayOutMarks();
+    void MirrorInfoField();
+    // k 0 ... 2: left button takes the current values into sample column k, right clears it.
+    void SampleButtonPressed(size_t k, Qt::MouseButton button);
 
     // Navigation, replay, marks.
-    void ScrollBar1Change();
-    void Button6Click();
-    void Timer4Timer();
-    void BitBtnMouseDown(int k, Qt::MouseButton button); // k 1 ... 10
+    void MoveToPosition();
+    void ToggleReplay();
+    void ReplayStep();
+    void MarkButtonPressed(int k, Qt::MouseButton button); // k 1 ... 10
 
     // Menu items.
-    void N2Click();
-    void N3Click();
-    void N28Click();
-    void N4Click();
-    void N34Click();
-    void N25Click();
-    void N32Click();
-    void N12Click();
-    void N31Click();
-    void N8Click();
-    void N13Click();
-    void N26Click();
-    void N9Click();
+    void OnLoad();
+    void OnSave();
+    void OnComment();
+    void OnExit();
+    void OnSettings();
+    void OnTimingCheck();
+    void OnCableTest();
+    void OnRawBytes();
+    void OnLargeDisplay();
+    void OnGraphs();
+    void OnSamples();
+    void OnAbout();
+    void OnHelp();
 
     // Records.
     void SaveRecording();
     void LoadRecording(const QString& path);
-    void Timer2Timer();
-    void Timer3Timer();
-    void Timer5Timer();
-    void ComboADD();
+    void OpenStartupRecording();
+    void ShowTimingResult();
+    void FollowLiveGraph();
+    void FillChannelLists();
 
     // Raised while the position bar's change brings the graph window's view and cursor to the
     // current frame: the graph window's own change handlers must not move the position back then.
@@ -183,7 +178,6 @@ private:
     void BuildControls();
     void BuildMenu();
     void SetClientWidth(int width);
-    void SampleMouseDown(QTextEdit* memo, Qt::MouseButton button);
     QTextEdit* NewMemo(int left, const QString& hint, bool readOnly,
                        Qt::Alignment alignment = Qt::AlignHCenter);
     static QFont MemoFont();
@@ -211,10 +205,10 @@ private:
     // The port text handled in this round of the event loop: one user pick emits both an index
     // change and an activation, and must open the port once.
     std::optional<QString> handledPortText_;
-    QString lastPortText_; // the text ComboBox1Change last tried
+    QString lastPortText_; // the text OpenChosenPort last tried
     std::unique_ptr<ReceiverRunner> runner_;
     std::unique_ptr<TimingCheckRunner> timing_;
-    QString timingResult_; // written by the queued result call, shown by Timer3
+    QString timingResult_; // written by the queued result call, shown by timingResultTimer
     QString saveName_;     // the save dialog's file name and default extension for next time
     QString saveExt_ = QStringLiteral("dvg");
     RecoveryCopy recovery_;

@@ -30,87 +30,80 @@ QStringList ToQt(const auto& lines) {
 
 } // namespace
 
-void MainWindow::MemoDraw(int n) {
+void MainWindow::ShowFrame(int n) {
     n = std::clamp(n, 1, MaxFrames);
     const Frame& f = TheFrameStore[n];
-    const DisplayText texts = FrameLines(f, n, ScrollBar1->maximum());
+    const DisplayText texts = FrameLines(f, n, positionBar->maximum());
     // While the large display stands in for this window the columns keep their old text; its
     // close draws the current frame again.
     if (isVisible()) {
-        SetMemoLines(Memo1, ToQt(texts.Labels));
-        SetMemoLines(Memo2, ToQt(texts.Values));
+        SetMemoLines(labelColumn, ToQt(texts.Labels));
+        SetMemoLines(valueColumn, ToQt(texts.Values));
     }
     if (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible())
         TheLargeDisplayWindow->ShowFrameTexts(texts, f);
-    if (N12->isChecked())
-        SetMemoLines(Memo6, ToQt(RawLines(f)));
+    if (rawBytesAction->isChecked())
+        SetMemoLines(rawColumn, ToQt(RawLines(f)));
 }
 
 void MainWindow::ApplyModes() {
-    const bool raw = N12->isChecked();
-    const bool samples = N13->isChecked();
+    const bool raw = rawBytesAction->isChecked();
+    const bool samples = samplesAction->isChecked();
     SetClientWidth(ClientWidthFor(raw, samples));
     const int fieldWidth = samples ? (raw ? 651 : 551) : (raw ? 357 : 259);
-    Edit1->resize(fieldWidth, Edit1->height());
-    ScrollBar1->resize(fieldWidth, ScrollBar1->height());
+    infoField->resize(fieldWidth, infoField->height());
+    positionBar->resize(fieldWidth, positionBar->height());
     if (samples) {
         const int shift = raw ? 100 : 0;
-        Memo3->move(256 + shift, Memo3->y());
-        Memo4->move(354 + shift, Memo4->y());
-        Memo5->move(452 + shift, Memo5->y());
-        Button2->move(269 + shift, Button2->y());
-        Button3->move(367 + shift, Button3->y());
-        Button4->move(465 + shift, Button4->y());
+        sampleColumns[0]->move(256 + shift, sampleColumns[0]->y());
+        sampleColumns[1]->move(354 + shift, sampleColumns[1]->y());
+        sampleColumns[2]->move(452 + shift, sampleColumns[2]->y());
+        sampleButtons[0]->move(269 + shift, sampleButtons[0]->y());
+        sampleButtons[1]->move(367 + shift, sampleButtons[1]->y());
+        sampleButtons[2]->move(465 + shift, sampleButtons[2]->y());
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{Memo3, Memo4, Memo5, Button2, Button3, Button4})
+    for (QWidget* w : std::initializer_list<QWidget*>{sampleColumns[0], sampleColumns[1], sampleColumns[2],
+                                                      sampleButtons[0], sampleButtons[1], sampleButtons[2]})
         w->setVisible(samples);
-    for (QWidget* w : std::initializer_list<QWidget*>{Memo6, Label1, Label2})
+    for (QWidget* w : std::initializer_list<QWidget*>{rawColumn, rawCaptionTop, rawCaptionBottom})
         w->setVisible(raw);
-    MemoDraw(ScrollBar1->value());
+    ShowFrame(positionBar->value());
 }
 
-void MainWindow::N12Click() {
-    N12->setChecked(!N12->isChecked());
+void MainWindow::OnRawBytes() {
+    rawBytesAction->setChecked(!rawBytesAction->isChecked());
     QCoreApplication::processEvents();
     ApplyModes();
 }
 
-void MainWindow::N13Click() {
-    N13->setChecked(!N13->isChecked());
+void MainWindow::OnSamples() {
+    samplesAction->setChecked(!samplesAction->isChecked());
     QCoreApplication::processEvents();
     ApplyModes();
 }
 
-void MainWindow::FormResize() {
+void MainWindow::LayOutMarks() {
     // The layout formula counts the outer width of the window, frame included.
     const long double outer = width() + kFrameWidth;
     const auto markWidth = static_cast<int>(std::lrint((outer - 5) / 5.05L));
     for (int i = 1; i <= 5; ++i) {
         const auto left = static_cast<int>(std::lrint((i - 1) * (outer - 5) / 5));
-        for (QPushButton* b : {BitBtn[static_cast<size_t>(i - 1)], BitBtn[static_cast<size_t>(i + 4)]})
+        for (QPushButton* b :
+             {markButtons[static_cast<size_t>(i - 1)], markButtons[static_cast<size_t>(i + 4)]})
             b->setGeometry(left, b->y(), markWidth, b->height());
         update();
     }
 }
 
-void MainWindow::Edit1Change() {
+void MainWindow::MirrorInfoField() {
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->Edit1->setText(Edit1->text());
+        TheLargeDisplayWindow->Edit1->setText(infoField->text());
 }
 
-void MainWindow::SampleMouseDown(QTextEdit* memo, Qt::MouseButton button) {
+void MainWindow::SampleButtonPressed(size_t k, Qt::MouseButton button) {
+    QTextEdit* column = sampleColumns.at(k);
     if (button == Qt::RightButton)
-        memo->clear();
+        column->clear();
     else if (button == Qt::LeftButton)
-        memo->setPlainText(Memo2->toPlainText());
-}
-
-void MainWindow::Button2MouseDown(Qt::MouseButton button) {
-    SampleMouseDown(Memo3, button);
-}
-void MainWindow::Button3MouseDown(Qt::MouseButton button) {
-    SampleMouseDown(Memo4, button);
-}
-void MainWindow::Button4MouseDown(Qt::MouseButton button) {
-    SampleMouseDown(Memo5, button);
+        column->setPlainText(valueColumn->toPlainText());
 }

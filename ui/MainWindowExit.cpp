@@ -29,8 +29,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     closing_ = true;
     Idle = true;
     RecoveryReadingStopped();
-    Timer4->stop();
-    Edit1->setText(QStringLiteral("Закрываемся"));
+    replayTimer->stop();
+    infoField->setText(QStringLiteral("Закрываемся"));
     QCoreApplication::processEvents();
 
     // A settings window holding a wrong field refuses its close after saying why; the program
@@ -48,7 +48,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
     for (int i = 0; i < 21; ++i) {
         Sleep(100);
-        Edit1->setText(Edit1->text() + QLatin1Char('.'));
+        infoField->setText(infoField->text() + QLatin1Char('.'));
         QCoreApplication::processEvents();
     }
     ReleaseBitmaps();

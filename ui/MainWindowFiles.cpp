@@ -66,9 +66,10 @@ QString WithExtension(const QString& path, const QString& ext) {
 Recording MainWindow::Attachments() const {
     Recording r;
     for (size_t k = 0; k < 3; ++k)
-        r.Samples[k] = ToStd(MemoLines(std::array<QTextEdit*, 3>{Memo3, Memo4, Memo5}[k]));
+        r.Samples[k] = ToStd(
+            MemoLines(std::array<QTextEdit*, 3>{sampleColumns[0], sampleColumns[1], sampleColumns[2]}[k]));
     for (size_t k = 0; k < 10; ++k)
-        r.Marks[k] = BitBtn[k]->text().toStdString();
+        r.Marks[k] = markButtons[k]->text().toStdString();
     if (TheCommentWindow) {
         r.Description = ToStd(TheCommentWindow->DescriptionLines());
         r.Reasons = ToStd(TheCommentWindow->ReasonsLines());
@@ -96,8 +97,8 @@ void MainWindow::SaveRecording() {
     SwitchState(true);
     // A frame the receiver handed over just before the stop is stored before the file is written.
     do {
-        if (FrameReady.Load() && !Timer1->isActive())
-            Timer1->start();
+        if (FrameReady.Load() && !intakeTimer->isActive())
+            intakeTimer->start();
         QCoreApplication::processEvents();
         Sleep(100);
     } while (FrameReady.Load());
@@ -128,7 +129,7 @@ void MainWindow::SaveRecording() {
     // Only a recording file can be loaded again: after a table export the copy is still needed.
     if (!table)
         recovery_.Saved(NativePath(path));
-    Edit1->setText(QStringLiteral("Данные в: ") + BareName(path));
+    infoField->setText(QStringLiteral("Данные в: ") + BareName(path));
 }
 
 void MainWindow::LoadRecording(const QString& path) {
@@ -158,7 +159,7 @@ void MainWindow::LoadRecording(const QString& path) {
     }
     switch (read.Status) {
     case RecordingReadStatus::NotThisProgram:
-        Edit1->setText(QString::fromUtf8(kNotThisProgramText));
+        infoField->setText(QString::fromUtf8(kNotThisProgramText));
         AfterLoad(false);
         return;
     case RecordingReadStatus::Damaged:
@@ -175,7 +176,7 @@ void MainWindow::LoadRecording(const QString& path) {
     }
     // The store holds another recording now; the copy of the reading stays on disk as it is.
     recovery_.Loaded(NativePath(name));
-    const std::array<QTextEdit*, 3> samples{Memo3, Memo4, Memo5};
+    const std::array<QTextEdit*, 3> samples{sampleColumns[0], sampleColumns[1], sampleColumns[2]};
     for (size_t k = 0; k < 3; ++k) {
         QStringList rows = ToQt(r.Samples[k]);
         while (rows.size() < kSampleRowsInFile)
@@ -183,7 +184,8 @@ void MainWindow::LoadRecording(const QString& path) {
         SetMemoLines(samples[k], rows.mid(0, kSampleRowsInFile));
     }
     for (size_t k = 0; k < 10; ++k)
-        BitBtn[k]->setText(r.Marks[k].empty() ? QStringLiteral("0") : QString::fromStdString(r.Marks[k]));
+        markButtons[k]->setText(r.Marks[k].empty() ? QStringLiteral("0")
+                                                   : QString::fromStdString(r.Marks[k]));
     if (TheCommentWindow) {
         TheCommentWindow->SetDescription(ToQt(r.Description));
         TheCommentWindow->SetReasons(ToQt(r.Reasons));
@@ -197,11 +199,11 @@ void MainWindow::LoadRecording(const QString& path) {
 
     // The bar first, so that the frame line shows the new count even when the position stays.
     const int n = TheFrameStore.FrameCount;
-    ScrollBar1->setMaximum(n);
-    ScrollBar1->setValue(n);
-    MemoDraw(n);
+    positionBar->setMaximum(n);
+    positionBar->setValue(n);
+    ShowFrame(n);
     TheFrameStore.NextFrame = n + 1;
-    Edit1->setText(QStringLiteral("Данные из: ") + BareName(name));
+    infoField->setText(QStringLiteral("Данные из: ") + BareName(name));
     AfterLoad(true);
 }
 
@@ -209,7 +211,7 @@ void MainWindow::AfterLoad(bool loaded) {
     if (TheGraphWindow && TheGraphWindow->isVisible()) {
         TheGraphWindow->close();
         ShowForm(TheGraphWindow);
-        ComboADD();
+        FillChannelLists();
         RefreshGraph();
     }
     if (TheCommentWindow && !TheCommentWindow->DescriptionLines().isEmpty())
@@ -217,23 +219,23 @@ void MainWindow::AfterLoad(bool loaded) {
     // A recording that carries samples shows them. The view is only ever switched on here:
     // flipping it would hide the samples of a file loaded twice, and a refused file brings no
     // samples of its own, so the view stays as the user left it.
-    if (!loaded || N13->isChecked())
+    if (!loaded || samplesAction->isChecked())
         return;
     bool samples = false;
-    for (QTextEdit* memo : {Memo3, Memo4, Memo5}) {
+    for (QTextEdit* memo : {sampleColumns[0], sampleColumns[1], sampleColumns[2]}) {
         const QStringList rows = MemoLines(memo);
         samples = samples || (!rows.isEmpty() && !rows.first().isEmpty());
     }
     if (samples)
-        N13Click();
+        OnSamples();
 }
 
-void MainWindow::Timer2Timer() {
-    Timer2->stop();
+void MainWindow::OpenStartupRecording() {
+    startupOpenTimer->stop();
     // A slow start can bring this timer due before the intake of the empty first frame; that
     // frame must not land behind the loaded recording.
     if (FrameReady.Load())
-        Timer1Timer();
+        TakeHandedOverFrame();
     if (TheSettingsWindow) {
         TheSettingsWindow->ReadSettings();
         PlaceForms(); // the places read again get the same check as at start

@@ -50,10 +50,10 @@ bool TypesText(const QWidget* w) {
 
 void MainWindow::NotifyFrameReady() {
     QMetaObject::invokeMethod(
-        this, [this] { Timer1->start(); }, Qt::QueuedConnection);
+        this, [this] { intakeTimer->start(); }, Qt::QueuedConnection);
 }
 
-void MainWindow::Timer1Timer() {
+void MainWindow::TakeHandedOverFrame() {
     if (!FrameReady.Load())
         return;
     if (TheFrameStore.NextFrame > MaxFrames) {
@@ -63,15 +63,15 @@ void MainWindow::Timer1Timer() {
     }
     const int n = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
     // Maximum first, so that the position is never clamped to an older, shorter recording.
-    ScrollBar1->setMaximum(n);
-    ScrollBar1->setValue(n);
+    positionBar->setMaximum(n);
+    positionBar->setValue(n);
     if (TheLargeDisplayWindow) {
         TheLargeDisplayWindow->ScrollBar1->setMaximum(n);
         TheLargeDisplayWindow->ScrollBar1->setValue(n);
     }
-    MemoDraw(n);
+    ShowFrame(n);
     if (GraphShown())
-        Timer5->start();
+        graphFollowTimer->start();
     FrameReady = false;
     RecoveryFrameTaken();
     if (TheFrameStore.NextFrame > MaxFrames) {
@@ -80,28 +80,28 @@ void MainWindow::Timer1Timer() {
     }
 }
 
-void MainWindow::Button5Click() {
+void MainWindow::DeleteCurrentFrame() {
     if (!Idle.Load())
         return; // both delete buttons are locked while reading; never shift frames under the intake
-    if (!DeleteFrame(TheFrameStore, ScrollBar1->value())) {
+    if (!DeleteFrame(TheFrameStore, positionBar->value())) {
         Dialogs().Message(QString::fromUtf8(kDeleteLastFrameText));
         return;
     }
-    ScrollBar1->setMaximum(TheFrameStore.FrameCount);
-    MemoDraw(ScrollBar1->value());
+    positionBar->setMaximum(TheFrameStore.FrameCount);
+    ShowFrame(positionBar->value());
     if (GraphShown())
         GraphAfterDeletion();
 }
 
-void MainWindow::ScrollBar1Change() {
+void MainWindow::MoveToPosition() {
     if (!Idle.Load())
         return;
-    const int p = ScrollBar1->value();
-    MemoDraw(p);
+    const int p = positionBar->value();
+    ShowFrame(p);
     if (TheLargeDisplayWindow) {
         // Maximum before position: the other order would clamp the large display's bar to its
         // old maximum and leave it showing another frame than this window.
-        TheLargeDisplayWindow->ScrollBar1->setMaximum(ScrollBar1->maximum());
+        TheLargeDisplayWindow->ScrollBar1->setMaximum(positionBar->maximum());
         TheLargeDisplayWindow->ScrollBar1->setValue(p);
     }
     if (GraphShown()) {
@@ -117,27 +117,27 @@ void MainWindow::ScrollBar1Change() {
 }
 
 void MainWindow::SetReplayCaptions(const QString& caption) {
-    Button6->setText(caption);
+    replayButton->setText(caption);
     if (TheLargeDisplayWindow)
         TheLargeDisplayWindow->Button3->setText(caption);
 }
 
-void MainWindow::Button6Click() {
-    if (Timer4->isActive()) {
-        Timer4->stop();
+void MainWindow::ToggleReplay() {
+    if (replayTimer->isActive()) {
+        replayTimer->stop();
         SetReplayCaptions(QStringLiteral(">"));
-    } else if (ScrollBar1->value() == ScrollBar1->maximum()) {
-        Edit1->setText(QStringLiteral("Что проигравать то?"));
+    } else if (positionBar->value() == positionBar->maximum()) {
+        infoField->setText(QStringLiteral("Что проигравать то?"));
     } else {
         SetReplayCaptions(QStringLiteral("#"));
-        Timer4->start();
+        replayTimer->start();
     }
 }
 
-void MainWindow::Timer4Timer() {
-    if (ScrollBar1->value() == ScrollBar1->maximum()) {
+void MainWindow::ReplayStep() {
+    if (positionBar->value() == positionBar->maximum()) {
         SetReplayCaptions(QStringLiteral(">"));
-        Timer4->stop();
+        replayTimer->stop();
     } else if (GraphShown()) {
         // The graph window's own handlers carry the main position one frame on.
         QSlider* cursor = TheGraphWindow->TrackBar1;
@@ -146,35 +146,35 @@ void MainWindow::Timer4Timer() {
         else
             cursor->setValue(cursor->value() + 1);
     } else {
-        ScrollBar1->setValue(ScrollBar1->value() + 1);
+        positionBar->setValue(positionBar->value() + 1);
     }
 }
 
-void MainWindow::BitBtnMouseDown(int k, Qt::MouseButton button) {
+void MainWindow::MarkButtonPressed(int k, Qt::MouseButton button) {
     if (k < 1 || k > 10)
         return;
-    QPushButton* mark = BitBtn[static_cast<size_t>(k - 1)];
+    QPushButton* mark = markButtons[static_cast<size_t>(k - 1)];
     if (button == Qt::RightButton) {
         mark->setText(QStringLiteral("0"));
     } else if (button == Qt::LeftButton) {
         if (mark->text() == QStringLiteral("0")) {
-            mark->setText(QString::number(ScrollBar1->value()));
+            mark->setText(QString::number(positionBar->value()));
             return;
         }
         bool ok = false;
         const qlonglong target = mark->text().trimmed().toLongLong(&ok);
         if (!ok)
             return; // a caption from a hand-edited file that is no number points nowhere
-        ScrollBar1->setValue(static_cast<int>(std::clamp<qlonglong>(target, INT_MIN, INT_MAX)));
+        positionBar->setValue(static_cast<int>(std::clamp<qlonglong>(target, INT_MIN, INT_MAX)));
         if (GraphShown())
-            TheGraphWindow->TrackBar1->setValue(ScrollBar1->value() - TheGraphWindow->ScrollBar1->value());
+            TheGraphWindow->TrackBar1->setValue(positionBar->value() - TheGraphWindow->ScrollBar1->value());
     }
 }
 
 bool MainWindow::FrameKeyPress(QObject* watched, QKeyEvent* e) {
     if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    const int p = ScrollBar1->value();
+    const int p = positionBar->value();
     int target = 0;
     switch (e->key()) {
     case Qt::Key_Left:
@@ -184,16 +184,16 @@ bool MainWindow::FrameKeyPress(QObject* watched, QKeyEvent* e) {
         target = p + 1;
         break;
     case Qt::Key_PageUp:
-        target = p - ScrollBar1->pageStep();
+        target = p - positionBar->pageStep();
         break;
     case Qt::Key_PageDown:
-        target = p + ScrollBar1->pageStep();
+        target = p + positionBar->pageStep();
         break;
     case Qt::Key_Home:
-        target = ScrollBar1->minimum();
+        target = positionBar->minimum();
         break;
     case Qt::Key_End:
-        target = ScrollBar1->maximum();
+        target = positionBar->maximum();
         break;
     default:
         return false;
@@ -208,6 +208,6 @@ bool MainWindow::FrameKeyPress(QObject* watched, QKeyEvent* e) {
     if (TypesText(focus))
         return false;
     if (Idle.Load())
-        ScrollBar1->setValue(std::clamp(target, ScrollBar1->minimum(), ScrollBar1->maximum()));
+        positionBar->setValue(std::clamp(target, positionBar->minimum(), positionBar->maximum()));
     return true;
 }

@@ -29,57 +29,57 @@
 #include <QTextEdit>
 #include <QTimer>
 
-void MainWindow::TxRxrmCreate() {
+void MainWindow::ListPortsAtStart() {
     Idle = true;
     {
         // Filling an empty editable list would select its first entry and open that port.
-        const QSignalBlocker quiet(ComboBox1);
+        const QSignalBlocker quiet(portBox);
         for (const std::string& name : ProbePorts())
-            ComboBox1->addItem(QString::fromStdString(name));
-        ComboBox1->setCurrentIndex(-1);
-        ComboBox1->setEditText(QString());
+            portBox->addItem(QString::fromStdString(name));
+        portBox->setCurrentIndex(-1);
+        portBox->setEditText(QString());
     }
     TheFrameStore.NextFrame = 1;
     if (!arguments_.isEmpty())
-        Timer2->start();
+        startupOpenTimer->start();
 }
 
 void MainWindow::PortTextChosen() {
     if (closing_)
         return; // the exit hides the window and so ends a typing that nobody finished
-    const QString text = ComboBox1->currentText();
+    const QString text = portBox->currentText();
     if (handledPortText_ == text)
         return;
     handledPortText_ = text;
     QTimer::singleShot(0, this, [this] { handledPortText_.reset(); });
-    ComboBox1Change();
+    OpenChosenPort();
 }
 
 void MainWindow::TryTypedPort() {
     // A name typed and not finished with Enter or a focus change (a menu takes no focus) is
     // tried before a command that reads the port.
-    if (ComboBox1->currentText() != lastPortText_)
-        ComboBox1Change();
+    if (portBox->currentText() != lastPortText_)
+        OpenChosenPort();
 }
 
-void MainWindow::ComboBox1Change() {
-    const QString name = ComboBox1->currentText();
+void MainWindow::OpenChosenPort() {
+    const QString name = portBox->currentText();
     lastPortText_ = name;
     if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR))
         Dialogs().ErrorBox(name, QStringLiteral("Ошибка"));
 }
 
-void MainWindow::Button1Click() {
+void MainWindow::ToggleReading() {
     if (!Idle.Load()) {
         SwitchState(true);
         // Frames the receiver doubts were stored as received; the user learns how many.
         const int suspect = runner_ ? runner_->SuspectFrames() : 0;
-        Edit1->setText(
+        infoField->setText(
             QStringLiteral("Чтение остановлено....") +
             (suspect > 0 ? QStringLiteral(" Сбойных кадров: ") + QString::number(suspect) : QString()));
         return;
     }
-    if (ComboBox1->currentText().isEmpty()) {
+    if (portBox->currentText().isEmpty()) {
         Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
         return;
     }
@@ -99,7 +99,7 @@ void MainWindow::Button1Click() {
     links.info = [this](std::string_view text) {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         QMetaObject::invokeMethod(
-            this, [this, s] { Edit1->setText(s); }, Qt::QueuedConnection);
+            this, [this, s] { infoField->setText(s); }, Qt::QueuedConnection);
     };
     // A vanished adapter, and its return while reading still runs.
     links.portLost = [this](bool lost) {
@@ -107,16 +107,16 @@ void MainWindow::Button1Click() {
             this,
             [this, lost] {
                 if (!Idle.Load())
-                    Edit1->setText(lost ? QString::fromUtf8(kPortLostText.data(),
-                                                            static_cast<qsizetype>(kPortLostText.size()))
-                                        : QStringLiteral("Идёт считывание...."));
+                    infoField->setText(lost ? QString::fromUtf8(kPortLostText.data(),
+                                                                static_cast<qsizetype>(kPortLostText.size()))
+                                            : QStringLiteral("Идёт считывание...."));
             },
             Qt::QueuedConnection);
     };
     if (!runner_)
         runner_ = std::make_unique<ReceiverRunner>();
     runner_->Start(TheSettings.Adapter, std::move(links));
-    Edit1->setText(QStringLiteral("Идёт считывание...."));
+    infoField->setText(QStringLiteral("Идёт считывание...."));
 }
 
 void MainWindow::SwitchState(bool idle) {
@@ -124,15 +124,15 @@ void MainWindow::SwitchState(bool idle) {
     Idle = idle;
     if (stopping)
         RecoveryReadingStopped();
-    ComboBox1->setEnabled(idle);
-    for (QMenu* menu : {N1, N19, N6})
+    portBox->setEnabled(idle);
+    for (QMenu* menu : {fileMenu, settingsMenu, helpMenu})
         menu->menuAction()->setEnabled(idle);
-    N12->setEnabled(idle);
-    N13->setEnabled(idle);
-    Button5->setEnabled(idle);
-    Button6->setEnabled(idle);
+    rawBytesAction->setEnabled(idle);
+    samplesAction->setEnabled(idle);
+    deleteFrameButton->setEnabled(idle);
+    replayButton->setEnabled(idle);
     const QString caption = idle ? QStringLiteral("Читать") : QStringLiteral("Стоп");
-    Button1->setText(caption);
+    readButton->setText(caption);
     if (TheLargeDisplayWindow)
         TheLargeDisplayWindow->Button2->setText(caption);
     if (TheGraphWindow)
@@ -146,30 +146,30 @@ void MainWindow::ShowSecondary(QWidget* w) {
     ShowForm(w);
 }
 
-void MainWindow::N2Click() {
+void MainWindow::OnLoad() {
     LoadRecording(QString());
 }
-void MainWindow::N3Click() {
+void MainWindow::OnSave() {
     SaveRecording();
 }
-void MainWindow::N28Click() {
+void MainWindow::OnComment() {
     ShowSecondary(TheCommentWindow);
 }
-void MainWindow::N4Click() {
+void MainWindow::OnExit() {
     close();
 }
-void MainWindow::N34Click() {
+void MainWindow::OnSettings() {
     ShowSecondary(TheSettingsWindow);
 }
-void MainWindow::N26Click() {
+void MainWindow::OnAbout() {
     ShowSecondary(TheAboutWindow);
 }
-void MainWindow::N9Click() {
+void MainWindow::OnHelp() {
     ShowSecondary(TheHelpWindow);
 }
 
-void MainWindow::N25Click() {
-    if (ComboBox1->currentText().isEmpty()) {
+void MainWindow::OnTimingCheck() {
+    if (portBox->currentText().isEmpty()) {
         Dialogs().Message(QStringLiteral("Сначала выбери порт."));
         return;
     }
@@ -177,8 +177,8 @@ void MainWindow::N25Click() {
     StartTimingCheck();
 }
 
-void MainWindow::N32Click() {
-    if (ComboBox1->currentText().isEmpty()) {
+void MainWindow::OnCableTest() {
+    if (portBox->currentText().isEmpty()) {
         Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
         return;
     }
@@ -187,27 +187,27 @@ void MainWindow::N32Click() {
     ShowSecondary(TheCableTestWindow);
 }
 
-void MainWindow::N31Click() {
+void MainWindow::OnLargeDisplay() {
     hide();
     ShowSecondary(TheLargeDisplayWindow);
 }
 
-void MainWindow::N8Click() {
+void MainWindow::OnGraphs() {
     ShowSecondary(TheGraphWindow);
-    ComboADD();
+    FillChannelLists();
     RefreshGraph();
 }
 
 // The six channel lists hold the 33 items built from the label lines under the current units.
-void MainWindow::ComboADD() {
+void MainWindow::FillChannelLists() {
     if (TheGraphWindow)
         TheGraphWindow->FillChannelLists();
 }
 
-void MainWindow::Timer5Timer() {
-    Timer5->stop();
+void MainWindow::FollowLiveGraph() {
+    graphFollowTimer->stop();
     if (TheGraphWindow)
-        TheGraphWindow->FollowLive(ScrollBar1->value());
+        TheGraphWindow->FollowLive(positionBar->value());
 }
 
 // The graph window redraws itself with each channel list's choice kept.
@@ -232,21 +232,21 @@ void MainWindow::StartTimingCheck() {
             this,
             [this, s] {
                 timingResult_ = s;
-                Timer3->start();
+                timingResultTimer->start();
             },
             Qt::QueuedConnection);
     };
     links.info = [this](std::string_view text) {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         QMetaObject::invokeMethod(
-            this, [this, s] { Edit1->setText(s); }, Qt::QueuedConnection);
+            this, [this, s] { infoField->setText(s); }, Qt::QueuedConnection);
     };
     if (!timing_)
         timing_ = std::make_unique<TimingCheckRunner>();
     timing_->Start(std::move(links)); // a check still running keeps the field to itself
 }
 
-void MainWindow::Timer3Timer() {
-    Timer3->stop();
+void MainWindow::ShowTimingResult() {
+    timingResultTimer->stop();
     Dialogs().Message(timingResult_);
 }

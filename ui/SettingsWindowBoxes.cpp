@@ -174,15 +174,15 @@ void SettingsWindow::Apply(int flow, int count, int frequency) {
     TheSettings.ChastFors = frequency;
     if (TheMainWindow) {
         // Reopening the port is what sets the DTR line to the new level.
-        if (!TheMainWindow->ComboBox1->currentText().isEmpty())
-            TheMainWindow->ComboBox1Change();
+        if (!TheMainWindow->portBox->currentText().isEmpty())
+            TheMainWindow->OpenChosenPort();
         if (TheMainWindow->isVisible())
-            TheMainWindow->ScrollBar1Change(); // the current frame in the new units
+            TheMainWindow->MoveToPosition(); // the current frame in the new units
     }
     if (TheGraphWindow && TheGraphWindow->isVisible())
         TheGraphWindow->ScrollBar1Change();
     if (TheMainWindow)
-        TheMainWindow->ComboADD();
+        TheMainWindow->FillChannelLists();
 }
 
 void SettingsWindow::Button1Click() {

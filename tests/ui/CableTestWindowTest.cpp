@@ -22,10 +22,10 @@ class CableTest : public MainWindowTest {
 protected:
     // Port COM1 of the fake layer chosen, the test window opened from the menu.
     void OpenOnCom1() {
-        TheMainWindow->ComboBox1->setCurrentIndex(0);
-        ASSERT_EQ(TheMainWindow->ComboBox1->currentText(), QStringLiteral("COM1"));
+        TheMainWindow->portBox->setCurrentIndex(0);
+        ASSERT_EQ(TheMainWindow->portBox->currentText(), QStringLiteral("COM1"));
         ASSERT_TRUE(dialogs.Errors().empty());
-        TheMainWindow->N32->trigger();
+        TheMainWindow->cableTestAction->trigger();
         ASSERT_TRUE(TheCableTestWindow->isVisible());
         ASSERT_FALSE(TheMainWindow->isVisible());
     }
@@ -92,7 +92,7 @@ TEST(CableTestWindow, TextsAndPlaces) {
 
 TEST_F(CableTest, EmptyPortTextAsksForAPortAndKeepsTheMainWindow) {
     fake.ClearEvents();
-    TheMainWindow->N32->trigger();
+    TheMainWindow->cableTestAction->trigger();
     EXPECT_EQ(dialogs.Messages(), std::vector<QString>{QStringLiteral("Надо бы порт выбрать")});
     EXPECT_TRUE(TheMainWindow->isVisible());
     EXPECT_FALSE(TheCableTestWindow->isVisible());
@@ -135,8 +135,8 @@ TEST_F(CableTest, DigitFollowsTheModemWordPollByPoll) {
 }
 
 TEST_F(CableTest, AnUnreadablePortShowsAQuestionMarkAndSaysWhy) {
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("COM7")); // not on this machine
-    TheMainWindow->N32->trigger();                                 // tries the typed name first
+    TheMainWindow->portBox->setEditText(QStringLiteral("COM7")); // not on this machine
+    TheMainWindow->cableTestAction->trigger();                   // tries the typed name first
     ASSERT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7")});
     ASSERT_TRUE(TheCableTestWindow->isVisible());
     TheCableTestWindow->Button1->click();
@@ -144,7 +144,7 @@ TEST_F(CableTest, AnUnreadablePortShowsAQuestionMarkAndSaysWhy) {
     EXPECT_EQ(Poll(), QStringLiteral("?")) << "never a 0 that reads as an inverting cable";
     EXPECT_EQ(TheCableTestWindow->Reason->text(), QStringLiteral("Порт COM7 не читается"));
     // The port comes back (here: another one chosen): the next poll reads it again.
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
+    TheMainWindow->portBox->setCurrentIndex(0);
     EXPECT_EQ(Poll(), QStringLiteral("1"));
     EXPECT_TRUE(TheCableTestWindow->Reason->text().isEmpty());
 }
@@ -181,7 +181,7 @@ TEST_F(CableTest, CloseWhileRunningStopsAtOnceAndTheMainWindowComesBackAfterHalf
 
     // Opened again: stopped, and the digit keeps still until the test is started.
     fake.Modem = 0;
-    TheMainWindow->N32->trigger();
+    TheMainWindow->cableTestAction->trigger();
     ASSERT_TRUE(TheCableTestWindow->isVisible());
     EXPECT_EQ(TheCableTestWindow->Button1->text(), QStringLiteral("Начать проверку"));
     EXPECT_EQ(TheCableTestWindow->Label1->text(), QStringLiteral("1"));
@@ -212,7 +212,7 @@ TEST_F(CableTest, RunningTestRenders) {
     EXPECT_GT(ink, 500);
     if (const char* folder = std::getenv("DVG_SCREENSHOT_DIR")) {
         picture.save(QString::fromUtf8(folder) + QStringLiteral("/cable-test-running.png"));
-        TheMainWindow->ComboBox1->setEditText(QStringLiteral("COM7"));
+        TheMainWindow->portBox->setEditText(QStringLiteral("COM7"));
         TheMainWindow->TryTypedPort();
         Poll();
         TheCableTestWindow->grab().save(QString::fromUtf8(folder) +

@@ -94,7 +94,7 @@ TEST_F(GraphScreens, FullRecordingWithSixChannels) {
     TheMainWindow->LoadRecording(Path("full.dvg"));
     ASSERT_EQ(TheFrameStore.FrameCount, MaxFrames);
 
-    TheMainWindow->N8->trigger();
+    TheMainWindow->graphsAction->trigger();
     Shot("graph-2000");
     Type(QStringLiteral("50"));
     Shot("graph-50");

@@ -39,8 +39,8 @@ protected:
         }
         TheFrameStore.FrameCount = n;
         TheFrameStore.NextFrame = n + 1;
-        TheMainWindow->ScrollBar1->setMaximum(n);
-        TheMainWindow->ScrollBar1->setValue(n);
+        TheMainWindow->positionBar->setMaximum(n);
+        TheMainWindow->positionBar->setValue(n);
     }
     // Injection bytes 20..99 (rows 116..182) and the starter bit set on every third frame.
     void FillPlain(int n) {
@@ -57,7 +57,7 @@ protected:
         TheSettings.col1 = 0x0000FF;
         TheSettings.col2 = 0x00FF00;
     }
-    void Open() { TheMainWindow->N8->trigger(); }
+    void Open() { TheMainWindow->graphsAction->trigger(); }
     void Type(const QString& text) {
         QLineEdit* edit = TheGraphWindow->ComboBox8->lineEdit();
         edit->selectAll();
@@ -112,7 +112,7 @@ TEST_F(GraphWindowTest, OpeningShowsTheWholeRecordingAndMovesTheMainWindowToItsM
     EXPECT_EQ(C(), 500);
     EXPECT_EQ(TheGraphWindow->TrackBar1->maximum(), 999);
     EXPECT_EQ(TheGraphWindow->Label1->text(), QStringLiteral("501"));
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 501);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 501);
     EXPECT_EQ(FrameLine(), QStringLiteral("501 / 1000"));
     EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("1000"));
     EXPECT_EQ(LengthList(), (QStringList{"5", "10", "20", "50", "100", "200", "500", "1000", "1000"}));
@@ -216,7 +216,7 @@ TEST_F(GraphWindowTest, CursorMoveRepaintsOnlyTheOldAndTheNewColumn) {
     EXPECT_FALSE(changed.empty());
     for (int x : changed)
         EXPECT_TRUE(x == oldX || x == newX) << x;
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), s + C()) << "the main window follows the cursor";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), s + C()) << "the main window follows the cursor";
     EXPECT_EQ(TheGraphWindow->Label1->text(), QString::number(s + C()));
     EXPECT_EQ(LabelText(9), QString::fromStdString(*ChannelValueText(0, Frames(), s + C(), TheSettings)));
     // The old cursor is erased: a full redraw at the new cursor gives the same picture.
@@ -264,19 +264,19 @@ TEST_F(GraphWindowTest, ButtonsAndClicksMoveTheCursor) {
     TheGraphWindow->Button1Click();
     EXPECT_EQ(C(), 0) << "-1 at the left edge";
     TheGraphWindow->TrackBar1->setValue(9);
-    const int main = TheMainWindow->ScrollBar1->value();
+    const int main = TheMainWindow->positionBar->value();
     TheGraphWindow->Button2Click();
     EXPECT_EQ(C(), 9) << "+1 at the right edge";
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), main);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), main);
     TheGraphWindow->Button1Click();
     EXPECT_EQ(C(), 8);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), main - 1);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), main - 1);
 }
 
 TEST_F(GraphWindowTest, WindowLengthFromTheBox) {
     FillPlain(1000);
     Open();
-    TheMainWindow->ScrollBar1->setValue(500);
+    TheMainWindow->positionBar->setValue(500);
     Type(QStringLiteral("50"));
     EXPECT_EQ(N(), 50);
     EXPECT_EQ(S(), 475);
@@ -285,9 +285,9 @@ TEST_F(GraphWindowTest, WindowLengthFromTheBox) {
     EXPECT_EQ(TheGraphWindow->ScrollBar1->pageStep(), 10);
     EXPECT_EQ(TheGraphWindow->TrackBar1->maximum(), 49);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 475 по 524 кадр"));
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 500) << "the cursor frame stays";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 500) << "the cursor frame stays";
 
-    TheMainWindow->ScrollBar1->setValue(3);
+    TheMainWindow->positionBar->setValue(3);
     EXPECT_EQ(S(), 3) << "the main window's frame before the window moves its start";
     Type(QStringLiteral("10"));
     EXPECT_EQ(S(), 1);
@@ -327,30 +327,30 @@ TEST_F(GraphWindowTest, TypedLengthBeyondTheRecordingShowsTheCount) {
     EXPECT_EQ(S(), 1);
     Type(QStringLiteral("1"));
     EXPECT_EQ(N(), 1);
-    EXPECT_EQ(S() + C(), TheMainWindow->ScrollBar1->value()) << "one frame: the window is the current frame";
+    EXPECT_EQ(S() + C(), TheMainWindow->positionBar->value()) << "one frame: the window is the current frame";
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с %1 по %1 кадр").arg(S()));
 }
 
 TEST_F(GraphWindowTest, MainWindowPositionBringsTheFrameIntoTheView) {
     FillPlain(1000);
     Open();
-    TheMainWindow->ScrollBar1->setValue(500);
+    TheMainWindow->positionBar->setValue(500);
     Type(QStringLiteral("50")); // frames 475..524
-    TheMainWindow->ScrollBar1->setValue(100);
+    TheMainWindow->positionBar->setValue(100);
     EXPECT_EQ(S(), 100);
     EXPECT_EQ(C(), 0);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 100);
-    TheMainWindow->ScrollBar1->setValue(700);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 100);
+    TheMainWindow->positionBar->setValue(700);
     EXPECT_EQ(S(), 651);
     EXPECT_EQ(C(), 49);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 700);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 700);
     EXPECT_EQ(FrameLine(), QStringLiteral("700 / 1000"));
-    TheMainWindow->ScrollBar1->setValue(680);
+    TheMainWindow->positionBar->setValue(680);
     EXPECT_EQ(S(), 651);
     EXPECT_EQ(C(), 29);
     // Moving the graph's start moves the main window's frame with it.
     TheGraphWindow->ScrollBar1->setValue(660);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 689);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 689);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 660 по 709 кадр"));
 }
 
@@ -358,20 +358,20 @@ TEST_F(GraphWindowTest, ReplayAndMarksWithTheGraphShown) {
     FillPlain(100);
     Open();
     Type(QStringLiteral("10"));
-    TheMainWindow->ScrollBar1->setValue(40);
+    TheMainWindow->positionBar->setValue(40);
     const int s = S();
     TheGraphWindow->TrackBar1->setValue(9);
-    TheMainWindow->Timer4Timer();
+    TheMainWindow->ReplayStep();
     EXPECT_EQ(S(), s + 1) << "at the right edge the window moves on";
     EXPECT_EQ(C(), 9);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), s + 10);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), s + 10);
     TheGraphWindow->TrackBar1->setValue(3);
-    TheMainWindow->Timer4Timer();
+    TheMainWindow->ReplayStep();
     EXPECT_EQ(C(), 4);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), S() + 4);
-    TheMainWindow->BitBtn[0]->setText(QStringLiteral("90"));
-    TheMainWindow->BitBtnMouseDown(1, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 90);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), S() + 4);
+    TheMainWindow->markButtons[0]->setText(QStringLiteral("90"));
+    TheMainWindow->MarkButtonPressed(1, Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 90);
     EXPECT_EQ(S() + C(), 90);
 }
 
@@ -380,20 +380,20 @@ TEST_F(GraphWindowTest, FollowLiveShowsTheLastFiftyFrames) {
     Open();
     Idle = false; // reading: the intake owns the main window's position
     Record(120);
-    EXPECT_TRUE(TheMainWindow->Timer5->isActive());
-    EXPECT_TRUE(TheMainWindow->Timer5->isSingleShot()) << "frames close together give one update";
-    TheMainWindow->Timer5Timer();
-    EXPECT_FALSE(TheMainWindow->Timer5->isActive());
+    EXPECT_TRUE(TheMainWindow->graphFollowTimer->isActive());
+    EXPECT_TRUE(TheMainWindow->graphFollowTimer->isSingleShot()) << "frames close together give one update";
+    TheMainWindow->FollowLiveGraph();
+    EXPECT_FALSE(TheMainWindow->graphFollowTimer->isActive());
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 71 по 120 кадр"));
     EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("50"));
     EXPECT_EQ(N(), 50);
     EXPECT_EQ(C(), 49);
     EXPECT_EQ(TheGraphWindow->Label1->text(), QStringLiteral("120"));
     EXPECT_EQ(CursorX(N(), C()), 600);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 120);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 120);
 
     Record(30);
-    TheMainWindow->Timer5Timer();
+    TheMainWindow->FollowLiveGraph();
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 30 кадр"));
     EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("30"));
     EXPECT_EQ(C(), 29);
@@ -412,7 +412,7 @@ TEST_F(GraphWindowTest, DeletionWithTheWholeRecordingInTheWindow) {
     EXPECT_EQ(S(), 1);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 99 кадр"));
     EXPECT_EQ(LengthList(), (QStringList{"5", "10", "20", "50", "99"}));
-    EXPECT_EQ(S() + C(), TheMainWindow->ScrollBar1->value());
+    EXPECT_EQ(S() + C(), TheMainWindow->positionBar->value());
 
     // A box holding no length: the window keeps its own length and ends inside the recording.
     Type(QStringLiteral("x"));
@@ -424,13 +424,13 @@ TEST_F(GraphWindowTest, DeletionWithTheWholeRecordingInTheWindow) {
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 98 кадр"));
 
     // A shorter window keeps its length and stays inside the recording.
-    TheMainWindow->ScrollBar1->setValue(98);
+    TheMainWindow->positionBar->setValue(98);
     Type(QStringLiteral("20"));
     TheGraphWindow->Button3Click();
     EXPECT_EQ(TheFrameStore.FrameCount, 97);
     EXPECT_EQ(N(), 20);
     EXPECT_LE(S() + N() - 1, 97);
-    EXPECT_EQ(S() + C(), TheMainWindow->ScrollBar1->value());
+    EXPECT_EQ(S() + C(), TheMainWindow->positionBar->value());
 }
 
 TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
@@ -487,7 +487,7 @@ TEST_F(GraphWindowTest, ExitWritesTheChoicesOfTheOpenWindow) {
     Open();
     TheGraphWindow->ComboBox3->setCurrentIndex(5);
     TheGraphWindow->ComboBox5->setCurrentIndex(32);
-    TheMainWindow->N4->trigger();
+    TheMainWindow->exitAction->trigger();
     QFile ini(SettingsPath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
@@ -512,7 +512,7 @@ TEST_F(GraphWindowTest, LoadReopensTheWindowOverTheNewRecording) {
     EXPECT_EQ(N(), 300);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 300 кадр"));
     EXPECT_EQ(C(), 150);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 151);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 151);
     EXPECT_EQ(TheGraphWindow->ComboBox1->currentIndex(), 0) << "the choices survive the reopening";
 }
 
@@ -538,7 +538,7 @@ TEST_F(GraphWindowTest, SettingsCloseRedrawsAndRefillsInTheNewUnits) {
     EXPECT_EQ(LabelText(15), QStringLiteral("100"));
     TheSettings.KHH = 2;
     TheGraphWindow->ScrollBar1Change();
-    TheMainWindow->ComboADD();
+    TheMainWindow->FillChannelLists();
     EXPECT_EQ(LabelText(15), QStringLiteral("255"));
     EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
     EXPECT_EQ(TheGraphWindow->ComboBox1->currentIndex(), 4);

@@ -23,7 +23,7 @@
 
 TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
     const char* folder = std::getenv("DVG_SCREENSHOT_DIR");
-    TheMainWindow->N31->trigger();
+    TheMainWindow->largeDisplayAction->trigger();
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
     auto save = [folder](int n) {
         const QImage picture = TheLargeDisplayWindow->grab().toImage();
@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
         for (int n = 1; n <= 3; ++n) {
             RxBuffer = frames[static_cast<size_t>(n - 1)];
             FrameReady = true;
-            TheMainWindow->Timer1Timer();
+            TheMainWindow->TakeHandedOverFrame();
             save(n);
         }
         EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("3 / 3"));
@@ -46,8 +46,8 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
         return;
     }
     RegisterEcuEmulator();
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("SIM"));
-    emit TheMainWindow->ComboBox1->lineEdit()->editingFinished();
+    TheMainWindow->portBox->setEditText(QStringLiteral("SIM"));
+    emit TheMainWindow->portBox->lineEdit()->editingFinished();
     ASSERT_TRUE(dialogs.Errors().empty());
     TheLargeDisplayWindow->Button2->click();
     ASSERT_FALSE(Idle.Load());

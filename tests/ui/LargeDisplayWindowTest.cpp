@@ -178,11 +178,11 @@ protected:
                 rx.Data[b][j] = ((bytes[b] >> j) & 1) != 0;
         RxBuffer = rx;
         FrameReady = true;
-        TheMainWindow->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
     }
 
     void Open() {
-        TheMainWindow->N31->trigger();
+        TheMainWindow->largeDisplayAction->trigger();
         ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
         ASSERT_FALSE(TheMainWindow->isVisible());
     }
@@ -196,7 +196,7 @@ protected:
 
     // Value lines 1 ... 10 of frame n as the main column shows them.
     static QStringList MainValues(int n) {
-        const DisplayText t = FrameLines(TheFrameStore[n], n, TheMainWindow->ScrollBar1->maximum());
+        const DisplayText t = FrameLines(TheFrameStore[n], n, TheMainWindow->positionBar->maximum());
         QStringList v;
         for (int k = 1; k <= 10; ++k)
             v << QString::fromStdString(t.Values[static_cast<size_t>(k)]);
@@ -276,7 +276,7 @@ TEST_F(LargeDisplayTest, TextsAreTheMainColumnsWithTheFuelUnitsAttached) {
 
 TEST_F(LargeDisplayTest, OpeningWhileStoppedShowsTheCurrentFrameAtOnce) {
     Record(4);
-    TheMainWindow->ScrollBar1->setValue(2);
+    TheMainWindow->positionBar->setValue(2);
     EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("1/1"))
         << "hidden, the window is not drawn";
     Open();
@@ -308,13 +308,13 @@ TEST_F(LargeDisplayTest, OpeningWhileReadingWaitsForTheNextFrame) {
 
 TEST_F(LargeDisplayTest, ItsPositionBarMovesTheMainFrame) {
     Record(5);
-    TheMainWindow->ScrollBar1->setValue(1);
+    TheMainWindow->positionBar->setValue(1);
     TheLargeDisplayWindow->ScrollBar1->setValue(4);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 1) << "hidden, the bar does not act";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 1) << "hidden, the bar does not act";
     Open();
     ASSERT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 1);
     TheLargeDisplayWindow->ScrollBar1->setValue(4);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 4);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 4);
     EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("4 / 5"));
     EXPECT_EQ(Values(), MainValues(4));
     TheLargeDisplayWindow->close();
@@ -324,21 +324,21 @@ TEST_F(LargeDisplayTest, ItsPositionBarMovesTheMainFrame) {
 
 TEST_F(LargeDisplayTest, ReplayFromItShowsHashOnBothButtonsAndStopsAtTheEnd) {
     Record(4);
-    TheMainWindow->ScrollBar1->setValue(2);
+    TheMainWindow->positionBar->setValue(2);
     Open();
     TheLargeDisplayWindow->Button3->click();
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral("#"));
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral("#"));
-    ASSERT_TRUE(TheMainWindow->Timer4->isActive());
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral("#"));
+    ASSERT_TRUE(TheMainWindow->replayTimer->isActive());
     for (int expected = 3; expected <= 4; ++expected) {
-        TheMainWindow->Timer4Timer();
+        TheMainWindow->ReplayStep();
         EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("%1 / 4").arg(expected));
         EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), expected);
     }
-    TheMainWindow->Timer4Timer();
-    EXPECT_FALSE(TheMainWindow->Timer4->isActive());
+    TheMainWindow->ReplayStep();
+    EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral(">"));
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral(">"));
     TheLargeDisplayWindow->Button3->click(); // at the last frame now
     EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("Что проигравать то?"));
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));

@@ -177,7 +177,7 @@ protected:
         TheMainWindow->Sleep = [this](int ms) { sleeps.push_back(ms); };
         TheMainWindow->show();
         FrameReady = true;
-        TheMainWindow->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
         dialogs.Calls.clear();
     }
 
@@ -205,7 +205,7 @@ protected:
         rx.TailBit = base % 2 != 0;
         RxBuffer = rx;
         FrameReady = true;
-        TheMainWindow->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
     }
 
     // A stopped recording of n frames, as after a reading.
@@ -215,7 +215,7 @@ protected:
             Receive(10 * i);
     }
 
-    QStringList ValueLines() const { return MemoLines(TheMainWindow->Memo2); }
+    QStringList ValueLines() const { return MemoLines(TheMainWindow->valueColumn); }
     QString FrameLine() const {
         const QStringList v = ValueLines();
         return v.size() > 26 ? v[26] : QString();

@@ -62,35 +62,35 @@ TEST_F(MainWindowTest, SaveOffersTheLastNameWithItsOwnType) {
     Record(2);
     TheCommentWindow->SetReasons({QStringLiteral("проверка")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("run.dvg"), 1});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_EQ(dialogs.Calls.back().InitialFilter, 1) << "a first save starts on the recording type";
 
     dialogs.SaveAnswers.push_back(SaveChoice{Path("run.dvg"), 2}); // the Excel type picked
-    TheMainWindow->N3->trigger();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: run.csv"));
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: run.csv"));
 
     // Pressing Save on what the dialog offers now writes a table again, not a .dvg under the
     // table's name.
     dialogs.SaveAnswers.push_back(std::nullopt);
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     const ScriptedDialogs::Call offered = dialogs.Calls.back();
     EXPECT_EQ(offered.InitialName, Path("run.csv"));
     EXPECT_EQ(offered.InitialFilter, 2);
     EXPECT_EQ(offered.Caption, QStringLiteral("csv"));
     std::remove(QFile::encodeName(Path("run.csv")).constData());
     dialogs.SaveAnswers.push_back(SaveChoice{offered.InitialName, offered.InitialFilter});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_FALSE(IsRecording(ReadAll(Path("run.csv"))));
     EXPECT_NE(ReadAll(Path("run.csv")).find(";"), std::string::npos) << "a table";
 
     // The other way round: the recording type with the table's name writes a recording.
     std::remove(QFile::encodeName(Path("run.dvg")).constData());
     dialogs.SaveAnswers.push_back(SaveChoice{Path("run.csv"), 1});
-    TheMainWindow->N3->trigger();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: run.dvg"));
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: run.dvg"));
     EXPECT_TRUE(IsRecording(ReadAll(Path("run.dvg"))));
     dialogs.SaveAnswers.push_back(std::nullopt);
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_EQ(dialogs.Calls.back().InitialName, Path("run.dvg"));
     EXPECT_EQ(dialogs.Calls.back().InitialFilter, 1);
     EXPECT_EQ(dialogs.Calls.back().Caption, QStringLiteral("dvg"));
@@ -108,20 +108,20 @@ TEST_F(MainWindowTest, LoadingARecordingWithSamplesTwiceKeepsThemShown) {
     Record(3);
     {
         const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, TheMainWindow->Button2->mapToGlobal(at),
+        QMouseEvent press(QEvent::MouseButtonPress, at, TheMainWindow->sampleButtons[0]->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(TheMainWindow->Button2, &press);
+        QApplication::sendEvent(TheMainWindow->sampleButtons[0], &press);
     }
-    ASSERT_FALSE(MemoLines(TheMainWindow->Memo3).isEmpty());
+    ASSERT_FALSE(MemoLines(TheMainWindow->sampleColumns[0]).isEmpty());
     TheCommentWindow->SetReasons({QStringLiteral("x")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("samples.dvg"), 1});
-    TheMainWindow->N3->trigger();
-    ASSERT_FALSE(TheMainWindow->N13->isChecked());
+    TheMainWindow->saveAction->trigger();
+    ASSERT_FALSE(TheMainWindow->samplesAction->isChecked());
 
     for (int load = 1; load <= 2; ++load) {
         TheMainWindow->LoadRecording(Path("samples.dvg"));
-        EXPECT_TRUE(TheMainWindow->N13->isChecked()) << "load " << load;
-        EXPECT_TRUE(TheMainWindow->Memo3->isVisible()) << "load " << load;
+        EXPECT_TRUE(TheMainWindow->samplesAction->isChecked()) << "load " << load;
+        EXPECT_TRUE(TheMainWindow->sampleColumns[0]->isVisible()) << "load " << load;
         EXPECT_EQ(TheMainWindow->width(), MainWindow::ClientWidthFor(false, true)) << "load " << load;
     }
 }
@@ -130,13 +130,13 @@ TEST_F(MainWindowTest, LoadingARecordingWithoutSamplesLeavesTheViewAlone) {
     Record(2);
     TheCommentWindow->SetReasons({QStringLiteral("x")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("plain.dvg"), 1});
-    TheMainWindow->N3->trigger();
-    TheMainWindow->N13->trigger();
+    TheMainWindow->saveAction->trigger();
+    TheMainWindow->samplesAction->trigger();
     TheMainWindow->LoadRecording(Path("plain.dvg"));
-    EXPECT_TRUE(TheMainWindow->N13->isChecked()) << "never switched off by a load";
-    TheMainWindow->N13->trigger();
+    EXPECT_TRUE(TheMainWindow->samplesAction->isChecked()) << "never switched off by a load";
+    TheMainWindow->samplesAction->trigger();
     TheMainWindow->LoadRecording(Path("plain.dvg"));
-    EXPECT_FALSE(TheMainWindow->N13->isChecked());
+    EXPECT_FALSE(TheMainWindow->samplesAction->isChecked());
 }
 
 // ---- frame keys -----------------------------------------------------------------------------
@@ -155,82 +155,86 @@ TEST_F(MainWindowTest, KeysStepFramesThroughThePositionBar) {
         {25, Qt::Key_PageDown, 30},
     };
     // Wherever the focus is in the window, outside a text field.
-    QWidget* targets[] = {TheMainWindow,           TheMainWindow->Memo1,      TheMainWindow->Memo2,
-                          TheMainWindow->Edit1,    TheMainWindow->ScrollBar1, TheMainWindow->Button6,
-                          TheMainWindow->BitBtn[3]};
+    QWidget* targets[] = {TheMainWindow,
+                          TheMainWindow->labelColumn,
+                          TheMainWindow->valueColumn,
+                          TheMainWindow->infoField,
+                          TheMainWindow->positionBar,
+                          TheMainWindow->replayButton,
+                          TheMainWindow->markButtons[3]};
     for (QWidget* target : targets) {
         for (const Case& c : cases) {
-            TheMainWindow->ScrollBar1->setValue(c.from);
+            TheMainWindow->positionBar->setValue(c.from);
             Press(target, c.key);
-            EXPECT_EQ(TheMainWindow->ScrollBar1->value(), c.to)
+            EXPECT_EQ(TheMainWindow->positionBar->value(), c.to)
                 << target->metaObject()->className() << " key " << c.key;
             EXPECT_EQ(FrameLine(), QStringLiteral("%1 / 30").arg(c.to)) << "the frame is shown";
         }
     }
-    TheMainWindow->ScrollBar1->setValue(15);
-    Press(TheMainWindow->Memo1, Qt::Key_Right, Qt::KeypadModifier);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 16) << "the keypad's arrows too";
-    Press(TheMainWindow->Memo1, Qt::Key_Right, Qt::ControlModifier);
-    Press(TheMainWindow->Memo1, Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 16) << "with a modifier it is another key";
+    TheMainWindow->positionBar->setValue(15);
+    Press(TheMainWindow->labelColumn, Qt::Key_Right, Qt::KeypadModifier);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 16) << "the keypad's arrows too";
+    Press(TheMainWindow->labelColumn, Qt::Key_Right, Qt::ControlModifier);
+    Press(TheMainWindow->labelColumn, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 16) << "with a modifier it is another key";
 }
 
 TEST_F(MainWindowTest, KeysLeaveTextFieldsTheirKeys) {
     Record(30);
-    TheMainWindow->N13->trigger();
-    TheMainWindow->ScrollBar1->setValue(15);
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("COM12"));
-    QLineEdit* port = TheMainWindow->ComboBox1->lineEdit();
+    TheMainWindow->samplesAction->trigger();
+    TheMainWindow->positionBar->setValue(15);
+    TheMainWindow->portBox->setEditText(QStringLiteral("COM12"));
+    QLineEdit* port = TheMainWindow->portBox->lineEdit();
     port->setCursorPosition(5);
     for (int key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_Right})
         Press(port, key);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 15) << "the port box keeps its keys";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 15) << "the port box keeps its keys";
     EXPECT_EQ(port->cursorPosition(), 1) << "and its cursor moved: Left, Home, Right";
     // Page keys pick another entry of the list, as in any list box.
     for (int key : {Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
         Press(port, key);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 15);
-    for (QTextEdit* sample : {TheMainWindow->Memo3, TheMainWindow->Memo4})
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 15);
+    for (QTextEdit* sample : {TheMainWindow->sampleColumns[0], TheMainWindow->sampleColumns[1]})
         for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
             Press(sample, key);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 15) << "an editable sample column keeps its keys";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 15) << "an editable sample column keeps its keys";
 }
 
 TEST_F(MainWindowTest, KeysDoNothingWhileReading) {
     Record(5);
-    TheMainWindow->ScrollBar1->setValue(5);
+    TheMainWindow->positionBar->setValue(5);
     TheMainWindow->SwitchState(false);
     for (int key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_PageUp})
-        Press(TheMainWindow->Memo1, key);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 5);
+        Press(TheMainWindow->labelColumn, key);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 5);
     TheMainWindow->SwitchState(true);
-    Press(TheMainWindow->Memo1, Qt::Key_Home);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 1);
+    Press(TheMainWindow->labelColumn, Qt::Key_Home);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 1);
 }
 
 TEST_F(MainWindowTest, KeysStepFramesInTheLargeDisplay) {
     Record(30);
-    TheMainWindow->ScrollBar1->setValue(10);
-    TheMainWindow->N31->trigger();
+    TheMainWindow->positionBar->setValue(10);
+    TheMainWindow->largeDisplayAction->trigger();
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
     ASSERT_FALSE(TheMainWindow->isVisible());
     QWidget* targets[] = {TheLargeDisplayWindow, TheLargeDisplayWindow->ScrollBar1,
                           TheLargeDisplayWindow->Edit1, TheLargeDisplayWindow->Button2};
     for (QWidget* target : targets) {
-        TheMainWindow->ScrollBar1->setValue(10);
+        TheMainWindow->positionBar->setValue(10);
         Press(target, Qt::Key_Right);
-        EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 11) << target->metaObject()->className();
+        EXPECT_EQ(TheMainWindow->positionBar->value(), 11) << target->metaObject()->className();
         EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 11) << target->metaObject()->className();
         Press(target, Qt::Key_PageDown);
-        EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 21);
+        EXPECT_EQ(TheMainWindow->positionBar->value(), 21);
         Press(target, Qt::Key_End);
         EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 30);
         Press(target, Qt::Key_Home);
-        EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 1);
+        EXPECT_EQ(TheMainWindow->positionBar->value(), 1);
     }
     TheMainWindow->SwitchState(false);
     Press(TheLargeDisplayWindow, Qt::Key_End);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 1) << "nothing while reading";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 1) << "nothing while reading";
     TheMainWindow->SwitchState(true);
     TheLargeDisplayWindow->close();
 }
@@ -263,30 +267,30 @@ TEST_F(MainWindowTest, MarksFromAFileAreCaptionsAndANonNumberPointsNowhere) {
     ASSERT_EQ(TheFrameStore.FrameCount, 6)
         << (dialogs.Messages().empty() ? "" : dialogs.Messages()[0].toStdString());
     EXPECT_EQ(TheFrameStore[3].FrameTime, (21 * 3600 + 5 * 60 + 7) * 1000LL) << "a 12-hour time";
-    EXPECT_EQ(TheMainWindow->BitBtn[0]->text(), QStringLiteral("4"));
-    EXPECT_EQ(TheMainWindow->BitBtn[1]->text(), QStringLiteral("старт"));
-    EXPECT_EQ(TheMainWindow->BitBtn[2]->text(), QStringLiteral("0"));
-    EXPECT_EQ(TheMainWindow->BitBtn[4]->text(), QStringLiteral("12a"));
+    EXPECT_EQ(TheMainWindow->markButtons[0]->text(), QStringLiteral("4"));
+    EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("старт"));
+    EXPECT_EQ(TheMainWindow->markButtons[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(TheMainWindow->markButtons[4]->text(), QStringLiteral("12a"));
 
     // The click rule: a caption other than "0" is a frame number to go to; one that is no
     // number moves nowhere and stays, until a right click empties it.
-    TheMainWindow->ScrollBar1->setValue(3);
+    TheMainWindow->positionBar->setValue(3);
     for (size_t k : {size_t{1}, size_t{4}}) {
-        LeftClick(TheMainWindow->BitBtn[k]);
-        EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 3) << k;
+        LeftClick(TheMainWindow->markButtons[k]);
+        EXPECT_EQ(TheMainWindow->positionBar->value(), 3) << k;
         EXPECT_EQ(FrameLine(), QStringLiteral("3 / 6"));
-        EXPECT_NE(TheMainWindow->BitBtn[k]->text(), QStringLiteral("0"));
+        EXPECT_NE(TheMainWindow->markButtons[k]->text(), QStringLiteral("0"));
     }
-    LeftClick(TheMainWindow->BitBtn[5]);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 2) << "blanks around a number are no matter";
-    LeftClick(TheMainWindow->BitBtn[0]);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 4);
+    LeftClick(TheMainWindow->markButtons[5]);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 2) << "blanks around a number are no matter";
+    LeftClick(TheMainWindow->markButtons[0]);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 4);
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3),
-                      TheMainWindow->BitBtn[1]->mapToGlobal(QPointF(3, 3)), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(TheMainWindow->BitBtn[1], &right);
-    EXPECT_EQ(TheMainWindow->BitBtn[1]->text(), QStringLiteral("0"));
-    LeftClick(TheMainWindow->BitBtn[1]);
-    EXPECT_EQ(TheMainWindow->BitBtn[1]->text(), QStringLiteral("4"))
+                      TheMainWindow->markButtons[1]->mapToGlobal(QPointF(3, 3)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(TheMainWindow->markButtons[1], &right);
+    EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("0"));
+    LeftClick(TheMainWindow->markButtons[1]);
+    EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("4"))
         << "an emptied mark takes the current frame";
 }

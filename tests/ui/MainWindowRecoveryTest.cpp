@@ -49,8 +49,8 @@ protected:
         return static_cast<int>(r.Value.Frames.size());
     }
     void StartReading() {
-        TheMainWindow->ComboBox1->setCurrentIndex(0);
-        Click(TheMainWindow->Button1);
+        TheMainWindow->portBox->setCurrentIndex(0);
+        Click(TheMainWindow->readButton);
         ASSERT_FALSE(Idle.Load());
     }
     void ReceiveMany(int n) {
@@ -67,45 +67,45 @@ TEST_F(RecoveryTest, ReadingKeepsACopyThatASaveRemoves) {
     EXPECT_EQ(FramesInCopy(), 1) << "the first frame at once";
     ReceiveMany(24);
     EXPECT_EQ(FramesInCopy(), 21) << "then every 20 frames";
-    Click(TheMainWindow->Button1); // stop
+    Click(TheMainWindow->readButton); // stop
     EXPECT_EQ(FramesInCopy(), 25) << "the stop writes the rest";
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
 
     TheCommentWindow->SetReasons({QStringLiteral("проверка")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("table"), 2});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_EQ(FramesInCopy(), 25) << "a table export cannot be loaded again: the copy stays";
     dialogs.SaveAnswers.push_back(SaveChoice{Path("no/such/folder/run"), 1});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_EQ(FramesInCopy(), 25) << "a failed save keeps it";
     dialogs.SaveAnswers.push_back(SaveChoice{Path("run"), 1});
-    TheMainWindow->N3->trigger();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: run.dvg"));
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: run.dvg"));
     EXPECT_EQ(FramesInCopy(), -1) << "saved: the copy goes";
 }
 
 TEST_F(RecoveryTest, NewReadingReplacesTheCopyALoadLeavesIt) {
     StartReading();
     ReceiveMany(3);
-    Click(TheMainWindow->Button1);
+    Click(TheMainWindow->readButton);
     ASSERT_EQ(FramesInCopy(), 3);
 
     // A file to load later: this reading, saved.
     TheCommentWindow->SetReasons({QStringLiteral("проверка")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("other"), 1});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     ASSERT_EQ(FramesInCopy(), -1);
 
     // Loading a recording and saving it leaves the copy of the reading before alone.
 
     StartReading();
     ReceiveMany(2);
-    Click(TheMainWindow->Button1);
+    Click(TheMainWindow->readButton);
     ASSERT_EQ(FramesInCopy(), 2);
     TheMainWindow->LoadRecording(Path("other.dvg"));
     ASSERT_EQ(TheFrameStore.FrameCount, 3);
     dialogs.SaveAnswers.push_back(SaveChoice{Path("other-again"), 1});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_EQ(FramesInCopy(), 2) << "the loaded recording was saved, not the reading";
 
     StartReading();
@@ -116,7 +116,7 @@ TEST_F(RecoveryTest, ExitWhileReadingKeepsEveryFrameAndGivesThePortBack) {
     StartReading();
     ReceiveMany(7);
     fake.ClearEvents();
-    TheMainWindow->N4->trigger();
+    TheMainWindow->exitAction->trigger();
     EXPECT_EQ(FramesInCopy(), 7);
     EXPECT_EQ(fake.Events(), std::vector<std::string>{"close"});
     EXPECT_EQ(fake.OpenDescriptors(), 0);
@@ -125,7 +125,7 @@ TEST_F(RecoveryTest, ExitWhileReadingKeepsEveryFrameAndGivesThePortBack) {
 TEST_F(RecoveryTest, NextStartNamesTheCopyOnceAndItOpensWithTheNormalLoad) {
     StartReading();
     ReceiveMany(4);
-    TheMainWindow->N4->trigger();
+    TheMainWindow->exitAction->trigger();
     Finish();
 
     Start({});
@@ -136,15 +136,15 @@ TEST_F(RecoveryTest, NextStartNamesTheCopyOnceAndItOpensWithTheNormalLoad) {
     EXPECT_TRUE(message.startsWith(QStringLiteral("Найдена несохранённая запись"))) << message.toStdString();
 
     dialogs.OpenAnswers.push_back(CopyPath());
-    TheMainWindow->N2->trigger();
+    TheMainWindow->loadAction->trigger();
     EXPECT_EQ(TheFrameStore.FrameCount, 4);
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные из: recovery.dvg"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: recovery.dvg"));
 
     // Saved under a name of the user's, the copy has done its work.
     TheCommentWindow->SetReasons({QStringLiteral("после сбоя")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("rescued"), 1});
-    TheMainWindow->N3->trigger();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: rescued.dvg"));
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: rescued.dvg"));
     EXPECT_EQ(FramesInCopy(), -1);
     TheMainWindow->AnnounceRecovery();
     EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing to name any more";

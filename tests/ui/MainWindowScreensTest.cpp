@@ -13,9 +13,9 @@
 
 TEST_F(MainWindowTest, ViewModeLayoutsRender) {
     Record(12);
-    TheMainWindow->ScrollBar1->setValue(7);
-    TheMainWindow->BitBtn[0]->setText(QStringLiteral("3"));
-    TheMainWindow->BitBtn[7]->setText(QStringLiteral("1250"));
+    TheMainWindow->positionBar->setValue(7);
+    TheMainWindow->markButtons[0]->setText(QStringLiteral("3"));
+    TheMainWindow->markButtons[7]->setText(QStringLiteral("1250"));
     const char* folder = std::getenv("DVG_SCREENSHOT_DIR");
     struct Mode {
         bool raw, samples;
@@ -26,14 +26,14 @@ TEST_F(MainWindowTest, ViewModeLayoutsRender) {
                           {false, true, "main-samples"},
                           {true, true, "main-raw-samples"}};
     for (const Mode& m : modes) {
-        if (TheMainWindow->N12->isChecked() != m.raw)
-            TheMainWindow->N12->trigger();
-        if (TheMainWindow->N13->isChecked() != m.samples)
-            TheMainWindow->N13->trigger();
-        if (m.samples && MemoLines(TheMainWindow->Memo3).isEmpty()) {
-            TheMainWindow->Button2MouseDown(Qt::LeftButton);
-            TheMainWindow->ScrollBar1->setValue(9);
-            TheMainWindow->Button4MouseDown(Qt::LeftButton);
+        if (TheMainWindow->rawBytesAction->isChecked() != m.raw)
+            TheMainWindow->rawBytesAction->trigger();
+        if (TheMainWindow->samplesAction->isChecked() != m.samples)
+            TheMainWindow->samplesAction->trigger();
+        if (m.samples && MemoLines(TheMainWindow->sampleColumns[0]).isEmpty()) {
+            TheMainWindow->SampleButtonPressed(0, Qt::LeftButton);
+            TheMainWindow->positionBar->setValue(9);
+            TheMainWindow->SampleButtonPressed(2, Qt::LeftButton);
         }
         const QImage picture = TheMainWindow->grab().toImage();
         EXPECT_EQ(picture.width(), TheMainWindow->width());

@@ -67,8 +67,8 @@ std::string ReadAll(const QString& path) {
 // Types a port name into the port box and finishes the typing (Enter or the focus leaving).
 void TypePort(const QString& name) {
     for (int n = 1; n <= name.size(); ++n)
-        TheMainWindow->ComboBox1->setEditText(name.left(n));
-    emit TheMainWindow->ComboBox1->lineEdit()->editingFinished();
+        TheMainWindow->portBox->setEditText(name.left(n));
+    emit TheMainWindow->portBox->lineEdit()->editingFinished();
 }
 
 void WriteAll(const QString& path, const std::string& text) {
@@ -81,8 +81,8 @@ void WriteAll(const QString& path, const std::string& text) {
 // ---- start-up and the port list -------------------------------------------------------------
 
 TEST_F(MainWindowTest, StartUpListsOpenablePortsAndShowsTheEmptyFrame) {
-    EXPECT_EQ(Items(TheMainWindow->ComboBox1), (QStringList{"COM1", "COM3"}));
-    EXPECT_TRUE(TheMainWindow->ComboBox1->currentText().isEmpty());
+    EXPECT_EQ(Items(TheMainWindow->portBox), (QStringList{"COM1", "COM3"}));
+    EXPECT_TRUE(TheMainWindow->portBox->currentText().isEmpty());
     EXPECT_EQ(fake.OpenDescriptors(), 0) << "the probe closes every port again, nothing is chosen";
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(TheFrameStore.FrameCount, 1);
@@ -90,23 +90,23 @@ TEST_F(MainWindowTest, StartUpListsOpenablePortsAndShowsTheEmptyFrame) {
     EXPECT_EQ(FrameLine(), QStringLiteral("1 / 1"));
     EXPECT_EQ(ValueLines().value(0), QStringLiteral("000000000000"));
     EXPECT_EQ(ValueLines().value(27), QStringLiteral("14:03:27"));
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo1).size(), 28);
+    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).size(), 28);
     EXPECT_EQ(TheMainWindow->windowTitle(), QStringLiteral("Dvigatron"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Информационное поле"));
-    EXPECT_FALSE(TheMainWindow->Timer2->isActive()) << "no command line, no start-up open";
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Информационное поле"));
+    EXPECT_FALSE(TheMainWindow->startupOpenTimer->isActive()) << "no command line, no start-up open";
 }
 
 TEST_F(MainWindowTest, PortHeldByAnotherProgramIsNotListed) {
     Finish();
     fake.HeldElsewhere.insert("/fake/ttyS0");
     Start({});
-    EXPECT_EQ(Items(TheMainWindow->ComboBox1), (QStringList{"COM3"}));
+    EXPECT_EQ(Items(TheMainWindow->portBox), (QStringList{"COM3"}));
 }
 
 TEST_F(MainWindowTest, PickingAPortOpensItWithTheLineLevels) {
     TheSettings.DTR = true;
     fake.ClearEvents();
-    TheMainWindow->ComboBox1->setCurrentIndex(1);
+    TheMainWindow->portBox->setCurrentIndex(1);
     EXPECT_TRUE(dialogs.Errors().empty());
     const auto events = fake.Events();
     ASSERT_FALSE(events.empty());
@@ -117,13 +117,13 @@ TEST_F(MainWindowTest, PickingAPortOpensItWithTheLineLevels) {
 }
 
 TEST_F(MainWindowTest, ChoosingTheSamePortAgainReopensItWithTheCurrentDtr) {
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
+    TheMainWindow->portBox->setCurrentIndex(0);
     ASSERT_EQ(fake.OpenDescriptors(), 1);
     TheSettings.DTR = true;
     QCoreApplication::processEvents();
     fake.ClearEvents();
     // The user picks the entry that is already chosen: no text change, still a port choice.
-    emit TheMainWindow->ComboBox1->activated(0);
+    emit TheMainWindow->portBox->activated(0);
     const auto events = fake.Events();
     const std::vector<std::string> expected{"flush", "close", "open /fake/ttyS0"};
     ASSERT_GE(events.size(), 3u);
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ChoosingTheSamePortAgainReopensItWithTheCurrentDtr) {
     TheSettings.DTR = false;
     QCoreApplication::processEvents(); // the user's next pick comes in a later event
     fake.ClearEvents();
-    emit TheMainWindow->ComboBox1->activated(0);
+    emit TheMainWindow->portBox->activated(0);
     const auto again = fake.Events();
     EXPECT_NE(std::find(again.begin(), again.end(), "dtr off"), again.end());
     EXPECT_TRUE(dialogs.Errors().empty());
@@ -142,8 +142,8 @@ TEST_F(MainWindowTest, ChoosingTheSamePortAgainReopensItWithTheCurrentDtr) {
 
 TEST_F(MainWindowTest, PickingAnotherEntryOpensOnlyOnce) {
     fake.ClearEvents();
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
-    emit TheMainWindow->ComboBox1->activated(0); // the pick that caused the change
+    TheMainWindow->portBox->setCurrentIndex(0);
+    emit TheMainWindow->portBox->activated(0); // the pick that caused the change
     const auto events = fake.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "open /fake/ttyS0"), 1);
 }
@@ -153,47 +153,47 @@ TEST_F(MainWindowTest, FailingPortShowsTheErrorBoxAndKeepsTheText) {
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::ErrorBox), 1);
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("COM7"));
     EXPECT_EQ(dialogs.Calls.back().Caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(TheMainWindow->ComboBox1->currentText(), QStringLiteral("COM7"));
+    EXPECT_EQ(TheMainWindow->portBox->currentText(), QStringLiteral("COM7"));
     EXPECT_TRUE(Idle.Load());
 }
 
 TEST_F(MainWindowTest, TypedNameIsTriedOnceWhenTheTypingIsFinished) {
     fake.ClearEvents();
     for (const char* prefix : {"/", "/fake", "/fake/tty", "/fake/ttyS2"})
-        TheMainWindow->ComboBox1->setEditText(QString::fromLatin1(prefix));
+        TheMainWindow->portBox->setEditText(QString::fromLatin1(prefix));
     EXPECT_TRUE(dialogs.Errors().empty()) << "no error box per keystroke";
     EXPECT_TRUE(fake.Events().empty());
-    emit TheMainWindow->ComboBox1->lineEdit()->editingFinished();
+    emit TheMainWindow->portBox->lineEdit()->editingFinished();
     EXPECT_TRUE(dialogs.Errors().empty());
     EXPECT_EQ(fake.Events().front(), "open /fake/ttyS2");
     fake.ClearEvents();
-    emit TheMainWindow->ComboBox1->lineEdit()->editingFinished(); // the focus leaves once more
+    emit TheMainWindow->portBox->lineEdit()->editingFinished(); // the focus leaves once more
     EXPECT_TRUE(fake.Events().empty());
 }
 
 TEST_F(MainWindowTest, TypingLeftUnfinishedAtTheExitTriesNoPort) {
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("/fake/ttyS0"));
+    TheMainWindow->portBox->setEditText(QStringLiteral("/fake/ttyS0"));
     fake.ClearEvents();
     TheMainWindow->close();
-    emit TheMainWindow->ComboBox1->lineEdit()->editingFinished(); // the hidden window's box loses the focus
+    emit TheMainWindow->portBox->lineEdit()->editingFinished(); // the hidden window's box loses the focus
     EXPECT_TRUE(fake.Events().empty());
     EXPECT_TRUE(dialogs.Errors().empty());
 }
 
 TEST_F(MainWindowTest, StartTriesATypedNameNotYetTried) {
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("/fake/ttyS0"));
+    TheMainWindow->portBox->setEditText(QStringLiteral("/fake/ttyS0"));
     fake.ClearEvents();
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     const auto events = fake.Events();
     ASSERT_FALSE(events.empty());
     EXPECT_NE(std::find(events.begin(), events.end(), "open /fake/ttyS0"), events.end());
     EXPECT_FALSE(Idle.Load());
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
 
     // The menus take no focus from the box: the cable test tries the typed name too.
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("/fake/ttyS2"));
+    TheMainWindow->portBox->setEditText(QStringLiteral("/fake/ttyS2"));
     fake.ClearEvents();
-    TheMainWindow->N32->trigger();
+    TheMainWindow->cableTestAction->trigger();
     const auto cable = fake.Events();
     EXPECT_NE(std::find(cable.begin(), cable.end(), "open /fake/ttyS2"), cable.end());
 }
@@ -201,15 +201,15 @@ TEST_F(MainWindowTest, StartTriesATypedNameNotYetTried) {
 // ---- reading control ------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, EmptyPortListRefusesToStart) {
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.Messages(), (std::vector<QString>{QStringLiteral("Надо бы порт выбрать")}));
     EXPECT_TRUE(Idle.Load());
-    EXPECT_EQ(TheMainWindow->Button1->text(), QStringLiteral("Читать"));
-    EXPECT_TRUE(TheMainWindow->N1->menuAction()->isEnabled());
+    EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
+    EXPECT_TRUE(TheMainWindow->fileMenu->menuAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
+    TheMainWindow->portBox->setCurrentIndex(0);
     Record(3);
     TheHelpWindow->show();
     TheAboutWindow->show();
@@ -217,12 +217,12 @@ TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
     TheCommentWindow->SetDescription({QStringLiteral("старое описание")});
     TheCommentWindow->SetReasons({QStringLiteral("причина")});
 
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     EXPECT_FALSE(Idle.Load());
     EXPECT_EQ(TheFrameStore.NextFrame, 1);
-    EXPECT_EQ(TheMainWindow->Button1->text(), QStringLiteral("Стоп"));
+    EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Стоп"));
     EXPECT_EQ(TheLargeDisplayWindow->Button2->text(), QStringLiteral("Стоп"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Идёт считывание...."));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Идёт считывание...."));
     EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("Идёт считывание...."))
         << "the large display mirrors it";
     EXPECT_FALSE(TheHelpWindow->isVisible());
@@ -233,42 +233,42 @@ TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
 
     // Locked while reading: "Файл", "Настройки", "Справка", the two view items, the port list,
     // deletion, replay and the graph window's navigation; "Дополнител." stays open.
-    for (QMenu* m : {TheMainWindow->N1, TheMainWindow->N19, TheMainWindow->N6})
+    for (QMenu* m : {TheMainWindow->fileMenu, TheMainWindow->settingsMenu, TheMainWindow->helpMenu})
         EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
-    EXPECT_TRUE(TheMainWindow->N5->menuAction()->isEnabled());
-    EXPECT_TRUE(TheMainWindow->N31->isEnabled());
-    EXPECT_TRUE(TheMainWindow->N8->isEnabled());
-    EXPECT_FALSE(TheMainWindow->N12->isEnabled());
-    EXPECT_FALSE(TheMainWindow->N13->isEnabled());
-    EXPECT_FALSE(TheMainWindow->ComboBox1->isEnabled());
-    EXPECT_FALSE(TheMainWindow->Button5->isEnabled());
-    EXPECT_FALSE(TheMainWindow->Button6->isEnabled());
+    EXPECT_TRUE(TheMainWindow->extrasMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(TheMainWindow->largeDisplayAction->isEnabled());
+    EXPECT_TRUE(TheMainWindow->graphsAction->isEnabled());
+    EXPECT_FALSE(TheMainWindow->rawBytesAction->isEnabled());
+    EXPECT_FALSE(TheMainWindow->samplesAction->isEnabled());
+    EXPECT_FALSE(TheMainWindow->portBox->isEnabled());
+    EXPECT_FALSE(TheMainWindow->deleteFrameButton->isEnabled());
+    EXPECT_FALSE(TheMainWindow->replayButton->isEnabled());
     for (QWidget* w : std::initializer_list<QWidget*>{TheGraphWindow->ComboBox8, TheGraphWindow->TrackBar1,
                                                       TheGraphWindow->ScrollBar1, TheGraphWindow->Button1,
                                                       TheGraphWindow->Button2, TheGraphWindow->Button3})
         EXPECT_FALSE(w->isEnabled());
     EXPECT_TRUE(TheGraphWindow->ComboBox1->isEnabled()) << "channel lists stay usable";
 
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     EXPECT_TRUE(Idle.Load());
-    EXPECT_EQ(TheMainWindow->Button1->text(), QStringLiteral("Читать"));
+    EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
     EXPECT_EQ(TheLargeDisplayWindow->Button2->text(), QStringLiteral("Читать"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Чтение остановлено...."));
-    for (QMenu* m : {TheMainWindow->N1, TheMainWindow->N19, TheMainWindow->N6})
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
+    for (QMenu* m : {TheMainWindow->fileMenu, TheMainWindow->settingsMenu, TheMainWindow->helpMenu})
         EXPECT_TRUE(m->menuAction()->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{TheMainWindow->ComboBox1, TheMainWindow->Button5,
-                                                      TheMainWindow->Button6, TheGraphWindow->ComboBox8,
-                                                      TheGraphWindow->TrackBar1, TheGraphWindow->Button3})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             TheMainWindow->portBox, TheMainWindow->deleteFrameButton, TheMainWindow->replayButton,
+             TheGraphWindow->ComboBox8, TheGraphWindow->TrackBar1, TheGraphWindow->Button3})
         EXPECT_TRUE(w->isEnabled());
-    EXPECT_TRUE(TheMainWindow->N12->isEnabled());
-    EXPECT_FALSE(TheMainWindow->N29->isEnabled()) << "the separator line is never enabled";
+    EXPECT_TRUE(TheMainWindow->rawBytesAction->isEnabled());
+    EXPECT_FALSE(TheMainWindow->fileSeparator->isEnabled()) << "the separator line is never enabled";
 }
 
 TEST_F(MainWindowTest, RestartRightAfterStopRunsOneReceiver) {
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
+    TheMainWindow->portBox->setCurrentIndex(0);
     for (int i = 0; i < 3; ++i) {
-        Click(TheMainWindow->Button1, Qt::LeftButton); // start
-        Click(TheMainWindow->Button1, Qt::LeftButton); // stop
+        Click(TheMainWindow->readButton, Qt::LeftButton); // start
+        Click(TheMainWindow->readButton, Qt::LeftButton); // stop
     }
     EXPECT_TRUE(Idle.Load());
 }
@@ -282,8 +282,8 @@ TEST_F(MainWindowTest, IntakeStoresTheFrameMovesBothBarsAndShowsIt) {
     Receive(127);
     EXPECT_EQ(TheFrameStore.FrameCount, 2);
     EXPECT_EQ(TheFrameStore.NextFrame, 3);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->maximum(), 2);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 2);
+    EXPECT_EQ(TheMainWindow->positionBar->maximum(), 2);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 2);
     EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->maximum(), 2);
     EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 2);
     EXPECT_EQ(TheFrameStore[2].Analog[1], 128);
@@ -296,14 +296,14 @@ TEST_F(MainWindowTest, IntakeRunsThroughTheQueuedNotifyAndTimer) {
     FrameReady = true;
     TheFrameStore.NextFrame = 1;
     TheMainWindow->NotifyFrameReady();
-    EXPECT_FALSE(TheMainWindow->Timer1->isActive()) << "queued onto the window thread";
+    EXPECT_FALSE(TheMainWindow->intakeTimer->isActive()) << "queued onto the window thread";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(TheMainWindow->Timer1->isActive());
-    EXPECT_TRUE(TheMainWindow->Timer1->isSingleShot());
-    EXPECT_EQ(TheMainWindow->Timer1->interval(), 30);
+    EXPECT_TRUE(TheMainWindow->intakeTimer->isActive());
+    EXPECT_TRUE(TheMainWindow->intakeTimer->isSingleShot());
+    EXPECT_EQ(TheMainWindow->intakeTimer->interval(), 30);
     bool fired = false;
     QEventLoop loop;
-    QObject::connect(TheMainWindow->Timer1, &QTimer::timeout, &loop, [&] {
+    QObject::connect(TheMainWindow->intakeTimer, &QTimer::timeout, &loop, [&] {
         fired = true;
         loop.quit();
     });
@@ -321,19 +321,19 @@ TEST_F(MainWindowTest, NewReadingAfterALongRecordingShowsOnlyItsFrames) {
     Receive(1);
     Receive(2);
     Receive(3);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->maximum(), 3);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 3);
+    EXPECT_EQ(TheMainWindow->positionBar->maximum(), 3);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 3);
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
 }
 
 TEST_F(MainWindowTest, FrameTwoThousandStopsReadingAndAsksForTheComment) {
     TheMainWindow->SwitchState(false);
-    TheMainWindow->Edit1->setText(QStringLiteral("Идёт считывание...."));
+    TheMainWindow->infoField->setText(QStringLiteral("Идёт считывание...."));
     TheFrameStore.NextFrame = MaxFrames;
     Receive(5);
     EXPECT_TRUE(Idle.Load());
-    EXPECT_EQ(TheMainWindow->Button1->text(), QStringLiteral("Читать"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Идёт считывание...."))
+    EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Идёт считывание...."))
         << "only the stop command says stopped";
     EXPECT_EQ(dialogs.Messages(), (std::vector<QString>{QStringLiteral("Заполните коментарии к данным!")}));
     EXPECT_TRUE(TheCommentWindow->isVisible());
@@ -353,7 +353,7 @@ TEST_F(MainWindowTest, FrameTwoThousandWithACommentOffersTheSaveDialog) {
     EXPECT_EQ(saved.Value.Frames.size(), static_cast<size_t>(MaxFrames));
     // A late hand-over finds no slot and changes nothing.
     FrameReady = true;
-    TheMainWindow->Timer1Timer();
+    TheMainWindow->TakeHandedOverFrame();
     EXPECT_FALSE(FrameReady.Load());
     EXPECT_EQ(TheFrameStore.FrameCount, MaxFrames);
 }
@@ -361,7 +361,7 @@ TEST_F(MainWindowTest, FrameTwoThousandWithACommentOffersTheSaveDialog) {
 // ---- deletion -------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, DeletingTheOnlyFrameIsRefused) {
-    Click(TheMainWindow->Button5, Qt::LeftButton);
+    Click(TheMainWindow->deleteFrameButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.Messages(),
               (std::vector<QString>{QStringLiteral("Что удалять то собрались? Ничего же не останется ;)")}));
     EXPECT_EQ(TheFrameStore.FrameCount, 1);
@@ -369,19 +369,19 @@ TEST_F(MainWindowTest, DeletingTheOnlyFrameIsRefused) {
 
 TEST_F(MainWindowTest, DeletingTheLastFrameBringsThePositionDown) {
     Record(5);
-    Click(TheMainWindow->Button5, Qt::LeftButton);
+    Click(TheMainWindow->deleteFrameButton, Qt::LeftButton);
     EXPECT_EQ(TheFrameStore.FrameCount, 4);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->maximum(), 4);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 4);
+    EXPECT_EQ(TheMainWindow->positionBar->maximum(), 4);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 4);
     EXPECT_EQ(FrameLine(), QStringLiteral("4 / 4"));
 }
 
 TEST_F(MainWindowTest, DeletingInTheMiddleShowsTheNextFrameInItsPlace) {
     Record(5);
-    TheMainWindow->ScrollBar1->setValue(2);
+    TheMainWindow->positionBar->setValue(2);
     const uint8_t third = TheFrameStore[3].Analog[1];
-    Click(TheMainWindow->Button5, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 2);
+    Click(TheMainWindow->deleteFrameButton, Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 2);
     EXPECT_EQ(TheFrameStore[2].Analog[1], third);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 4"));
 }
@@ -390,44 +390,44 @@ TEST_F(MainWindowTest, DeletingInTheMiddleShowsTheNextFrameInItsPlace) {
 
 TEST_F(MainWindowTest, RawColumnAndLabelsFollowTheRawView) {
     Record(2);
-    TheMainWindow->N12->trigger();
-    EXPECT_TRUE(TheMainWindow->N12->isChecked());
-    EXPECT_TRUE(TheMainWindow->Memo6->isVisible());
-    EXPECT_TRUE(TheMainWindow->Label1->isVisible());
-    const QStringList raw = MemoLines(TheMainWindow->Memo6);
+    TheMainWindow->rawBytesAction->trigger();
+    EXPECT_TRUE(TheMainWindow->rawBytesAction->isChecked());
+    EXPECT_TRUE(TheMainWindow->rawColumn->isVisible());
+    EXPECT_TRUE(TheMainWindow->rawCaptionTop->isVisible());
+    const QStringList raw = MemoLines(TheMainWindow->rawColumn);
     ASSERT_GE(raw.size(), 24);
     EXPECT_EQ(raw[1], QStringLiteral("11")); // frame 2: byte 1 = 10 + 1
     EXPECT_EQ(raw[23], QStringLiteral("0"));
-    TheMainWindow->N12->trigger();
-    EXPECT_FALSE(TheMainWindow->Memo6->isVisible());
-    EXPECT_FALSE(TheMainWindow->Label2->isVisible());
+    TheMainWindow->rawBytesAction->trigger();
+    EXPECT_FALSE(TheMainWindow->rawColumn->isVisible());
+    EXPECT_FALSE(TheMainWindow->rawCaptionBottom->isVisible());
 }
 
 TEST_F(MainWindowTest, HiddenMainWindowKeepsItsColumnsButFillsTheRawColumn) {
     Record(3);
-    TheMainWindow->N12->trigger();
-    const QString shown = TheMainWindow->Memo2->toPlainText();
+    TheMainWindow->rawBytesAction->trigger();
+    const QString shown = TheMainWindow->valueColumn->toPlainText();
     TheMainWindow->hide();
-    TheMainWindow->MemoDraw(1);
-    EXPECT_EQ(TheMainWindow->Memo2->toPlainText(), shown);
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo6).value(1), QStringLiteral("1"));
+    TheMainWindow->ShowFrame(1);
+    EXPECT_EQ(TheMainWindow->valueColumn->toPlainText(), shown);
+    EXPECT_EQ(MemoLines(TheMainWindow->rawColumn).value(1), QStringLiteral("1"));
 }
 
 TEST_F(MainWindowTest, SampleButtonsCopyClearOrIgnore) {
     Record(2);
-    TheMainWindow->N13->trigger();
-    ASSERT_TRUE(TheMainWindow->Button3->isVisible());
-    Click(TheMainWindow->Button3, Qt::LeftButton);
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo4), ValueLines());
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo4).size(), 28);
-    Click(TheMainWindow->Button3, Qt::MiddleButton);
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo4).size(), 28);
-    Click(TheMainWindow->Button3, Qt::RightButton);
-    EXPECT_TRUE(TheMainWindow->Memo4->toPlainText().isEmpty());
-    Click(TheMainWindow->Button2, Qt::LeftButton);
-    Click(TheMainWindow->Button4, Qt::LeftButton);
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo3), ValueLines());
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo5), ValueLines());
+    TheMainWindow->samplesAction->trigger();
+    ASSERT_TRUE(TheMainWindow->sampleButtons[1]->isVisible());
+    Click(TheMainWindow->sampleButtons[1], Qt::LeftButton);
+    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]), ValueLines());
+    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]).size(), 28);
+    Click(TheMainWindow->sampleButtons[1], Qt::MiddleButton);
+    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]).size(), 28);
+    Click(TheMainWindow->sampleButtons[1], Qt::RightButton);
+    EXPECT_TRUE(TheMainWindow->sampleColumns[1]->toPlainText().isEmpty());
+    Click(TheMainWindow->sampleButtons[0], Qt::LeftButton);
+    Click(TheMainWindow->sampleButtons[2], Qt::LeftButton);
+    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[0]), ValueLines());
+    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[2]), ValueLines());
 }
 
 struct Layout {
@@ -448,20 +448,21 @@ TEST_F(MainWindowTest, FourViewModeLayouts) {
     const int order[] = {0, 1, 3, 2, 0};
     for (int step : order) {
         const Layout& l = layouts[step];
-        if (TheMainWindow->N12->isChecked() != l.raw)
-            TheMainWindow->N12->trigger();
-        if (TheMainWindow->N13->isChecked() != l.samples)
-            TheMainWindow->N13->trigger();
+        if (TheMainWindow->rawBytesAction->isChecked() != l.raw)
+            TheMainWindow->rawBytesAction->trigger();
+        if (TheMainWindow->samplesAction->isChecked() != l.samples)
+            TheMainWindow->samplesAction->trigger();
         SCOPED_TRACE(step);
         EXPECT_EQ(TheMainWindow->centralWidget()->width(), l.client);
         EXPECT_EQ(TheMainWindow->centralWidget()->height(), 589);
         EXPECT_EQ(TheMainWindow->width(), l.client);
         EXPECT_EQ(TheMainWindow->minimumSize(), TheMainWindow->maximumSize()) << "fixed border";
-        EXPECT_EQ(TheMainWindow->Edit1->width(), l.field);
-        EXPECT_EQ(TheMainWindow->ScrollBar1->width(), l.field);
-        const QTextEdit* memos[] = {TheMainWindow->Memo3, TheMainWindow->Memo4, TheMainWindow->Memo5};
-        const QPushButton* buttons[] = {TheMainWindow->Button2, TheMainWindow->Button3,
-                                        TheMainWindow->Button4};
+        EXPECT_EQ(TheMainWindow->infoField->width(), l.field);
+        EXPECT_EQ(TheMainWindow->positionBar->width(), l.field);
+        const QTextEdit* memos[] = {TheMainWindow->sampleColumns[0], TheMainWindow->sampleColumns[1],
+                                    TheMainWindow->sampleColumns[2]};
+        const QPushButton* buttons[] = {TheMainWindow->sampleButtons[0], TheMainWindow->sampleButtons[1],
+                                        TheMainWindow->sampleButtons[2]};
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(memos[k]->isVisible(), l.samples);
             EXPECT_EQ(buttons[k]->isVisible(), l.samples);
@@ -470,45 +471,45 @@ TEST_F(MainWindowTest, FourViewModeLayouts) {
                 EXPECT_EQ(buttons[k]->x(), l.buttonLefts[k]);
             }
         }
-        EXPECT_EQ(TheMainWindow->Memo6->isVisible(), l.raw);
+        EXPECT_EQ(TheMainWindow->rawColumn->isVisible(), l.raw);
         for (int i = 0; i < 5; ++i) {
-            for (QPushButton* mark : {TheMainWindow->BitBtn[static_cast<size_t>(i)],
-                                      TheMainWindow->BitBtn[static_cast<size_t>(i + 5)]}) {
+            for (QPushButton* mark : {TheMainWindow->markButtons[static_cast<size_t>(i)],
+                                      TheMainWindow->markButtons[static_cast<size_t>(i + 5)]}) {
                 EXPECT_EQ(mark->x(), l.markLefts[i]);
                 EXPECT_EQ(mark->width(), l.markWidth);
                 EXPECT_EQ(mark->height(), 19);
             }
-            EXPECT_EQ(TheMainWindow->BitBtn[static_cast<size_t>(i)]->y(), 550);
-            EXPECT_EQ(TheMainWindow->BitBtn[static_cast<size_t>(i + 5)]->y(), 570);
+            EXPECT_EQ(TheMainWindow->markButtons[static_cast<size_t>(i)]->y(), 550);
+            EXPECT_EQ(TheMainWindow->markButtons[static_cast<size_t>(i + 5)]->y(), 570);
         }
     }
 }
 
 TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
-    EXPECT_EQ(TheMainWindow->ComboBox1->geometry(), QRect(0, 0, 97, 24));
-    EXPECT_EQ(TheMainWindow->Button1->geometry(), QRect(102, 0, 59, 24));
-    EXPECT_EQ(TheMainWindow->Button6->geometry(), QRect(168, 0, 25, 24));
-    EXPECT_EQ(TheMainWindow->Button5->geometry(), QRect(200, 0, 57, 25));
-    EXPECT_EQ(TheMainWindow->Memo1->geometry(), QRect(0, 26, 161, 479));
-    EXPECT_EQ(TheMainWindow->Memo2->geometry(), QRect(160, 26, 99, 479));
-    EXPECT_EQ(TheMainWindow->Memo6->geometry(), QRect(258, 26, 99, 479));
-    EXPECT_EQ(TheMainWindow->Edit1->geometry(), QRect(0, 504, 259, 24));
-    EXPECT_EQ(TheMainWindow->ScrollBar1->geometry(), QRect(0, 530, 259, 17));
-    EXPECT_EQ(TheMainWindow->Label1->pos(), QPoint(288, 0));
-    EXPECT_EQ(TheMainWindow->Label2->pos(), QPoint(280, 12));
-    EXPECT_TRUE(TheMainWindow->Edit1->isReadOnly());
-    EXPECT_TRUE(TheMainWindow->Memo1->isReadOnly());
-    EXPECT_FALSE(TheMainWindow->Memo3->isReadOnly());
-    EXPECT_EQ(TheMainWindow->Edit1->font().pixelSize(), 13);
-    EXPECT_TRUE(TheMainWindow->Edit1->font().bold());
-    EXPECT_TRUE(TheMainWindow->Button1->font().bold());
-    EXPECT_EQ(TheMainWindow->Memo1->font().pixelSize(), 13);
+    EXPECT_EQ(TheMainWindow->portBox->geometry(), QRect(0, 0, 97, 24));
+    EXPECT_EQ(TheMainWindow->readButton->geometry(), QRect(102, 0, 59, 24));
+    EXPECT_EQ(TheMainWindow->replayButton->geometry(), QRect(168, 0, 25, 24));
+    EXPECT_EQ(TheMainWindow->deleteFrameButton->geometry(), QRect(200, 0, 57, 25));
+    EXPECT_EQ(TheMainWindow->labelColumn->geometry(), QRect(0, 26, 161, 479));
+    EXPECT_EQ(TheMainWindow->valueColumn->geometry(), QRect(160, 26, 99, 479));
+    EXPECT_EQ(TheMainWindow->rawColumn->geometry(), QRect(258, 26, 99, 479));
+    EXPECT_EQ(TheMainWindow->infoField->geometry(), QRect(0, 504, 259, 24));
+    EXPECT_EQ(TheMainWindow->positionBar->geometry(), QRect(0, 530, 259, 17));
+    EXPECT_EQ(TheMainWindow->rawCaptionTop->pos(), QPoint(288, 0));
+    EXPECT_EQ(TheMainWindow->rawCaptionBottom->pos(), QPoint(280, 12));
+    EXPECT_TRUE(TheMainWindow->infoField->isReadOnly());
+    EXPECT_TRUE(TheMainWindow->labelColumn->isReadOnly());
+    EXPECT_FALSE(TheMainWindow->sampleColumns[0]->isReadOnly());
+    EXPECT_EQ(TheMainWindow->infoField->font().pixelSize(), 13);
+    EXPECT_TRUE(TheMainWindow->infoField->font().bold());
+    EXPECT_TRUE(TheMainWindow->readButton->font().bold());
+    EXPECT_EQ(TheMainWindow->labelColumn->font().pixelSize(), 13);
     EXPECT_EQ(TheMainWindow->font().pixelSize(), 11);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->pageStep(), 10);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->minimum(), 1);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->toolTip(), QStringLiteral("Позиция относительно всей записи"));
-    EXPECT_EQ(TheMainWindow->ComboBox1->toolTip(), QStringLiteral("Com port"));
-    EXPECT_EQ(TheMainWindow->BitBtn[0]->toolTip(), QStringLiteral("Очистить - правая кнопка мыши"));
+    EXPECT_EQ(TheMainWindow->positionBar->pageStep(), 10);
+    EXPECT_EQ(TheMainWindow->positionBar->minimum(), 1);
+    EXPECT_EQ(TheMainWindow->positionBar->toolTip(), QStringLiteral("Позиция относительно всей записи"));
+    EXPECT_EQ(TheMainWindow->portBox->toolTip(), QStringLiteral("Com port"));
+    EXPECT_EQ(TheMainWindow->markButtons[0]->toolTip(), QStringLiteral("Очистить - правая кнопка мыши"));
     EXPECT_FALSE(TheMainWindow->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(TheMainWindow->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
@@ -533,22 +534,22 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndNames) {
         }
         EXPECT_EQ(got, items[m]);
     }
-    EXPECT_TRUE(TheMainWindow->N12->isCheckable());
-    EXPECT_TRUE(TheMainWindow->N13->isCheckable());
-    EXPECT_FALSE(TheMainWindow->N12->isChecked());
-    EXPECT_EQ(TheMainWindow->N34->objectName(), QStringLiteral("N34"));
+    EXPECT_TRUE(TheMainWindow->rawBytesAction->isCheckable());
+    EXPECT_TRUE(TheMainWindow->samplesAction->isCheckable());
+    EXPECT_FALSE(TheMainWindow->rawBytesAction->isChecked());
+    EXPECT_EQ(TheMainWindow->settingsAction->objectName(), QStringLiteral("settingsAction"));
 }
 
 TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModeless) {
-    TheMainWindow->N9->trigger();
+    TheMainWindow->helpAction->trigger();
     EXPECT_TRUE(TheHelpWindow->isVisible());
-    TheMainWindow->N26->trigger();
+    TheMainWindow->aboutAction->trigger();
     EXPECT_TRUE(TheAboutWindow->isVisible());
-    TheMainWindow->N28->trigger();
+    TheMainWindow->commentAction->trigger();
     EXPECT_TRUE(TheCommentWindow->isVisible());
-    TheMainWindow->N34->trigger();
+    TheMainWindow->settingsAction->trigger();
     EXPECT_TRUE(TheSettingsWindow->isVisible());
-    TheMainWindow->N8->trigger();
+    TheMainWindow->graphsAction->trigger();
     EXPECT_TRUE(TheGraphWindow->isVisible());
     EXPECT_EQ(TheGraphWindow->ComboBox1->count(), 33);
     EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(0), QStringLiteral("1.А  Форсунки:"));
@@ -560,34 +561,34 @@ TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModeless) {
         EXPECT_FALSE(w->isModal());
     EXPECT_TRUE(TheMainWindow->isVisible());
 
-    TheMainWindow->N31->trigger();
+    TheMainWindow->largeDisplayAction->trigger();
     EXPECT_TRUE(TheLargeDisplayWindow->isVisible());
     EXPECT_FALSE(TheMainWindow->isVisible()) << "the large display stands in for the main window";
 }
 
 TEST_F(MainWindowTest, GraphsAgainKeepsTheChannelChoices) {
-    TheMainWindow->N8->trigger();
+    TheMainWindow->graphsAction->trigger();
     TheGraphWindow->ComboBox2->setCurrentIndex(7);
-    TheMainWindow->N8->trigger();
+    TheMainWindow->graphsAction->trigger();
     EXPECT_EQ(TheGraphWindow->ComboBox2->currentIndex(), 7);
     EXPECT_EQ(TheGraphWindow->ComboBox2->count(), 33);
 }
 
 TEST_F(MainWindowTest, CableTestAndTimingCheckNeedAPort) {
-    TheMainWindow->N32->trigger();
-    TheMainWindow->N25->trigger();
+    TheMainWindow->cableTestAction->trigger();
+    TheMainWindow->timingCheckAction->trigger();
     EXPECT_EQ(dialogs.Messages(), (std::vector<QString>{QStringLiteral("Надо бы порт выбрать"),
                                                         QStringLiteral("Сначала выбери порт.")}));
     EXPECT_TRUE(TheMainWindow->isVisible());
     EXPECT_FALSE(TheCableTestWindow->isVisible());
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
-    TheMainWindow->N32->trigger();
+    TheMainWindow->portBox->setCurrentIndex(0);
+    TheMainWindow->cableTestAction->trigger();
     EXPECT_TRUE(TheCableTestWindow->isVisible());
     EXPECT_FALSE(TheMainWindow->isVisible());
 }
 
 TEST_F(MainWindowTest, InformationFieldIsMirroredIntoTheLargeDisplay) {
-    TheMainWindow->Edit1->setText(QStringLiteral("проверка"));
+    TheMainWindow->infoField->setText(QStringLiteral("проверка"));
     EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("проверка"));
 }
 
@@ -602,73 +603,73 @@ TEST(MainWindowNames, BareNameCutsAtEitherSeparator) {
 
 TEST_F(MainWindowTest, ScrollBarShowsFramesOnlyWhileIdle) {
     Record(5);
-    TheMainWindow->ScrollBar1->setValue(2);
+    TheMainWindow->positionBar->setValue(2);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 5"));
     EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 2);
     TheMainWindow->SwitchState(false);
-    TheMainWindow->ScrollBar1->setValue(4);
+    TheMainWindow->positionBar->setValue(4);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 5")) << "while reading a move changes nothing on screen";
 }
 
 TEST_F(MainWindowTest, ReplayStepsToTheEndAndStops) {
     Record(5);
-    TheMainWindow->ScrollBar1->setValue(1);
-    Click(TheMainWindow->Button6, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral("#"));
+    TheMainWindow->positionBar->setValue(1);
+    Click(TheMainWindow->replayButton, Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral("#"));
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral("#"));
-    EXPECT_TRUE(TheMainWindow->Timer4->isActive());
-    EXPECT_EQ(TheMainWindow->Timer4->interval(), 1000);
+    EXPECT_TRUE(TheMainWindow->replayTimer->isActive());
+    EXPECT_EQ(TheMainWindow->replayTimer->interval(), 1000);
     for (int expected = 2; expected <= 5; ++expected) {
-        TheMainWindow->Timer4Timer();
+        TheMainWindow->ReplayStep();
         EXPECT_EQ(FrameLine(), QStringLiteral("%1 / 5").arg(expected));
-        EXPECT_TRUE(TheMainWindow->Timer4->isActive());
+        EXPECT_TRUE(TheMainWindow->replayTimer->isActive());
     }
-    TheMainWindow->Timer4Timer();
-    EXPECT_FALSE(TheMainWindow->Timer4->isActive());
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral(">"));
+    TheMainWindow->ReplayStep();
+    EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral(">"));
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
 }
 
 TEST_F(MainWindowTest, ReplayAtTheLastFrameHasNothingToPlay) {
     Record(3);
-    Click(TheMainWindow->Button6, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Что проигравать то?"));
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral(">"));
-    EXPECT_FALSE(TheMainWindow->Timer4->isActive());
+    Click(TheMainWindow->replayButton, Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Что проигравать то?"));
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral(">"));
+    EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
 }
 
 TEST_F(MainWindowTest, ReplayButtonStopsARunningReplay) {
     Record(3);
-    TheMainWindow->ScrollBar1->setValue(1);
-    Click(TheMainWindow->Button6, Qt::LeftButton);
-    Click(TheMainWindow->Button6, Qt::LeftButton);
-    EXPECT_FALSE(TheMainWindow->Timer4->isActive());
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral(">"));
+    TheMainWindow->positionBar->setValue(1);
+    Click(TheMainWindow->replayButton, Qt::LeftButton);
+    Click(TheMainWindow->replayButton, Qt::LeftButton);
+    EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral(">"));
 }
 
 TEST_F(MainWindowTest, MarksRememberJumpClampAndClear) {
     Record(5);
-    TheMainWindow->ScrollBar1->setValue(3);
-    QPushButton* mark = TheMainWindow->BitBtn[1];
+    TheMainWindow->positionBar->setValue(3);
+    QPushButton* mark = TheMainWindow->markButtons[1];
     Click(mark, Qt::RightButton);
     EXPECT_EQ(mark->text(), QStringLiteral("0")) << "an empty mark stays empty";
     Click(mark, Qt::LeftButton);
     EXPECT_EQ(mark->text(), QStringLiteral("3"));
-    TheMainWindow->ScrollBar1->setValue(1);
+    TheMainWindow->positionBar->setValue(1);
     Click(mark, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 3);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 3);
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 5"));
     Click(mark, Qt::MiddleButton);
     EXPECT_EQ(mark->text(), QStringLiteral("3"));
 
-    QPushButton* far = TheMainWindow->BitBtn[9];
+    QPushButton* far = TheMainWindow->markButtons[9];
     far->setText(QStringLiteral("300"));
     Click(far, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 5) << "a mark beyond the end goes to the last frame";
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 5) << "a mark beyond the end goes to the last frame";
     EXPECT_EQ(FrameLine(), QStringLiteral("5 / 5"));
     far->setText(QStringLiteral("-7"));
     Click(far, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 1);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 1);
     Click(far, Qt::RightButton);
     EXPECT_EQ(far->text(), QStringLiteral("0"));
 }
@@ -676,11 +677,11 @@ TEST_F(MainWindowTest, MarksRememberJumpClampAndClear) {
 TEST_F(MainWindowTest, MarksWhileReadingStoreTheNewestFrame) {
     Record(4);
     TheMainWindow->SwitchState(false);
-    Click(TheMainWindow->BitBtn[0], Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->BitBtn[0]->text(), QStringLiteral("4"));
-    TheMainWindow->BitBtn[1]->setText(QStringLiteral("2"));
-    Click(TheMainWindow->BitBtn[1], Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 2);
+    Click(TheMainWindow->markButtons[0], Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->markButtons[0]->text(), QStringLiteral("4"));
+    TheMainWindow->markButtons[1]->setText(QStringLiteral("2"));
+    Click(TheMainWindow->markButtons[1], Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 2);
     EXPECT_EQ(FrameLine(), QStringLiteral("4 / 4")) << "the display does not follow while reading";
 }
 
@@ -689,7 +690,7 @@ TEST_F(MainWindowTest, MarksWhileReadingStoreTheNewestFrame) {
 TEST_F(MainWindowTest, SaveWithoutReasonsAsksForTheComment) {
     Record(2);
     TheMainWindow->SwitchState(false);
-    TheMainWindow->N3->trigger(); // as the intake would; the menu itself is locked while reading
+    TheMainWindow->saveAction->trigger(); // as the intake would; the menu itself is locked while reading
     TheMainWindow->SaveRecording();
     EXPECT_EQ(dialogs.Messages().back(), QStringLiteral("Заполните коментарии к данным!"));
     EXPECT_TRUE(TheCommentWindow->isVisible());
@@ -708,11 +709,11 @@ TEST_F(MainWindowTest, SaveStopsReadingAndTakesAPendingFrameFirst) {
     TheMainWindow->Sleep = [this](int ms) {
         sleeps.push_back(ms);
         if (FrameReady.Load())
-            TheMainWindow->Timer1Timer(); // the 30 ms intake timer fires during the wait
+            TheMainWindow->TakeHandedOverFrame(); // the 30 ms intake timer fires during the wait
     };
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     EXPECT_TRUE(Idle.Load());
-    EXPECT_EQ(TheMainWindow->Button1->text(), QStringLiteral("Читать"));
+    EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
     EXPECT_EQ(sleeps, (std::vector<int>{100}));
     EXPECT_EQ(TheFrameStore.FrameCount, 3);
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::SaveFile), 1);
@@ -725,16 +726,16 @@ TEST_F(MainWindowTest, SaveReplacesTheExtensionAndReportsTheBareName) {
     TheCommentWindow->SetReasons({QStringLiteral("проверка")});
     WriteAll(Path("run.dvg"), "old");
     dialogs.SaveAnswers.push_back(SaveChoice{Path("run.txt"), 1});
-    TheMainWindow->N3->trigger();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: run.dvg"));
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: run.dvg"));
     EXPECT_FALSE(QFileInfo::exists(Path("run.txt")));
     EXPECT_EQ(ReadAll(Path("run.dvg")).rfind("File for Dvigatron 1.0.0.3\r\n", 0), 0u) << "replaced silently";
 
     dialogs.SaveAnswers.push_back(SaveChoice{Path("table"), 2});
-    TheMainWindow->N3->trigger();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: table.csv"));
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: table.csv"));
     EXPECT_EQ(dialogs.Calls.back().InitialName, Path("run.dvg")) << "the last name is offered again";
-    TheMainWindow->N3->trigger(); // cancelled
+    TheMainWindow->saveAction->trigger(); // cancelled
     EXPECT_EQ(dialogs.Calls.back().InitialName, Path("table.csv"));
     EXPECT_EQ(dialogs.Calls.back().Caption, QStringLiteral("csv")) << "and the last extension";
     EXPECT_NE(ReadAll(Path("table.csv")).find(";;;;;;2 "), std::string::npos);
@@ -743,25 +744,25 @@ TEST_F(MainWindowTest, SaveReplacesTheExtensionAndReportsTheBareName) {
 TEST_F(MainWindowTest, SaveCancelledOrFailingWritesNothing) {
     Record(2);
     TheCommentWindow->SetReasons({QStringLiteral("проверка")});
-    TheMainWindow->N3->trigger(); // no answer queued: cancelled
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Информационное поле"));
+    TheMainWindow->saveAction->trigger(); // no answer queued: cancelled
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Информационное поле"));
     dialogs.SaveAnswers.push_back(SaveChoice{Path("no/such/folder/x.dvg"), 1});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     // The fixed first line, and the system's reason under it.
     EXPECT_EQ(dialogs.Messages().back(),
               QStringLiteral("Ошибка записи в файл.\nНет такого файла или папки."));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Информационное поле"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Информационное поле"));
 }
 
 TEST_F(MainWindowTest, SaveAndLoadRoundTripThroughTheWindows) {
     Record(3);
-    TheMainWindow->N13->trigger();
-    TheMainWindow->ScrollBar1->setValue(2);
-    Click(TheMainWindow->Button2, Qt::LeftButton);
-    const QStringList sample = MemoLines(TheMainWindow->Memo3);
-    Click(TheMainWindow->BitBtn[0], Qt::LeftButton); // mark 1 := 2
-    TheMainWindow->ScrollBar1->setValue(3);
-    Click(TheMainWindow->BitBtn[6], Qt::LeftButton); // mark 7 := 3
+    TheMainWindow->samplesAction->trigger();
+    TheMainWindow->positionBar->setValue(2);
+    Click(TheMainWindow->sampleButtons[0], Qt::LeftButton);
+    const QStringList sample = MemoLines(TheMainWindow->sampleColumns[0]);
+    Click(TheMainWindow->markButtons[0], Qt::LeftButton); // mark 1 := 2
+    TheMainWindow->positionBar->setValue(3);
+    Click(TheMainWindow->markButtons[6], Qt::LeftButton); // mark 7 := 3
     TheCommentWindow->SetDescription(
         {QStringLiteral("Корона, холодный пуск"), QString(), QStringLiteral("третья строка")});
     TheCommentWindow->SetReasons({QStringLiteral("плавают обороты")});
@@ -770,67 +771,68 @@ TEST_F(MainWindowTest, SaveAndLoadRoundTripThroughTheWindows) {
     const Frame second = TheFrameStore[2];
 
     dialogs.SaveAnswers.push_back(SaveChoice{Path("round.dvg"), 1});
-    TheMainWindow->N3->trigger();
-    ASSERT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные в: round.dvg"));
+    TheMainWindow->saveAction->trigger();
+    ASSERT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: round.dvg"));
 
     // Everything changes: a new reading, samples and marks cleared, the comment rewritten.
-    TheMainWindow->N13->trigger();
+    TheMainWindow->samplesAction->trigger();
     Record(7);
-    Click(TheMainWindow->Button2, Qt::RightButton);
-    Click(TheMainWindow->BitBtn[0], Qt::RightButton);
+    Click(TheMainWindow->sampleButtons[0], Qt::RightButton);
+    Click(TheMainWindow->markButtons[0], Qt::RightButton);
     TheCommentWindow->SetDescription({});
     TheCommentWindow->SetReasons({});
     TheCommentWindow->SetModelText(QStringLiteral("другая"));
-    ASSERT_FALSE(TheMainWindow->N13->isChecked());
+    ASSERT_FALSE(TheMainWindow->samplesAction->isChecked());
 
     dialogs.OpenAnswers.push_back(Path("round.dvg"));
-    TheMainWindow->N2->trigger();
+    TheMainWindow->loadAction->trigger();
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("Dvigatron 1.0|*.dvg"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные из: round.dvg"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: round.dvg"));
     EXPECT_EQ(TheFrameStore.FrameCount, 3);
     EXPECT_EQ(TheFrameStore.NextFrame, 4);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->maximum(), 3);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 3);
+    EXPECT_EQ(TheMainWindow->positionBar->maximum(), 3);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 3);
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
     EXPECT_EQ(TheFrameStore[2].Analog, second.Analog);
     EXPECT_EQ(TheFrameStore[2].Ident, second.Ident);
     EXPECT_EQ(TheFrameStore[2].TailBit, second.TailBit);
     EXPECT_EQ(TheFrameStore[2].FrameTime % kMsPerDay, second.FrameTime % kMsPerDay);
 
-    const QStringList loaded = MemoLines(TheMainWindow->Memo3);
+    const QStringList loaded = MemoLines(TheMainWindow->sampleColumns[0]);
     ASSERT_EQ(loaded.size(), 25);
     EXPECT_EQ(loaded, sample.mid(0, 25));
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo4).size(), 25);
-    EXPECT_EQ(TheMainWindow->BitBtn[0]->text(), QStringLiteral("2"));
-    EXPECT_EQ(TheMainWindow->BitBtn[6]->text(), QStringLiteral("3"));
-    EXPECT_EQ(TheMainWindow->BitBtn[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]).size(), 25);
+    EXPECT_EQ(TheMainWindow->markButtons[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(TheMainWindow->markButtons[6]->text(), QStringLiteral("3"));
+    EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("0"));
     EXPECT_EQ(
         TheCommentWindow->DescriptionLines(),
         (QStringList{QStringLiteral("Корона, холодный пуск"), QString(), QStringLiteral("третья строка")}));
     EXPECT_EQ(TheCommentWindow->ReasonsLines(), QStringList{QStringLiteral("плавают обороты")});
     EXPECT_EQ(TheCommentWindow->ModelText(), QStringLiteral("Марк II, 1996"));
     EXPECT_TRUE(TheCommentWindow->isVisible()) << "a description shows the comment";
-    EXPECT_TRUE(TheMainWindow->N13->isChecked()) << "samples with a first row switch the sample view";
-    EXPECT_TRUE(TheMainWindow->Memo3->isVisible());
+    EXPECT_TRUE(TheMainWindow->samplesAction->isChecked())
+        << "samples with a first row switch the sample view";
+    EXPECT_TRUE(TheMainWindow->sampleColumns[0]->isVisible());
 }
 
 TEST_F(MainWindowTest, LoadCancelledOrMissingChangesNothingButStopsReading) {
     Record(4);
     TheMainWindow->SwitchState(false);
-    TheMainWindow->N2->trigger(); // the menu is locked while reading; the command itself stops first
+    TheMainWindow->loadAction->trigger(); // the menu is locked while reading; the command itself stops first
     TheMainWindow->LoadRecording(QString());
     EXPECT_TRUE(Idle.Load());
     TheMainWindow->LoadRecording(Path("missing.dvg"));
     EXPECT_EQ(TheFrameStore.FrameCount, 4);
     EXPECT_TRUE(dialogs.Messages().empty());
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Информационное поле"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Информационное поле"));
 }
 
 TEST_F(MainWindowTest, ForeignFileIsRefusedInTheInformationField) {
     Record(4);
     WriteAll(Path("other.dvg"), "File for Dvigatron 1.0.0.4\r\n1\r\n");
     TheMainWindow->LoadRecording(Path("other.dvg"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Файл не этой программы"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Файл не этой программы"));
     EXPECT_EQ(TheFrameStore.FrameCount, 4);
     EXPECT_EQ(FrameLine(), QStringLiteral("4 / 4"));
     EXPECT_TRUE(dialogs.Messages().empty());
@@ -839,23 +841,24 @@ TEST_F(MainWindowTest, ForeignFileIsRefusedInTheInformationField) {
 TEST_F(MainWindowTest, RefusedFileStillRunsTheWindowStepsOfALoad) {
     Record(2);
     TheCommentWindow->SetDescription({QStringLiteral("описание")});
-    Click(TheMainWindow->Button2, Qt::LeftButton); // a sample with a first row, its view still off
-    ASSERT_FALSE(TheMainWindow->N13->isChecked());
+    Click(TheMainWindow->sampleButtons[0], Qt::LeftButton); // a sample with a first row, its view still off
+    ASSERT_FALSE(TheMainWindow->samplesAction->isChecked());
     WriteAll(Path("other.dvg"), "File for Dvigatron 1.0.0.4\r\n1\r\n");
     TheMainWindow->LoadRecording(Path("other.dvg"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Файл не этой программы"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Файл не этой программы"));
     EXPECT_TRUE(TheCommentWindow->isVisible()) << "the description there shows the comment";
-    EXPECT_FALSE(TheMainWindow->N13->isChecked()) << "a refused file brings no samples: the view stays";
-    EXPECT_FALSE(TheMainWindow->Memo3->isVisible());
-    TheMainWindow->N13->trigger();
+    EXPECT_FALSE(TheMainWindow->samplesAction->isChecked())
+        << "a refused file brings no samples: the view stays";
+    EXPECT_FALSE(TheMainWindow->sampleColumns[0]->isVisible());
+    TheMainWindow->samplesAction->trigger();
     TheMainWindow->LoadRecording(Path("other.dvg"));
-    EXPECT_TRUE(TheMainWindow->N13->isChecked()) << "nor does it switch a shown view off";
+    EXPECT_TRUE(TheMainWindow->samplesAction->isChecked()) << "nor does it switch a shown view off";
     EXPECT_EQ(TheFrameStore.FrameCount, 2);
 }
 
 TEST_F(MainWindowTest, DamagedFileNamesItsLineAndLeavesTheRecording) {
     Record(4);
-    TheMainWindow->BitBtn[0]->setText(QStringLiteral("2"));
+    TheMainWindow->markButtons[0]->setText(QStringLiteral("2"));
     const Frame before = TheFrameStore[3];
     WriteAll(Path("bad.dvg"), "File for Dvigatron 1.0.0.3\r\n2\r\n12\r\nabc\r\n");
     TheMainWindow->LoadRecording(Path("bad.dvg"));
@@ -863,18 +866,18 @@ TEST_F(MainWindowTest, DamagedFileNamesItsLineAndLeavesTheRecording) {
     EXPECT_TRUE(dialogs.Messages()[0].contains(QStringLiteral("4"))) << dialogs.Messages()[0].toStdString();
     EXPECT_EQ(TheFrameStore.FrameCount, 4);
     EXPECT_EQ(TheFrameStore[3], before);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->maximum(), 4);
-    EXPECT_EQ(TheMainWindow->BitBtn[0]->text(), QStringLiteral("2"));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Информационное поле"));
+    EXPECT_EQ(TheMainWindow->positionBar->maximum(), 4);
+    EXPECT_EQ(TheMainWindow->markButtons[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Информационное поле"));
 }
 
 TEST_F(MainWindowTest, LoadWhilePositionedOnTheSameNumberShowsTheNewCount) {
     Record(3);
     dialogs.SaveAnswers.push_back(SaveChoice{Path("three.dvg"), 1});
     TheCommentWindow->SetReasons({QStringLiteral("x")});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     Record(8);
-    TheMainWindow->ScrollBar1->setValue(3);
+    TheMainWindow->positionBar->setValue(3);
     TheMainWindow->LoadRecording(Path("three.dvg"));
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
 }
@@ -885,54 +888,55 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     Record(3);
     TheCommentWindow->SetReasons({QStringLiteral("x")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("start.dvg"), 1});
-    TheMainWindow->N3->trigger();
+    TheMainWindow->saveAction->trigger();
     Finish();
 
     Start({Path("start.dvg")});
-    ASSERT_TRUE(TheMainWindow->Timer2->isActive());
-    EXPECT_EQ(TheMainWindow->Timer2->interval(), 200);
-    EXPECT_TRUE(TheMainWindow->Timer2->isSingleShot());
+    ASSERT_TRUE(TheMainWindow->startupOpenTimer->isActive());
+    EXPECT_EQ(TheMainWindow->startupOpenTimer->interval(), 200);
+    EXPECT_TRUE(TheMainWindow->startupOpenTimer->isSingleShot());
     WriteAll(SettingsPath(), "[Main]\r\nVersion=7090\r\n[Param]\r\nKHH=2\r\n");
     EXPECT_EQ(TheSettings.KHH, 1);
     RxBuffer = RxFrame{};
     FrameReady = true; // the start-up's empty frame not yet taken in: a slow start
-    TheMainWindow->Timer2Timer();
+    TheMainWindow->OpenStartupRecording();
     EXPECT_FALSE(FrameReady.Load());
     EXPECT_EQ(TheFrameStore.FrameCount, 3);
     EXPECT_EQ(TheFrameStore.NextFrame, 4);
-    EXPECT_FALSE(TheMainWindow->Timer2->isActive());
+    EXPECT_FALSE(TheMainWindow->startupOpenTimer->isActive());
     EXPECT_EQ(TheSettings.KHH, 2) << "read again just before the file";
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Данные из: start.dvg"));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: start.dvg"));
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo1).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
+    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
 }
 
 TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
     Record(3);
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    TheMainWindow->portBox->setCurrentIndex(0);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     TheGraphWindow->show();
     TheSettingsWindow->show();
-    TheMainWindow->Timer4->start();
+    TheMainWindow->replayTimer->start();
     bool checked = false;
     TheMainWindow->Sleep = [this, &checked](int ms) {
         sleeps.push_back(ms);
         if (sleeps.size() == 1) {
             checked = true;
             EXPECT_TRUE(Idle.Load());
-            EXPECT_FALSE(TheMainWindow->Timer4->isActive());
+            EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
             EXPECT_FALSE(TheGraphWindow->isVisible());
             EXPECT_FALSE(TheSettingsWindow->isVisible());
-            EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Закрываемся"));
+            EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Закрываемся"));
             EXPECT_TRUE(QFileInfo::exists(SettingsPath())) << "written before the dots";
             QFile::remove(SettingsPath()); // so that a second write would show
         }
     };
     TheSettings.PrFors = 77;
-    TheMainWindow->N4->trigger();
+    TheMainWindow->exitAction->trigger();
     EXPECT_TRUE(checked);
     EXPECT_EQ(sleeps, std::vector<int>(21, 100));
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Закрываемся") + QString(21, QLatin1Char('.')));
+    EXPECT_EQ(TheMainWindow->infoField->text(),
+              QStringLiteral("Закрываемся") + QString(21, QLatin1Char('.')));
     EXPECT_FALSE(TheMainWindow->isVisible());
     EXPECT_FALSE(QFileInfo::exists(SettingsPath())) << "written exactly once";
     EXPECT_TRUE(dialogs.Messages().empty());
@@ -970,11 +974,12 @@ TEST_F(MainWindowTest, AllFourMenusFitTheNarrowestWindow) {
 }
 
 TEST_F(MainWindowTest, TimingCheckReportsThroughTheResultPoll) {
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
-    TheMainWindow->N25->trigger();
+    TheMainWindow->portBox->setCurrentIndex(0);
+    TheMainWindow->timingCheckAction->trigger();
     // The check measures about one second of real deadlines on its own thread.
     QEventLoop loop;
-    QObject::connect(TheMainWindow->Timer3, &QTimer::timeout, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(TheMainWindow->timingResultTimer, &QTimer::timeout, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     QCoreApplication::processEvents();
@@ -982,16 +987,16 @@ TEST_F(MainWindowTest, TimingCheckReportsThroughTheResultPoll) {
     EXPECT_TRUE(dialogs.Messages()[0].startsWith(QStringLiteral("Средняя неточность отсчёта - ")));
     EXPECT_TRUE(
         dialogs.Messages()[0].endsWith(QStringLiteral("мс. При неточности 2 и более мс. возможны сбои.")));
-    EXPECT_FALSE(TheMainWindow->Timer3->isActive());
-    EXPECT_EQ(TheMainWindow->Timer3->interval(), 100);
+    EXPECT_FALSE(TheMainWindow->timingResultTimer->isActive());
+    EXPECT_EQ(TheMainWindow->timingResultTimer->interval(), 100);
 }
 
 TEST_F(MainWindowTest, ClosingTheLargeDisplayBringsTheMainWindowBackOnTheCurrentFrame) {
     Record(4);
-    TheMainWindow->ScrollBar1->setValue(2);
-    TheMainWindow->N31->trigger();
+    TheMainWindow->positionBar->setValue(2);
+    TheMainWindow->largeDisplayAction->trigger();
     ASSERT_FALSE(TheMainWindow->isVisible());
-    TheMainWindow->ScrollBar1->setValue(3); // moved from the large display's side
+    TheMainWindow->positionBar->setValue(3); // moved from the large display's side
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 4")) << "hidden columns keep their text";
     TheLargeDisplayWindow->close();
     EXPECT_TRUE(TheMainWindow->isVisible());
@@ -1000,29 +1005,29 @@ TEST_F(MainWindowTest, ClosingTheLargeDisplayBringsTheMainWindowBackOnTheCurrent
 
 TEST_F(MainWindowTest, LargeDisplayButtonsAndBarDriveTheMainWindow) {
     Record(4);
-    TheMainWindow->ScrollBar1->setValue(1);
-    TheMainWindow->N31->trigger();
+    TheMainWindow->positionBar->setValue(1);
+    TheMainWindow->largeDisplayAction->trigger();
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
     TheLargeDisplayWindow->ScrollBar1->setValue(3);
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), 3);
+    EXPECT_EQ(TheMainWindow->positionBar->value(), 3);
     Click(TheLargeDisplayWindow->Button3, Qt::LeftButton); // replay from frame 3
-    EXPECT_EQ(TheMainWindow->Button6->text(), QStringLiteral("#"));
+    EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral("#"));
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral("#"));
     Click(TheLargeDisplayWindow->Button3, Qt::LeftButton);
     EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
+    TheMainWindow->portBox->setCurrentIndex(0);
     Click(TheLargeDisplayWindow->Button2, Qt::LeftButton); // start reading from the large display
     EXPECT_FALSE(Idle.Load());
-    EXPECT_EQ(TheMainWindow->Button1->text(), QStringLiteral("Стоп"));
+    EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Стоп"));
     EXPECT_EQ(TheLargeDisplayWindow->Button2->text(), QStringLiteral("Стоп"));
     Click(TheLargeDisplayWindow->Button2, Qt::LeftButton);
     EXPECT_TRUE(Idle.Load());
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
 }
 
 TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecond) {
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
-    TheMainWindow->N32->trigger();
+    TheMainWindow->portBox->setCurrentIndex(0);
+    TheMainWindow->cableTestAction->trigger();
     ASSERT_FALSE(TheMainWindow->isVisible());
     TheCableTestWindow->close();
     EXPECT_FALSE(TheMainWindow->isVisible());
@@ -1040,13 +1045,13 @@ TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
     RegisterEcuEmulator();
     TypePort(QStringLiteral("SIM"));
     ASSERT_TRUE(dialogs.Errors().empty());
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     ASSERT_FALSE(Idle.Load());
     QElapsedTimer waited;
     waited.start();
     while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
     ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
@@ -1070,18 +1075,18 @@ TEST_F(MainWindowTest, TheStopTextCountsSuspectFrames) {
     RegisterEcuEmulator();
     TypePort(QStringLiteral("SIM:+NOISE"));
     ASSERT_TRUE(dialogs.Errors().empty());
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     ASSERT_FALSE(Idle.Load());
     QElapsedTimer waited;
     waited.start();
     while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
     ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Чтение остановлено.... Сбойных кадров: 1"));
-    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), TheMainWindow->Edit1->text());
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено.... Сбойных кадров: 1"));
+    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), TheMainWindow->infoField->text());
 }
 
 // A port whose status reads start failing while reading runs (a pulled USB adapter), and come
@@ -1100,7 +1105,7 @@ TEST_F(MainWindowTest, ALostPortIsShownAndItsReturnToo) {
     device.failing = false;
     serial::RegisterVirtualPort("SIM", &device);
     TypePort(QStringLiteral("SIM"));
-    Click(TheMainWindow->Button1, Qt::LeftButton);
+    Click(TheMainWindow->readButton, Qt::LeftButton);
     ASSERT_FALSE(Idle.Load());
     auto waitFor = [](const std::function<bool()>& done) {
         QElapsedTimer waited;
@@ -1110,17 +1115,18 @@ TEST_F(MainWindowTest, ALostPortIsShownAndItsReturnToo) {
         return done();
     };
     device.failing = true;
-    EXPECT_TRUE(waitFor([] { return TheMainWindow->Edit1->text() == QStringLiteral("порт потерян"); }))
-        << TheMainWindow->Edit1->text().toStdString();
+    EXPECT_TRUE(waitFor([] { return TheMainWindow->infoField->text() == QStringLiteral("порт потерян"); }))
+        << TheMainWindow->infoField->text().toStdString();
     EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("порт потерян"));
     device.failing = false;
-    EXPECT_TRUE(waitFor([] { return TheMainWindow->Edit1->text() == QStringLiteral("Идёт считывание...."); }))
-        << TheMainWindow->Edit1->text().toStdString();
-    Click(TheMainWindow->Button1, Qt::LeftButton);
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+    EXPECT_TRUE(waitFor([] {
+        return TheMainWindow->infoField->text() == QStringLiteral("Идёт считывание....");
+    })) << TheMainWindow->infoField->text().toStdString();
+    Click(TheMainWindow->readButton, Qt::LeftButton);
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
     // A late word from the receiver never overwrites the stop text.
     QCoreApplication::processEvents();
-    EXPECT_EQ(TheMainWindow->Edit1->text(), QStringLiteral("Чтение остановлено...."));
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
 }

@@ -80,7 +80,7 @@ protected:
     // The menu command, with the unit boxes free unless a test wants a preset.
     void Open(int standart = 0) {
         TheSettings.Standart = standart;
-        TheMainWindow->N34->trigger();
+        TheMainWindow->settingsAction->trigger();
         ASSERT_TRUE(TheSettingsWindow->isVisible());
     }
     void SetFields(const QString& flow, const QString& count, const QString& frequency) {
@@ -543,7 +543,7 @@ TEST_F(SettingsWindowTest, LosingActivationCloses) {
 }
 
 TEST_F(SettingsWindowTest, ValidatedCloseReopensThePortWithTheNewDtr) {
-    TheMainWindow->ComboBox1->setCurrentIndex(0);
+    TheMainWindow->portBox->setCurrentIndex(0);
     ASSERT_EQ(fake.OpenDescriptors(), 1);
     QCoreApplication::processEvents();
     Open(0);
@@ -588,7 +588,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseWithoutAPortOpensNone) {
 }
 
 TEST_F(SettingsWindowTest, ValidatedCloseFailingToReopenThePortSaysSoOnce) {
-    TheMainWindow->ComboBox1->setEditText(QStringLiteral("COM7"));
+    TheMainWindow->portBox->setEditText(QStringLiteral("COM7"));
     Open(0);
     dialogs.Calls.clear();
     int shown = 0;
@@ -605,19 +605,19 @@ TEST_F(SettingsWindowTest, ValidatedCloseFailingToReopenThePortSaysSoOnce) {
 
 TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists) {
     Record(4);
-    TheMainWindow->ScrollBar1->setValue(2);
-    TheMainWindow->N8->trigger(); // graphs shown: their channel lists follow the labels
+    TheMainWindow->positionBar->setValue(2);
+    TheMainWindow->graphsAction->trigger(); // graphs shown: their channel lists follow the labels
     ASSERT_EQ(TheGraphWindow->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(% от 255):"));
-    const int frame = TheMainWindow->ScrollBar1->value(); // where the graph's opening put it
+    const int frame = TheMainWindow->positionBar->value(); // where the graph's opening put it
     Open(0);
     ClickBox(TheSettingsWindow->CheckBox3);
     ASSERT_EQ(TheSettings.KHH, 2);
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo1).value(3), QStringLiteral("3.А  Клапан ХХ(% от 255):"))
+    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(% от 255):"))
         << "the main window shows the new units after the close";
     TheSettingsWindow->Button1->click();
     EXPECT_FALSE(TheSettingsWindow->isVisible());
-    EXPECT_EQ(MemoLines(TheMainWindow->Memo1).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
-    EXPECT_EQ(TheMainWindow->ScrollBar1->value(), frame) << "the same frame, redrawn";
+    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
+    EXPECT_EQ(TheMainWindow->positionBar->value(), frame) << "the same frame, redrawn";
     EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
 }
 
@@ -626,7 +626,7 @@ TEST_F(SettingsWindowTest, ExitWithAFieldThatIsNoNumberEndsWithoutApplyingIt) {
     ClickBox(TheSettingsWindow->CheckBox3); // in the settings at once
     TheSettingsWindow->CheckBox14->setChecked(true);
     TheSettingsWindow->Edit1->setText(QStringLiteral("abc"));
-    TheMainWindow->N4->trigger();
+    TheMainWindow->exitAction->trigger();
     EXPECT_EQ(dialogs.Errors().size(), 1u);
     EXPECT_FALSE(TheSettingsWindow->isVisible());
     EXPECT_FALSE(TheMainWindow->isVisible());

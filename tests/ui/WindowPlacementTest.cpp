@@ -97,7 +97,8 @@ TEST_F(PlacementTest, FirstStartOpensEveryWindowBesideOrOverTheMainWindow) {
     StartWith(nullptr);
     const QRect main = TheMainWindow->frameGeometry();
     for (QAction* item :
-         {TheMainWindow->N26, TheMainWindow->N28, TheMainWindow->N34, TheMainWindow->N8, TheMainWindow->N9})
+         {TheMainWindow->aboutAction, TheMainWindow->commentAction, TheMainWindow->settingsAction,
+          TheMainWindow->graphsAction, TheMainWindow->helpAction})
         item->trigger();
     for (QWidget* w : std::initializer_list<QWidget*>{TheGraphWindow, TheHelpWindow, TheAboutWindow,
                                                       TheCommentWindow, TheSettingsWindow}) {
@@ -112,7 +113,7 @@ TEST_F(PlacementTest, FirstStartOpensEveryWindowBesideOrOverTheMainWindow) {
     }
     EXPECT_EQ(TheAboutWindow->pos(), BesidePlace(main, TheAboutWindow->frameGeometry().size(), Available()));
 
-    TheMainWindow->N31->trigger(); // the large display takes the main window's place
+    TheMainWindow->largeDisplayAction->trigger(); // the large display takes the main window's place
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
     EXPECT_EQ(TheLargeDisplayWindow->pos(),
               CentredPlace(main, TheLargeDisplayWindow->frameGeometry().size(), Available()));
@@ -123,10 +124,10 @@ TEST_F(PlacementTest, StoredPlacesThatFitAreKeptOthersArePlaced) {
     StartWith("[Main]\r\nVersion=7090\r\n[FormPos]\r\n1X=20\r\n1Y=10\r\n5X=300\r\n5Y=120\r\n"
               "4X=9000\r\n4Y=50\r\n9X=-4000\r\n9Y=-4000\r\n");
     EXPECT_EQ(TheMainWindow->pos(), QPoint(20, 10));
-    TheMainWindow->N26->trigger();
+    TheMainWindow->aboutAction->trigger();
     EXPECT_EQ(TheAboutWindow->pos(), QPoint(300, 120)) << "a stored place on the screen stays";
-    TheMainWindow->N9->trigger();
-    TheMainWindow->N34->trigger();
+    TheMainWindow->helpAction->trigger();
+    TheMainWindow->settingsAction->trigger();
     for (QWidget* w : std::initializer_list<QWidget*>{TheHelpWindow, TheSettingsWindow}) {
         ExpectOnScreen(w);
         EXPECT_EQ(w->pos(),
@@ -136,7 +137,7 @@ TEST_F(PlacementTest, StoredPlacesThatFitAreKeptOthersArePlaced) {
     // Moved by the user, closed and opened again: it stays where the user put it.
     TheAboutWindow->move(150, 160);
     TheAboutWindow->close();
-    TheMainWindow->N26->trigger();
+    TheMainWindow->aboutAction->trigger();
     EXPECT_EQ(TheAboutWindow->pos(), QPoint(150, 160));
 }
 
@@ -144,20 +145,20 @@ TEST_F(PlacementTest, MainWindowOffEveryScreenComesBack) {
     StartWith("[Main]\r\nVersion=7090\r\n[FormPos]\r\n1X=-3000\r\n1Y=5000\r\n");
     EXPECT_EQ(TheMainWindow->pos(), Available().topLeft());
     // Read again before a command-line file: the same check runs once more.
-    TheMainWindow->Timer2Timer();
+    TheMainWindow->OpenStartupRecording();
     EXPECT_EQ(TheMainWindow->pos(), Available().topLeft());
 }
 
 TEST_F(PlacementTest, PlacesAreWrittenAtExitAndKeptNextTime) {
     StartWith(nullptr);
-    TheMainWindow->N26->trigger();
+    TheMainWindow->aboutAction->trigger();
     const QPoint placed = TheAboutWindow->pos();
     ASSERT_NE(placed, QPoint(0, 0));
     TheMainWindow->close();
     Finish();
     Start({});
     EXPECT_EQ(TheAboutWindow->pos(), placed);
-    TheMainWindow->N26->trigger();
+    TheMainWindow->aboutAction->trigger();
     EXPECT_EQ(TheAboutWindow->pos(), placed);
 }
 
