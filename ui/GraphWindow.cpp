@@ -77,40 +77,40 @@ int32_t* ChannelSetting(int n) {
 GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Графики"), 734, 344);
 
-    ComboBox1 = ChannelList(this, 32, 4);
-    ComboBox2 = ChannelList(this, 32, 28);
-    ComboBox3 = ChannelList(this, 32, 52);
-    ComboBox4 = ChannelList(this, 392, 4);
-    ComboBox5 = ChannelList(this, 392, 28);
-    ComboBox6 = ChannelList(this, 392, 52);
+    channelBoxes[0] = ChannelList(this, 32, 4);
+    channelBoxes[1] = ChannelList(this, 32, 28);
+    channelBoxes[2] = ChannelList(this, 32, 52);
+    channelBoxes[3] = ChannelList(this, 392, 4);
+    channelBoxes[4] = ChannelList(this, 392, 28);
+    channelBoxes[5] = ChannelList(this, 392, 52);
 
     for (int n = 1; n <= 6; ++n) {
         auto* b = new QPushButton(QStringLiteral("Цв"), this);
         b->setGeometry(n <= 3 ? 4 : 364, 4 + 24 * ((n - 1) % 3), 25, 17);
         b->setFont(FormFont(11, true));
         b->setFlat(true);
-        SpeedButton[static_cast<size_t>(n - 1)] = b;
-        connect(b, &QPushButton::clicked, this, [this, n] { SpeedButtonClick(n); });
+        colourButtons[static_cast<size_t>(n - 1)] = b;
+        connect(b, &QPushButton::clicked, this, [this, n] { ChooseChannelColour(n); });
     }
 
-    Button1 = BlueButton(this, QStringLiteral("-1"), 32, 80);
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
-    TrackBar1->setGeometry(52, 80, 624, 25);
-    TrackBar1->setRange(0, 0);
-    Button2 = BlueButton(this, QStringLiteral("+1"), 680, 80);
+    cursorLeftButton = BlueButton(this, QStringLiteral("-1"), 32, 80);
+    cursorSlider = new QSlider(Qt::Horizontal, this);
+    cursorSlider->setGeometry(52, 80, 624, 25);
+    cursorSlider->setRange(0, 0);
+    cursorRightButton = BlueButton(this, QStringLiteral("+1"), 680, 80);
 
-    Label2 = BoldLabel(this, QStringLiteral("Масштаб"), 11, 672, 106);
-    ComboBox8 = new QComboBox(this);
-    ComboBox8->setEditable(true);
-    ComboBox8->setGeometry(672, 126, 60, 24);
-    ComboBox8->setFont(FormFont(13, true));
+    scaleCaption = BoldLabel(this, QStringLiteral("Масштаб"), 11, 672, 106);
+    windowLengthBox = new QComboBox(this);
+    windowLengthBox->setEditable(true);
+    windowLengthBox->setGeometry(672, 126, 60, 24);
+    windowLengthBox->setFont(FormFont(13, true));
     // The box takes lengths as typed: no completion that would change a half-typed number, and
     // no typed text added to the list.
-    ComboBox8->setCompleter(nullptr);
-    ComboBox8->setInsertPolicy(QComboBox::NoInsert);
+    windowLengthBox->setCompleter(nullptr);
+    windowLengthBox->setInsertPolicy(QComboBox::NoInsert);
 
-    Image1 = new GraphImage(this);
-    Image1->setGeometry(64, 112, kPlotWidth, kPlotHeight);
+    plotImage = new GraphImage(this);
+    plotImage->setGeometry(64, 112, kPlotWidth, kPlotHeight);
 
     for (int n = 1; n <= 6; ++n) {
         const int row = 13 * (n - 1);
@@ -121,43 +121,44 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
         Label[static_cast<size_t>(n + 26)] = BoldLabel(this, QStringLiteral("0"), 13, 8, 240 + row);
     }
 
-    Label33 = BoldLabel(this, QStringLiteral("Кадр"), 13, 680, 260);
-    Label1 = BoldLabel(this, QStringLiteral("1"), 16, 680, 276);
+    frameCaption = BoldLabel(this, QStringLiteral("Кадр"), 13, 680, 260);
+    cursorFrameLabel = BoldLabel(this, QStringLiteral("1"), 16, 680, 276);
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
-    ScrollBar1->setGeometry(64, 320, 601, 17);
-    ScrollBar1->setRange(1, 1);
-    ScrollBar1->setValue(1);
-    ScrollBar1->setPageStep(20);
+    windowStartBar = new QScrollBar(Qt::Horizontal, this);
+    windowStartBar->setGeometry(64, 320, 601, 17);
+    windowStartBar->setRange(1, 1);
+    windowStartBar->setValue(1);
+    windowStartBar->setPageStep(20);
 
-    Button3 = new QPushButton(QStringLiteral("Удал.кадр"), this);
-    Button3->setGeometry(672, 304, 57, 33);
+    deleteFrameButton = new QPushButton(QStringLiteral("Удал.кадр"), this);
+    deleteFrameButton->setGeometry(672, 304, 57, 33);
     // The platform style pads buttons for larger captions; this one is sized for its text.
-    Button3->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    deleteFrameButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     // The scale labels stand beside the plot, over nothing else.
-    Image1->lower();
+    plotImage->lower();
 
     for (QComboBox* list : ChannelLists())
-        connect(list, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+        connect(list, &QComboBox::currentIndexChanged, this, [this] { RedrawChannels(); });
     // Only the user's edits of the length box run its change: a pick from the list or a
     // keystroke; a text set by the program does not.
-    connect(ComboBox8, &QComboBox::textActivated, this, [this] { ComboBox4Change(); });
-    connect(ComboBox8->lineEdit(), &QLineEdit::textEdited, this, [this] { ComboBox4Change(); });
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
-    connect(Button1, &QPushButton::clicked, this, &GraphWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &GraphWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &GraphWindow::Button3Click);
-    Image1->MouseUp = [this](Qt::MouseButton button, int x, int) { Image1MouseUp(button, x); };
+    connect(windowLengthBox, &QComboBox::textActivated, this, [this] { ApplyTypedLength(); });
+    connect(windowLengthBox->lineEdit(), &QLineEdit::textEdited, this, [this] { ApplyTypedLength(); });
+    connect(windowStartBar, &QScrollBar::valueChanged, this, [this] { RedrawAtWindowStart(); });
+    connect(cursorSlider, &QSlider::valueChanged, this, [this] { MoveCursor(); });
+    connect(cursorLeftButton, &QPushButton::clicked, this, &GraphWindow::StepCursorLeft);
+    connect(cursorRightButton, &QPushButton::clicked, this, &GraphWindow::StepCursorRight);
+    connect(deleteFrameButton, &QPushButton::clicked, this, &GraphWindow::DeleteCursorFrame);
+    plotImage->MouseUp = [this](Qt::MouseButton button, int x, int) { PlotClicked(button, x); };
 
     colors_.fill(QColor(Qt::black));
-    LabelColors();
+    ColourChannelLabels();
     ShowPicture();
 }
 
 std::array<QComboBox*, 6> GraphWindow::ChannelLists() const {
-    return {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6};
+    return {channelBoxes[0], channelBoxes[1], channelBoxes[2],
+            channelBoxes[3], channelBoxes[4], channelBoxes[5]};
 }
 
 QColor GraphWindow::ChannelColor(int n) const {
@@ -194,28 +195,28 @@ bool GraphWindow::ChannelOn(int n) const {
 
 // The window's controls set quietly; the caller redraws once.
 void GraphWindow::SetView(int N, int s, int c, int sMax, int cMax) {
-    const QSignalBlocker quietStart(ScrollBar1);
-    const QSignalBlocker quietCursor(TrackBar1);
+    const QSignalBlocker quietStart(windowStartBar);
+    const QSignalBlocker quietCursor(cursorSlider);
     WindowLength = N;
-    ScrollBar1->setRange(1, std::max(sMax, 1));
-    ScrollBar1->setValue(s);
-    TrackBar1->setRange(0, std::max(cMax, 0));
-    TrackBar1->setValue(c);
+    windowStartBar->setRange(1, std::max(sMax, 1));
+    windowStartBar->setValue(s);
+    cursorSlider->setRange(0, std::max(cMax, 0));
+    cursorSlider->setValue(c);
 }
 
 void GraphWindow::SetLengthText(const QString& text) {
     // Rewriting the same text would move the typing cursor to the end.
-    if (ComboBox8->currentText() != text)
-        ComboBox8->setEditText(text);
+    if (windowLengthBox->currentText() != text)
+        windowLengthBox->setEditText(text);
 }
 
 void GraphWindow::SetLengthList(const std::vector<std::string>& items) {
-    const QString text = ComboBox8->currentText();
-    const QSignalBlocker quiet(ComboBox8);
-    ComboBox8->clear();
+    const QString text = windowLengthBox->currentText();
+    const QSignalBlocker quiet(windowLengthBox);
+    windowLengthBox->clear();
     for (const std::string& item : items)
-        ComboBox8->addItem(Text(item));
-    ComboBox8->setEditText(text);
+        windowLengthBox->addItem(Text(item));
+    windowLengthBox->setEditText(text);
 }
 
 void GraphWindow::SetTitle() {
@@ -224,14 +225,14 @@ void GraphWindow::SetTitle() {
 
 void GraphWindow::SetChannelColor(int n, QColor color) {
     colors_[static_cast<size_t>(n - 1)] = color;
-    SetFontColor(SpeedButton[static_cast<size_t>(n - 1)], color);
+    SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
 }
 
-void GraphWindow::LabelColors() {
+void GraphWindow::ColourChannelLabels() {
     const auto lists = ChannelLists();
     for (int n = 1; n <= 6; ++n) {
         const QColor color = ChannelColor(n);
-        SetFontColor(SpeedButton[static_cast<size_t>(n - 1)], color);
+        SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
         for (int k : {n + 8, n + 14, n + 20, n + 26})
             SetFontColor(Label[static_cast<size_t>(k)], color);
         SetFontColor(lists[static_cast<size_t>(n - 1)], color);
@@ -252,7 +253,7 @@ void GraphWindow::FillChannelLists() {
     }
 }
 
-void GraphWindow::ComboRefresh() {
+void GraphWindow::RefillChannelLists() {
     std::array<int, 6> chosen{};
     for (int n = 1; n <= 6; ++n)
         chosen[static_cast<size_t>(n - 1)] = Item(n);
@@ -261,19 +262,19 @@ void GraphWindow::ComboRefresh() {
         const QSignalBlocker quiet(ChannelLists()[static_cast<size_t>(n - 1)]);
         ChannelLists()[static_cast<size_t>(n - 1)]->setCurrentIndex(chosen[static_cast<size_t>(n - 1)]);
     }
-    ComboBox1Change();
+    RedrawChannels();
 }
 
 void GraphWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!e->spontaneous())
-        FormShow();
+        ShowWholeRecording();
 }
 
-void GraphWindow::FormShow() {
+void GraphWindow::ShowWholeRecording() {
     for (int n = 1; n <= 6; ++n)
         SetChannelColor(n, ColorOfSetting(*ColorSetting(n)));
-    LabelColors();
+    ColourChannelLabels();
     FillChannelLists();
     for (int n = 1; n <= 6; ++n) {
         QComboBox* list = ChannelLists()[static_cast<size_t>(n - 1)];
@@ -286,33 +287,33 @@ void GraphWindow::FormShow() {
     SetView(v.N, v.S, v.c, v.SMax, v.CMax);
     SetLengthList(OpeningLengthList(M));
     SetLengthText(QString::number(v.N));
-    FormRefresh(1);
+    Redraw(1);
     MoveMainFrame();
 }
 
 void GraphWindow::closeEvent(QCloseEvent* e) {
-    FormClose();
+    StoreChannelChoices();
     e->accept();
 }
 
-void GraphWindow::FormClose() {
+void GraphWindow::StoreChannelChoices() {
     for (int n = 1; n <= 6; ++n)
         *ChannelSetting(n) = Item(n);
 }
 
-void GraphWindow::ScrollBar1Change() {
-    FormRefresh(S());
+void GraphWindow::RedrawAtWindowStart() {
+    Redraw(S());
     MoveMainFrame();
 }
 
-void GraphWindow::ComboBox1Change() {
-    ScrollBar1Change();
+void GraphWindow::RedrawChannels() {
+    RedrawAtWindowStart();
 }
 
-void GraphWindow::ComboBox4Change() {
+void GraphWindow::ApplyTypedLength() {
     // A text that is no length yet (an empty box while retyping, a sign, a letter) or a length
     // below one frame changes nothing; the box keeps what the user typed.
-    const std::optional<int> typed = ParseWindowLength(ComboBox8->currentText().toStdString());
+    const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
     if (typed && *typed >= 1)
         ApplyLength(*typed);
 }
@@ -321,9 +322,9 @@ void GraphWindow::ApplyLength(int typed) {
     const GraphView v = LengthChangeView(typed, MainFrame(), FrameCount());
     SetView(v.N, v.S, v.c, v.SMax, v.CMax);
     SetLengthText(QString::number(v.N));
-    ScrollBar1->setPageStep(LengthPageStep(v.N));
+    windowStartBar->setPageStep(LengthPageStep(v.N));
     SetTitle();
-    FormRefresh(v.S);
+    Redraw(v.S);
     MoveMainFrame();
 }
 
@@ -331,21 +332,21 @@ void GraphWindow::FollowLive(int P) {
     const GraphView v = FollowLiveView(std::clamp(P, 1, FrameCount()));
     SetView(v.N, v.S, v.c, v.SMax, v.CMax);
     SetLengthText(QString::number(v.N));
-    FormRefresh(v.S);
+    Redraw(v.S);
     MoveMainFrame();
 }
 
 void GraphWindow::AfterDeletion() {
     const int M = FrameCount();
-    SetLengthText(Text(DeletionLengthText(ComboBox8->currentText().toStdString(), M)));
+    SetLengthText(Text(DeletionLengthText(windowLengthBox->currentText().toStdString(), M)));
     SetLengthList(DeletionLengthList(M));
     // A box left with a text that is no length keeps the window's own length, so the window still
     // ends inside the shorter recording.
-    const std::optional<int> typed = ParseWindowLength(ComboBox8->currentText().toStdString());
+    const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
     ApplyLength(typed && *typed >= 1 ? *typed : WindowLength);
 }
 
-void GraphWindow::FormRefresh(int s) {
+void GraphWindow::Redraw(int s) {
     DrawGrid();
     for (int n = 1; n <= 6; ++n) {
         const bool on = ChannelOn(n);
@@ -358,8 +359,8 @@ void GraphWindow::FormRefresh(int s) {
     }
     DrawCursor();
     ShowPicture();
-    Label1->setText(QString::number(s + C()));
-    Label1->adjustSize();
+    cursorFrameLabel->setText(QString::number(s + C()));
+    cursorFrameLabel->adjustSize();
 }
 
 void GraphWindow::DrawGrid() {
@@ -389,48 +390,48 @@ void GraphWindow::DrawCursor() {
 }
 
 void GraphWindow::ShowPicture() {
-    Image1->SetPicture(plot_.Bitmap());
+    plotImage->SetPicture(plot_.Bitmap());
 }
 
-void GraphWindow::TrackBar1Change() {
+void GraphWindow::MoveCursor() {
     plot_.RestoreCursorColumn();
     DrawCursor();
     MoveMainFrame();
     const int f = S() + C();
     for (int n = 1; n <= 6; ++n)
         CursorValue(f, n);
-    Label1->setText(QString::number(f));
-    Label1->adjustSize();
+    cursorFrameLabel->setText(QString::number(f));
+    cursorFrameLabel->adjustSize();
     ShowPicture();
 }
 
-void GraphWindow::Button1Click() {
+void GraphWindow::StepCursorLeft() {
     if (C() > 0)
-        TrackBar1->setValue(C() - 1);
+        cursorSlider->setValue(C() - 1);
 }
 
-void GraphWindow::Button2Click() {
+void GraphWindow::StepCursorRight() {
     if (C() < WindowLength - 1)
-        TrackBar1->setValue(C() + 1);
+        cursorSlider->setValue(C() + 1);
 }
 
-void GraphWindow::Button3Click() {
+void GraphWindow::DeleteCursorFrame() {
     if (TheMainWindow)
         TheMainWindow->DeleteCurrentFrame();
 }
 
-void GraphWindow::Image1MouseUp(Qt::MouseButton button, int x) {
+void GraphWindow::PlotClicked(Qt::MouseButton button, int x) {
     if (button != Qt::LeftButton)
         return;
-    TrackBar1->setValue(ClickOffset(std::clamp(x, 0, kPlotWidth - 1), WindowLength));
+    cursorSlider->setValue(ClickOffset(std::clamp(x, 0, kPlotWidth - 1), WindowLength));
 }
 
-void GraphWindow::SpeedButtonClick(int n) {
+void GraphWindow::ChooseChannelColour(int n) {
     if (n < 1 || n > 6)
         return;
     if (const std::optional<QColor> chosen = Dialogs().ChooseColor(ChannelColor(n)))
         SetChannelColor(n, *chosen);
     *ColorSetting(n) = SettingOfColor(ChannelColor(n));
-    LabelColors();
-    FormRefresh(S());
+    ColourChannelLabels();
+    Redraw(S());
 }

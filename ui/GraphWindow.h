@@ -1,7 +1,7 @@
 #pragma once
 // GraphWindow, the graph window "Графики": up to six channels plotted over a window of N frames
-// starting at frame S (the window-start bar ScrollBar1), with a cursor at offset c (the cursor
-// bar TrackBar1) whose frame S + c is also the main window's current frame. Beside each channel
+// starting at frame S (the window-start bar windowStartBar), with a cursor at offset c (the cursor
+// bar cursorSlider) whose frame S + c is also the main window's current frame. Beside each channel
 // list stands the channel's value at the cursor frame, at the plot's edges its scale.
 //
 // Created hidden at start; opening (the main menu's "Графики", or a reload after a file load)
@@ -9,7 +9,7 @@
 // six channel choices in Grafik1..Grafik6. While reading runs, the follow-live update shows the
 // last up to 50 frames after each stored frame.
 //
-// The picture is PlotBitmap (GraphPlot): every step draws into it, then one copy reaches Image1,
+// The picture is PlotBitmap (GraphPlot): every step draws into it, then one copy reaches plotImage,
 // so the window never shows a half-drawn state. A cursor move repaints only the old cursor column
 // and the new cursor line. What an item plots and shows comes from graph/ChannelItems, how the
 // window moves from graph/GraphView.
@@ -38,26 +38,21 @@ class GraphWindow : public QWidget {
 public:
     explicit GraphWindow(QWidget* parent = nullptr);
 
-    std::array<QPushButton*, 6> SpeedButton{}; // "Цв": SpeedButton1 ... SpeedButton6 as [0] ... [5]
-    QComboBox* ComboBox1;                      // channel lists 1 ... 6
-    QComboBox* ComboBox2;
-    QComboBox* ComboBox3;
-    QComboBox* ComboBox4;
-    QComboBox* ComboBox5;
-    QComboBox* ComboBox6;
+    std::array<QPushButton*, 6> colourButtons{}; // "Цв" beside channels 1 ... 6 as [0] ... [5]
+    std::array<QComboBox*, 6> channelBoxes{};    // channel lists 1 ... 6 as [0] ... [5]
     // Label[k] is Label k for k = 9 ... 32: channel n's value Label(n + 8), top scale Label(n + 14),
     // middle scale Label(n + 20), bottom scale Label(n + 26). Other entries are null.
     std::array<QLabel*, 33> Label{};
-    QPushButton* Button1;   // "-1": cursor one frame left
-    QSlider* TrackBar1;     // cursor offset inside the window
-    QPushButton* Button2;   // "+1": cursor one frame right
-    QLabel* Label2;         // "Масштаб"
-    QComboBox* ComboBox8;   // window length, editable
-    GraphImage* Image1;     // the plot, 601 x 201
-    QLabel* Label33;        // "Кадр"
-    QLabel* Label1;         // cursor frame number
-    QScrollBar* ScrollBar1; // window start
-    QPushButton* Button3;   // "Удал.кадр": delete the cursor frame
+    QPushButton* cursorLeftButton;  // "-1": cursor one frame left
+    QSlider* cursorSlider;          // cursor offset inside the window
+    QPushButton* cursorRightButton; // "+1": cursor one frame right
+    QLabel* scaleCaption;           // "Масштаб"
+    QComboBox* windowLengthBox;     // window length, editable
+    GraphImage* plotImage;          // the plot, 601 x 201
+    QLabel* frameCaption;           // "Кадр"
+    QLabel* cursorFrameLabel;       // cursor frame number
+    QScrollBar* windowStartBar;     // window start
+    QPushButton* deleteFrameButton; // "Удал.кадр": delete the cursor frame
 
     int WindowLength = 1; // N, frames in the window
 
@@ -69,33 +64,33 @@ public:
     // Showing the window (opening): colours and channel choices from the settings, the whole
     // recording with the cursor in its middle, the window-length list; moves the main window's
     // current frame to the cursor frame.
-    void FormShow();
+    void ShowWholeRecording();
     // Stores the six channel choices into Grafik1..Grafik6.
-    void FormClose();
+    void StoreChannelChoices();
     // The full redraw for window start s.
-    void FormRefresh(int s);
+    void Redraw(int s);
     // The window-start bar's change handler: redraw, then the main window's current frame :=
     // S + c. The settings window runs it after a validated close while this window is shown, so
     // the curves follow the new units.
-    void ScrollBar1Change();
-    // Any channel list's selection changed: as ScrollBar1Change.
-    void ComboBox1Change();
+    void RedrawAtWindowStart();
+    // Any channel list's selection changed: as RedrawAtWindowStart.
+    void RedrawChannels();
     // The user changed the window-length box's text (a pick from its list or a keystroke).
-    void ComboBox4Change();
+    void ApplyTypedLength();
     // The cursor bar's change handler: the cursor move.
-    void TrackBar1Change();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Image1MouseUp(Qt::MouseButton button, int x);
-    void SpeedButtonClick(int n); // n 1..6
-    void LabelColors();
+    void MoveCursor();
+    void StepCursorLeft();
+    void StepCursorRight();
+    void DeleteCursorFrame();
+    void PlotClicked(Qt::MouseButton button, int x);
+    void ChooseChannelColour(int n); // n 1..6
+    void ColourChannelLabels();
 
     // Refills the six channel lists with the 33 items under the current unit settings, each
     // keeping its selection (MainWindow::FillChannelLists).
     void FillChannelLists();
-    // Saves the selections, refills, restores them and runs ComboBox1Change.
-    void ComboRefresh();
+    // Saves the selections, refills, restores them and runs RedrawChannels.
+    void RefillChannelLists();
     // Follow-live with P the newest frame (MainWindow::FollowLiveGraph).
     void FollowLive(int P);
     // After a deletion left M = FrameCount frames: the length box and its list follow, then the
@@ -107,8 +102,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    int S() const { return ScrollBar1->value(); }
-    int C() const { return TrackBar1->value(); }
+    int S() const { return windowStartBar->value(); }
+    int C() const { return cursorSlider->value(); }
     static std::span<const Frame> Frames();
     static int FrameCount();
     int MainFrame() const;

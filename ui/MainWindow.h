@@ -187,8 +187,8 @@ private:
     void AfterLoad(bool loaded); // loaded: false after a refused file
     Recording Attachments() const;
     void StartTimingCheck();
-    // The graph window's refresh with its channel choices kept (ComboRefresh), its window-length
-    // follow-up after a deletion, and the release of the drawing pictures at exit.
+    // The graph window's refresh with its channel choices kept (GraphWindow::RefillChannelLists), its
+    // window-length follow-up after a deletion, and the release of the drawing pictures at exit.
     void RefreshGraph();
     void GraphAfterDeletion();
     void ReleaseBitmaps();

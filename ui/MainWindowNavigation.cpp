@@ -106,12 +106,12 @@ void MainWindow::MoveToPosition() {
     }
     if (GraphShown()) {
         SyncingGraph = true;
-        const int m = TheGraphWindow->TrackBar1->maximum();
-        if (p < TheGraphWindow->ScrollBar1->value())
-            TheGraphWindow->ScrollBar1->setValue(p);
-        if (TheGraphWindow->ScrollBar1->value() + m < p)
-            TheGraphWindow->ScrollBar1->setValue(p - m);
-        TheGraphWindow->TrackBar1->setValue(p - TheGraphWindow->ScrollBar1->value());
+        const int m = TheGraphWindow->cursorSlider->maximum();
+        if (p < TheGraphWindow->windowStartBar->value())
+            TheGraphWindow->windowStartBar->setValue(p);
+        if (TheGraphWindow->windowStartBar->value() + m < p)
+            TheGraphWindow->windowStartBar->setValue(p - m);
+        TheGraphWindow->cursorSlider->setValue(p - TheGraphWindow->windowStartBar->value());
         SyncingGraph = false;
     }
 }
@@ -140,9 +140,9 @@ void MainWindow::ReplayStep() {
         replayTimer->stop();
     } else if (GraphShown()) {
         // The graph window's own handlers carry the main position one frame on.
-        QSlider* cursor = TheGraphWindow->TrackBar1;
+        QSlider* cursor = TheGraphWindow->cursorSlider;
         if (cursor->value() == cursor->maximum())
-            TheGraphWindow->ScrollBar1->setValue(TheGraphWindow->ScrollBar1->value() + 1);
+            TheGraphWindow->windowStartBar->setValue(TheGraphWindow->windowStartBar->value() + 1);
         else
             cursor->setValue(cursor->value() + 1);
     } else {
@@ -167,7 +167,8 @@ void MainWindow::MarkButtonPressed(int k, Qt::MouseButton button) {
             return; // a caption from a hand-edited file that is no number points nowhere
         positionBar->setValue(static_cast<int>(std::clamp<qlonglong>(target, INT_MIN, INT_MAX)));
         if (GraphShown())
-            TheGraphWindow->TrackBar1->setValue(positionBar->value() - TheGraphWindow->ScrollBar1->value());
+            TheGraphWindow->cursorSlider->setValue(positionBar->value() -
+                                                   TheGraphWindow->windowStartBar->value());
     }
 }
 

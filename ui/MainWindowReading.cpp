@@ -137,8 +137,9 @@ void MainWindow::SwitchState(bool idle) {
         TheLargeDisplayWindow->Button2->setText(caption);
     if (TheGraphWindow)
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 TheGraphWindow->ComboBox8, TheGraphWindow->TrackBar1, TheGraphWindow->ScrollBar1,
-                 TheGraphWindow->Button1, TheGraphWindow->Button2, TheGraphWindow->Button3})
+                 TheGraphWindow->windowLengthBox, TheGraphWindow->cursorSlider,
+                 TheGraphWindow->windowStartBar, TheGraphWindow->cursorLeftButton,
+                 TheGraphWindow->cursorRightButton, TheGraphWindow->deleteFrameButton})
             w->setEnabled(idle);
 }
 
@@ -213,7 +214,7 @@ void MainWindow::FollowLiveGraph() {
 // The graph window redraws itself with each channel list's choice kept.
 void MainWindow::RefreshGraph() {
     if (TheGraphWindow)
-        TheGraphWindow->ComboRefresh();
+        TheGraphWindow->RefillChannelLists();
 }
 
 // The graph window's window-length box and list follow a deletion.

@@ -180,7 +180,7 @@ void SettingsWindow::Apply(int flow, int count, int frequency) {
             TheMainWindow->MoveToPosition(); // the current frame in the new units
     }
     if (TheGraphWindow && TheGraphWindow->isVisible())
-        TheGraphWindow->ScrollBar1Change();
+        TheGraphWindow->RedrawAtWindowStart();
     if (TheMainWindow)
         TheMainWindow->FillChannelLists();
 }

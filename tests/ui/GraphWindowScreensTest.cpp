@@ -25,7 +25,7 @@ namespace {
 class GraphScreens : public MainWindowTest {
 protected:
     void Type(const QString& text) {
-        QLineEdit* edit = TheGraphWindow->ComboBox8->lineEdit();
+        QLineEdit* edit = TheGraphWindow->windowLengthBox->lineEdit();
         edit->selectAll();
         QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         QApplication::sendEvent(edit, &erase);
@@ -57,7 +57,7 @@ protected:
         for (size_t i = 0; i < shown.size(); ++i) {
             const QRect a = ink[i];
             EXPECT_TRUE(QRect(0, 0, 734, 344).contains(a)) << name << ": " << shown[i]->text().toStdString();
-            EXPECT_FALSE(a.intersects(TheGraphWindow->Image1->geometry()))
+            EXPECT_FALSE(a.intersects(TheGraphWindow->plotImage->geometry()))
                 << name << ": " << shown[i]->text().toStdString() << " over the plot";
             for (size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(a.intersects(ink[j])) << name << ": " << shown[i]->text().toStdString() << " / "
@@ -99,8 +99,8 @@ TEST_F(GraphScreens, FullRecordingWithSixChannels) {
     Type(QStringLiteral("50"));
     Shot("graph-50");
     for (int i = 0; i < 7; ++i)
-        TheGraphWindow->Button2Click();
-    TheGraphWindow->Image1MouseUp(Qt::LeftButton, 130);
+        TheGraphWindow->StepCursorRight();
+    TheGraphWindow->PlotClicked(Qt::LeftButton, 130);
     Shot("graph-50-cursor");
     Type(QStringLiteral("2"));
     Shot("graph-2");

@@ -59,7 +59,7 @@ protected:
     }
     void Open() { TheMainWindow->graphsAction->trigger(); }
     void Type(const QString& text) {
-        QLineEdit* edit = TheGraphWindow->ComboBox8->lineEdit();
+        QLineEdit* edit = TheGraphWindow->windowLengthBox->lineEdit();
         edit->selectAll();
         QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         QApplication::sendEvent(edit, &erase);
@@ -70,19 +70,19 @@ protected:
     }
     void ReleaseOverPlot(int x, Qt::MouseButton button) {
         const QPointF at(x, 100);
-        const QPointF global = TheGraphWindow->Image1->mapToGlobal(at);
+        const QPointF global = TheGraphWindow->plotImage->mapToGlobal(at);
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(TheGraphWindow->Image1, &release);
+        QApplication::sendEvent(TheGraphWindow->plotImage, &release);
     }
-    QImage Picture() const { return TheGraphWindow->Image1->Picture(); }
+    QImage Picture() const { return TheGraphWindow->plotImage->Picture(); }
     int N() const { return TheGraphWindow->WindowLength; }
-    int S() const { return TheGraphWindow->ScrollBar1->value(); }
-    int C() const { return TheGraphWindow->TrackBar1->value(); }
+    int S() const { return TheGraphWindow->windowStartBar->value(); }
+    int C() const { return TheGraphWindow->cursorSlider->value(); }
     QString LabelText(int k) const { return TheGraphWindow->Label[static_cast<size_t>(k)]->text(); }
     QStringList LengthList() const {
         QStringList items;
-        for (int i = 0; i < TheGraphWindow->ComboBox8->count(); ++i)
-            items << TheGraphWindow->ComboBox8->itemText(i);
+        for (int i = 0; i < TheGraphWindow->windowLengthBox->count(); ++i)
+            items << TheGraphWindow->windowLengthBox->itemText(i);
         return items;
     }
     std::span<const Frame> Frames() const {
@@ -108,19 +108,19 @@ TEST_F(GraphWindowTest, OpeningShowsTheWholeRecordingAndMovesTheMainWindowToItsM
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 1000 кадр"));
     EXPECT_EQ(N(), 1000);
     EXPECT_EQ(S(), 1);
-    EXPECT_EQ(TheGraphWindow->ScrollBar1->maximum(), 1);
+    EXPECT_EQ(TheGraphWindow->windowStartBar->maximum(), 1);
     EXPECT_EQ(C(), 500);
-    EXPECT_EQ(TheGraphWindow->TrackBar1->maximum(), 999);
-    EXPECT_EQ(TheGraphWindow->Label1->text(), QStringLiteral("501"));
+    EXPECT_EQ(TheGraphWindow->cursorSlider->maximum(), 999);
+    EXPECT_EQ(TheGraphWindow->cursorFrameLabel->text(), QStringLiteral("501"));
     EXPECT_EQ(TheMainWindow->positionBar->value(), 501);
     EXPECT_EQ(FrameLine(), QStringLiteral("501 / 1000"));
-    EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("1000"));
+    EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QStringLiteral("1000"));
     EXPECT_EQ(LengthList(), (QStringList{"5", "10", "20", "50", "100", "200", "500", "1000", "1000"}));
     // The saved channels and colours came back.
-    EXPECT_EQ(TheGraphWindow->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(TheGraphWindow->ComboBox2->currentIndex(), 25);
-    EXPECT_EQ(TheGraphWindow->ComboBox3->currentIndex(), 32);
-    EXPECT_EQ(TheGraphWindow->ComboBox4->currentIndex(), -1);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->currentIndex(), 0);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[1]->currentIndex(), 25);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[2]->currentIndex(), 32);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[3]->currentIndex(), -1);
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
     EXPECT_EQ(TheGraphWindow->ChannelColor(2).rgb(), kGreen);
     EXPECT_EQ(TheGraphWindow->Label[9]->palette().color(QPalette::WindowText).rgb(), kRed);
@@ -167,7 +167,7 @@ TEST_F(GraphWindowTest, TheBackgroundGridAndCursor) {
     TheSettings.Grafik1 = TheSettings.Grafik2 = 32;
     Open();
     Type(QStringLiteral("19"));
-    TheGraphWindow->TrackBar1->setValue(15);
+    TheGraphWindow->cursorSlider->setValue(15);
     const QImage p = Picture();
     ASSERT_EQ(p.size(), QSize(601, 201));
     for (int x = 0; x <= 600; ++x) {
@@ -192,7 +192,7 @@ TEST_F(GraphWindowTest, TheBackgroundGridAndCursor) {
     EXPECT_EQ(p.pixel(499, 198), 0xFF000000u);
     EXPECT_EQ(p.pixel(499, 199), 0xFFFFFFFFu) << "the cursor line ends before y = 199";
     EXPECT_EQ(p.pixel(500, 1), 0xFFFFFFFFu);
-    EXPECT_EQ(TheGraphWindow->Label1->text(), QString::number(S() + 15));
+    EXPECT_EQ(TheGraphWindow->cursorFrameLabel->text(), QString::number(S() + 15));
 }
 
 TEST_F(GraphWindowTest, CursorMoveRepaintsOnlyTheOldAndTheNewColumn) {
@@ -207,7 +207,7 @@ TEST_F(GraphWindowTest, CursorMoveRepaintsOnlyTheOldAndTheNewColumn) {
     // must not.
     const Frame kept = TheFrameStore[s + 10];
     TheFrameStore[s + 10].Analog[1] = 255;
-    TheGraphWindow->Button2Click();
+    TheGraphWindow->StepCursorRight();
     TheFrameStore[s + 10] = kept;
     const int newX = CursorX(N(), C());
     const QImage after = Picture();
@@ -217,16 +217,16 @@ TEST_F(GraphWindowTest, CursorMoveRepaintsOnlyTheOldAndTheNewColumn) {
     for (int x : changed)
         EXPECT_TRUE(x == oldX || x == newX) << x;
     EXPECT_EQ(TheMainWindow->positionBar->value(), s + C()) << "the main window follows the cursor";
-    EXPECT_EQ(TheGraphWindow->Label1->text(), QString::number(s + C()));
+    EXPECT_EQ(TheGraphWindow->cursorFrameLabel->text(), QString::number(s + C()));
     EXPECT_EQ(LabelText(9), QString::fromStdString(*ChannelValueText(0, Frames(), s + C(), TheSettings)));
     // The old cursor is erased: a full redraw at the new cursor gives the same picture.
-    TheGraphWindow->FormRefresh(S());
+    TheGraphWindow->Redraw(S());
     EXPECT_TRUE(ChangedColumns(after, Picture()).empty());
     // Several moves, then back: the picture is the one before.
     for (int i = 0; i < 5; ++i)
-        TheGraphWindow->Button1Click();
+        TheGraphWindow->StepCursorLeft();
     for (int i = 0; i < 4; ++i)
-        TheGraphWindow->Button2Click();
+        TheGraphWindow->StepCursorRight();
     EXPECT_TRUE(ChangedColumns(before, Picture()).empty());
 }
 
@@ -251,7 +251,7 @@ TEST_F(GraphWindowTest, ButtonsAndClicksMoveTheCursor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " at " << c.x);
         Type(QString::fromUtf8(c.length));
-        TheGraphWindow->TrackBar1->setValue(0);
+        TheGraphWindow->cursorSlider->setValue(0);
         const QImage before = Picture();
         ReleaseOverPlot(c.x, c.button);
         EXPECT_EQ(C(), c.c);
@@ -260,15 +260,15 @@ TEST_F(GraphWindowTest, ButtonsAndClicksMoveTheCursor) {
         }
     }
     Type(QStringLiteral("10"));
-    TheGraphWindow->TrackBar1->setValue(0);
-    TheGraphWindow->Button1Click();
+    TheGraphWindow->cursorSlider->setValue(0);
+    TheGraphWindow->StepCursorLeft();
     EXPECT_EQ(C(), 0) << "-1 at the left edge";
-    TheGraphWindow->TrackBar1->setValue(9);
+    TheGraphWindow->cursorSlider->setValue(9);
     const int main = TheMainWindow->positionBar->value();
-    TheGraphWindow->Button2Click();
+    TheGraphWindow->StepCursorRight();
     EXPECT_EQ(C(), 9) << "+1 at the right edge";
     EXPECT_EQ(TheMainWindow->positionBar->value(), main);
-    TheGraphWindow->Button1Click();
+    TheGraphWindow->StepCursorLeft();
     EXPECT_EQ(C(), 8);
     EXPECT_EQ(TheMainWindow->positionBar->value(), main - 1);
 }
@@ -281,9 +281,9 @@ TEST_F(GraphWindowTest, WindowLengthFromTheBox) {
     EXPECT_EQ(N(), 50);
     EXPECT_EQ(S(), 475);
     EXPECT_EQ(C(), 25);
-    EXPECT_EQ(TheGraphWindow->ScrollBar1->maximum(), 951);
-    EXPECT_EQ(TheGraphWindow->ScrollBar1->pageStep(), 10);
-    EXPECT_EQ(TheGraphWindow->TrackBar1->maximum(), 49);
+    EXPECT_EQ(TheGraphWindow->windowStartBar->maximum(), 951);
+    EXPECT_EQ(TheGraphWindow->windowStartBar->pageStep(), 10);
+    EXPECT_EQ(TheGraphWindow->cursorSlider->maximum(), 49);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 475 по 524 кадр"));
     EXPECT_EQ(TheMainWindow->positionBar->value(), 500) << "the cursor frame stays";
 
@@ -297,24 +297,24 @@ TEST_F(GraphWindowTest, WindowLengthFromTheBox) {
     for (const char* text : {"", "-", "x", "0", "-5"}) {
         Type(QString::fromUtf8(text));
         EXPECT_EQ(N(), 10) << text;
-        EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QString::fromUtf8(text))
+        EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QString::fromUtf8(text))
             << "the box keeps the typed text";
     }
     // A text set by the program does not run the change.
-    TheGraphWindow->ComboBox8->setEditText(QStringLiteral("20"));
+    TheGraphWindow->windowLengthBox->setEditText(QStringLiteral("20"));
     EXPECT_EQ(N(), 10);
     // Enter after a typed length only ends the typing: the window stays where it is.
     Type(QStringLiteral("50"));
-    TheGraphWindow->TrackBar1->setValue(0);
+    TheGraphWindow->cursorSlider->setValue(0);
     const int start = S();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(TheGraphWindow->ComboBox8->lineEdit(), &enter);
+    QApplication::sendEvent(TheGraphWindow->windowLengthBox->lineEdit(), &enter);
     EXPECT_EQ(S(), start);
     EXPECT_EQ(C(), 0);
     Type(QStringLiteral("10"));
     // A pick from the list does.
-    TheGraphWindow->ComboBox8->setCurrentIndex(3);
-    emit TheGraphWindow->ComboBox8->textActivated(TheGraphWindow->ComboBox8->currentText());
+    TheGraphWindow->windowLengthBox->setCurrentIndex(3);
+    emit TheGraphWindow->windowLengthBox->textActivated(TheGraphWindow->windowLengthBox->currentText());
     EXPECT_EQ(N(), 50);
 }
 
@@ -323,7 +323,7 @@ TEST_F(GraphWindowTest, TypedLengthBeyondTheRecordingShowsTheCount) {
     Open();
     Type(QStringLiteral("300"));
     EXPECT_EQ(N(), 100);
-    EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("100"));
+    EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QStringLiteral("100"));
     EXPECT_EQ(S(), 1);
     Type(QStringLiteral("1"));
     EXPECT_EQ(N(), 1);
@@ -349,7 +349,7 @@ TEST_F(GraphWindowTest, MainWindowPositionBringsTheFrameIntoTheView) {
     EXPECT_EQ(S(), 651);
     EXPECT_EQ(C(), 29);
     // Moving the graph's start moves the main window's frame with it.
-    TheGraphWindow->ScrollBar1->setValue(660);
+    TheGraphWindow->windowStartBar->setValue(660);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 689);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 660 по 709 кадр"));
 }
@@ -360,12 +360,12 @@ TEST_F(GraphWindowTest, ReplayAndMarksWithTheGraphShown) {
     Type(QStringLiteral("10"));
     TheMainWindow->positionBar->setValue(40);
     const int s = S();
-    TheGraphWindow->TrackBar1->setValue(9);
+    TheGraphWindow->cursorSlider->setValue(9);
     TheMainWindow->ReplayStep();
     EXPECT_EQ(S(), s + 1) << "at the right edge the window moves on";
     EXPECT_EQ(C(), 9);
     EXPECT_EQ(TheMainWindow->positionBar->value(), s + 10);
-    TheGraphWindow->TrackBar1->setValue(3);
+    TheGraphWindow->cursorSlider->setValue(3);
     TheMainWindow->ReplayStep();
     EXPECT_EQ(C(), 4);
     EXPECT_EQ(TheMainWindow->positionBar->value(), S() + 4);
@@ -385,19 +385,19 @@ TEST_F(GraphWindowTest, FollowLiveShowsTheLastFiftyFrames) {
     TheMainWindow->FollowLiveGraph();
     EXPECT_FALSE(TheMainWindow->graphFollowTimer->isActive());
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 71 по 120 кадр"));
-    EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("50"));
+    EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QStringLiteral("50"));
     EXPECT_EQ(N(), 50);
     EXPECT_EQ(C(), 49);
-    EXPECT_EQ(TheGraphWindow->Label1->text(), QStringLiteral("120"));
+    EXPECT_EQ(TheGraphWindow->cursorFrameLabel->text(), QStringLiteral("120"));
     EXPECT_EQ(CursorX(N(), C()), 600);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 120);
 
     Record(30);
     TheMainWindow->FollowLiveGraph();
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 30 кадр"));
-    EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("30"));
+    EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QStringLiteral("30"));
     EXPECT_EQ(C(), 29);
-    EXPECT_EQ(TheGraphWindow->Label1->text(), QStringLiteral("30"));
+    EXPECT_EQ(TheGraphWindow->cursorFrameLabel->text(), QStringLiteral("30"));
     Idle = true;
 }
 
@@ -405,9 +405,9 @@ TEST_F(GraphWindowTest, DeletionWithTheWholeRecordingInTheWindow) {
     FillPlain(100);
     Open();
     ASSERT_EQ(N(), 100);
-    TheGraphWindow->Button3Click();
+    TheGraphWindow->DeleteCursorFrame();
     EXPECT_EQ(TheFrameStore.FrameCount, 99);
-    EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("99"));
+    EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QStringLiteral("99"));
     EXPECT_EQ(N(), 99);
     EXPECT_EQ(S(), 1);
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 99 кадр"));
@@ -417,16 +417,16 @@ TEST_F(GraphWindowTest, DeletionWithTheWholeRecordingInTheWindow) {
     // A box holding no length: the window keeps its own length and ends inside the recording.
     Type(QStringLiteral("x"));
     ASSERT_EQ(N(), 99);
-    TheGraphWindow->Button3Click();
+    TheGraphWindow->DeleteCursorFrame();
     EXPECT_EQ(TheFrameStore.FrameCount, 98);
     EXPECT_EQ(N(), 98);
-    EXPECT_EQ(TheGraphWindow->ComboBox8->currentText(), QStringLiteral("98"));
+    EXPECT_EQ(TheGraphWindow->windowLengthBox->currentText(), QStringLiteral("98"));
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 98 кадр"));
 
     // A shorter window keeps its length and stays inside the recording.
     TheMainWindow->positionBar->setValue(98);
     Type(QStringLiteral("20"));
-    TheGraphWindow->Button3Click();
+    TheGraphWindow->DeleteCursorFrame();
     EXPECT_EQ(TheFrameStore.FrameCount, 97);
     EXPECT_EQ(N(), 20);
     EXPECT_LE(S() + N() - 1, 97);
@@ -439,11 +439,11 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
     Open();
     // A unit change without a redraw yet: the colour change's redraw shows it.
     TheSettings.Grafik1 = 8;
-    TheGraphWindow->ComboBox1->setCurrentIndex(8);
+    TheGraphWindow->channelBoxes[0]->setCurrentIndex(8);
     EXPECT_EQ(LabelText(15), QStringLiteral("133кПа"));
     TheSettings.Vozduh = 5;
     dialogs.Calls.clear();
-    TheGraphWindow->SpeedButton[0]->click(); // nothing queued: cancelled
+    TheGraphWindow->colourButtons[0]->click(); // nothing queued: cancelled
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::Color), 1);
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("#ff0000")) << "the dialog starts at the colour";
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
@@ -451,11 +451,11 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
     EXPECT_EQ(LabelText(15), QStringLiteral("200гр/с")) << "redrawn though cancelled";
 
     dialogs.ColorAnswers.push_back(QColor(Qt::blue));
-    TheGraphWindow->SpeedButton[0]->click();
+    TheGraphWindow->colourButtons[0]->click();
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kBlue);
     EXPECT_EQ(TheSettings.col1, 0xFF0000);
     EXPECT_EQ(TheGraphWindow->Label[15]->palette().color(QPalette::WindowText).rgb(), kBlue);
-    EXPECT_EQ(TheGraphWindow->ComboBox1->palette().color(QPalette::ButtonText).rgb(), kBlue);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->palette().color(QPalette::ButtonText).rgb(), kBlue);
     const int y = *ChannelRow(8, Frames(), S(), TheSettings);
     EXPECT_EQ(Picture().pixel(0, y), kBlue);
 }
@@ -463,18 +463,18 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
 TEST_F(GraphWindowTest, CloseStoresTheChoicesAndReopeningRestoresThem) {
     FillPlain(100);
     Open();
-    TheGraphWindow->ComboBox3->setCurrentIndex(5);
-    TheGraphWindow->ComboBox6->setCurrentIndex(31);
+    TheGraphWindow->channelBoxes[2]->setCurrentIndex(5);
+    TheGraphWindow->channelBoxes[5]->setCurrentIndex(31);
     TheGraphWindow->close();
     EXPECT_EQ(TheSettings.Grafik3, 5);
     EXPECT_EQ(TheSettings.Grafik6, 31);
     EXPECT_EQ(TheSettings.Grafik1, -1);
-    TheGraphWindow->ComboBox3->setCurrentIndex(7);
+    TheGraphWindow->channelBoxes[2]->setCurrentIndex(7);
     Open();
-    EXPECT_EQ(TheGraphWindow->ComboBox3->currentIndex(), 5);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[2]->currentIndex(), 5);
     // Choosing "Графики" again keeps N, S and c.
     Type(QStringLiteral("20"));
-    TheGraphWindow->TrackBar1->setValue(3);
+    TheGraphWindow->cursorSlider->setValue(3);
     const int s = S();
     Open();
     EXPECT_EQ(N(), 20);
@@ -485,8 +485,8 @@ TEST_F(GraphWindowTest, CloseStoresTheChoicesAndReopeningRestoresThem) {
 TEST_F(GraphWindowTest, ExitWritesTheChoicesOfTheOpenWindow) {
     FillPlain(100);
     Open();
-    TheGraphWindow->ComboBox3->setCurrentIndex(5);
-    TheGraphWindow->ComboBox5->setCurrentIndex(32);
+    TheGraphWindow->channelBoxes[2]->setCurrentIndex(5);
+    TheGraphWindow->channelBoxes[4]->setCurrentIndex(32);
     TheMainWindow->exitAction->trigger();
     QFile ini(SettingsPath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -513,7 +513,7 @@ TEST_F(GraphWindowTest, LoadReopensTheWindowOverTheNewRecording) {
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 300 кадр"));
     EXPECT_EQ(C(), 150);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 151);
-    EXPECT_EQ(TheGraphWindow->ComboBox1->currentIndex(), 0) << "the choices survive the reopening";
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->currentIndex(), 0) << "the choices survive the reopening";
 }
 
 TEST_F(GraphWindowTest, SingleFrameDrawsOnlyTheBackground) {
@@ -537,11 +537,11 @@ TEST_F(GraphWindowTest, SettingsCloseRedrawsAndRefillsInTheNewUnits) {
     Open();
     EXPECT_EQ(LabelText(15), QStringLiteral("100"));
     TheSettings.KHH = 2;
-    TheGraphWindow->ScrollBar1Change();
+    TheGraphWindow->RedrawAtWindowStart();
     TheMainWindow->FillChannelLists();
     EXPECT_EQ(LabelText(15), QStringLiteral("255"));
-    EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
-    EXPECT_EQ(TheGraphWindow->ComboBox1->currentIndex(), 4);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->currentIndex(), 4);
 }
 
 } // namespace

@@ -243,11 +243,12 @@ TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
     EXPECT_FALSE(TheMainWindow->portBox->isEnabled());
     EXPECT_FALSE(TheMainWindow->deleteFrameButton->isEnabled());
     EXPECT_FALSE(TheMainWindow->replayButton->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{TheGraphWindow->ComboBox8, TheGraphWindow->TrackBar1,
-                                                      TheGraphWindow->ScrollBar1, TheGraphWindow->Button1,
-                                                      TheGraphWindow->Button2, TheGraphWindow->Button3})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             TheGraphWindow->windowLengthBox, TheGraphWindow->cursorSlider, TheGraphWindow->windowStartBar,
+             TheGraphWindow->cursorLeftButton, TheGraphWindow->cursorRightButton,
+             TheGraphWindow->deleteFrameButton})
         EXPECT_FALSE(w->isEnabled());
-    EXPECT_TRUE(TheGraphWindow->ComboBox1->isEnabled()) << "channel lists stay usable";
+    EXPECT_TRUE(TheGraphWindow->channelBoxes[0]->isEnabled()) << "channel lists stay usable";
 
     Click(TheMainWindow->readButton, Qt::LeftButton);
     EXPECT_TRUE(Idle.Load());
@@ -256,9 +257,10 @@ TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
     for (QMenu* m : {TheMainWindow->fileMenu, TheMainWindow->settingsMenu, TheMainWindow->helpMenu})
         EXPECT_TRUE(m->menuAction()->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             TheMainWindow->portBox, TheMainWindow->deleteFrameButton, TheMainWindow->replayButton,
-             TheGraphWindow->ComboBox8, TheGraphWindow->TrackBar1, TheGraphWindow->Button3})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TheMainWindow->portBox, TheMainWindow->deleteFrameButton,
+                                         TheMainWindow->replayButton, TheGraphWindow->windowLengthBox,
+                                         TheGraphWindow->cursorSlider, TheGraphWindow->deleteFrameButton})
         EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(TheMainWindow->rawBytesAction->isEnabled());
     EXPECT_FALSE(TheMainWindow->fileSeparator->isEnabled()) << "the separator line is never enabled";
@@ -551,11 +553,11 @@ TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModeless) {
     EXPECT_TRUE(TheSettingsWindow->isVisible());
     TheMainWindow->graphsAction->trigger();
     EXPECT_TRUE(TheGraphWindow->isVisible());
-    EXPECT_EQ(TheGraphWindow->ComboBox1->count(), 33);
-    EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(0), QStringLiteral("1.А  Форсунки:"));
-    EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(1), QStringLiteral("1.А  Форсунки:-(усреднён)"));
-    EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(31), QStringLiteral("12.7  Диагностика?:"));
-    EXPECT_TRUE(TheGraphWindow->ComboBox1->itemText(32).isEmpty());
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->count(), 33);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(0), QStringLiteral("1.А  Форсунки:"));
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(1), QStringLiteral("1.А  Форсунки:-(усреднён)"));
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(31), QStringLiteral("12.7  Диагностика?:"));
+    EXPECT_TRUE(TheGraphWindow->channelBoxes[0]->itemText(32).isEmpty());
     for (QWidget* w : std::initializer_list<QWidget*>{TheGraphWindow, TheHelpWindow, TheAboutWindow,
                                                       TheCommentWindow, TheSettingsWindow})
         EXPECT_FALSE(w->isModal());
@@ -568,10 +570,10 @@ TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModeless) {
 
 TEST_F(MainWindowTest, GraphsAgainKeepsTheChannelChoices) {
     TheMainWindow->graphsAction->trigger();
-    TheGraphWindow->ComboBox2->setCurrentIndex(7);
+    TheGraphWindow->channelBoxes[1]->setCurrentIndex(7);
     TheMainWindow->graphsAction->trigger();
-    EXPECT_EQ(TheGraphWindow->ComboBox2->currentIndex(), 7);
-    EXPECT_EQ(TheGraphWindow->ComboBox2->count(), 33);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[1]->currentIndex(), 7);
+    EXPECT_EQ(TheGraphWindow->channelBoxes[1]->count(), 33);
 }
 
 TEST_F(MainWindowTest, CableTestAndTimingCheckNeedAPort) {

@@ -81,17 +81,18 @@ TEST(SecondaryWindows, CloseHidesAndShowBringsBack) {
 
 TEST(SecondaryWindows, GraphControlsTheMainWindowLocks) {
     GraphWindow w;
-    EXPECT_EQ(w.Button1->text(), QStringLiteral("-1"));
-    EXPECT_EQ(w.Button2->text(), QStringLiteral("+1"));
-    EXPECT_EQ(w.Button3->text(), QStringLiteral("Удал.кадр"));
-    EXPECT_TRUE(w.ComboBox8->isEditable());
-    EXPECT_EQ(w.ScrollBar1->minimum(), 1);
-    EXPECT_EQ(w.ScrollBar1->maximum(), 1);
-    EXPECT_EQ(w.ScrollBar1->value(), 1);
-    EXPECT_EQ(w.TrackBar1->orientation(), Qt::Horizontal);
+    EXPECT_EQ(w.cursorLeftButton->text(), QStringLiteral("-1"));
+    EXPECT_EQ(w.cursorRightButton->text(), QStringLiteral("+1"));
+    EXPECT_EQ(w.deleteFrameButton->text(), QStringLiteral("Удал.кадр"));
+    EXPECT_TRUE(w.windowLengthBox->isEditable());
+    EXPECT_EQ(w.windowStartBar->minimum(), 1);
+    EXPECT_EQ(w.windowStartBar->maximum(), 1);
+    EXPECT_EQ(w.windowStartBar->value(), 1);
+    EXPECT_EQ(w.cursorSlider->orientation(), Qt::Horizontal);
     EXPECT_EQ(w.size(), QSize(734, 344));
-    for (QWidget* c : std::initializer_list<QWidget*>{w.ComboBox8, w.TrackBar1, w.ScrollBar1, w.Button1,
-                                                      w.Button2, w.Button3})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w.windowLengthBox, w.cursorSlider, w.windowStartBar,
+                                         w.cursorLeftButton, w.cursorRightButton, w.deleteFrameButton})
         EXPECT_TRUE(QRect(0, 0, 734, 344).contains(c->geometry()));
 }
 
@@ -102,14 +103,14 @@ TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
         QRect rect;
     };
     std::vector<Place> places = {
-        {w.Button1, {32, 80, 17, 17}},   {w.TrackBar1, {52, 80, 624, 25}},
-        {w.Button2, {680, 80, 17, 17}},  {w.ComboBox8, {672, 126, 60, 24}},
-        {w.Image1, {64, 112, 601, 201}}, {w.ScrollBar1, {64, 320, 601, 17}},
-        {w.Button3, {672, 304, 57, 33}},
+        {w.cursorLeftButton, {32, 80, 17, 17}},    {w.cursorSlider, {52, 80, 624, 25}},
+        {w.cursorRightButton, {680, 80, 17, 17}},  {w.windowLengthBox, {672, 126, 60, 24}},
+        {w.plotImage, {64, 112, 601, 201}},        {w.windowStartBar, {64, 320, 601, 17}},
+        {w.deleteFrameButton, {672, 304, 57, 33}},
     };
     for (int n = 1; n <= 6; ++n) {
         const int x = n <= 3 ? 0 : 360, y = 4 + 24 * ((n - 1) % 3);
-        places.push_back({w.SpeedButton[static_cast<size_t>(n - 1)], {4 + x, y, 25, 17}});
+        places.push_back({w.colourButtons[static_cast<size_t>(n - 1)], {4 + x, y, 25, 17}});
         places.push_back({w.ChannelLists()[static_cast<size_t>(n - 1)], {32 + x, y, 209, 19}});
     }
     for (const Place& p : places)
@@ -128,27 +129,27 @@ TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
         labels.push_back({n + 26, {8, 240 + 13 * (n - 1)}, 13});
     }
     for (const LabelPlace& l : labels) {
-        const QLabel* label = l.k == 1    ? w.Label1
-                              : l.k == 2  ? w.Label2
-                              : l.k == 33 ? w.Label33
+        const QLabel* label = l.k == 1    ? w.cursorFrameLabel
+                              : l.k == 2  ? w.scaleCaption
+                              : l.k == 33 ? w.frameCaption
                                           : w.Label[static_cast<size_t>(l.k)];
         ASSERT_NE(label, nullptr) << l.k;
         EXPECT_EQ(label->pos(), l.at) << "Label" << l.k;
         EXPECT_EQ(label->font().pixelSize(), l.pixels) << "Label" << l.k;
         EXPECT_TRUE(label->font().bold()) << "Label" << l.k;
     }
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Label2->text(), QStringLiteral("Масштаб"));
-    EXPECT_EQ(w.Label33->text(), QStringLiteral("Кадр"));
+    EXPECT_EQ(w.cursorFrameLabel->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.scaleCaption->text(), QStringLiteral("Масштаб"));
+    EXPECT_EQ(w.frameCaption->text(), QStringLiteral("Кадр"));
     EXPECT_EQ(w.Label[9]->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.SpeedButton[4]->text(), QStringLiteral("Цв"));
-    EXPECT_TRUE(w.SpeedButton[4]->font().bold());
-    EXPECT_TRUE(w.SpeedButton[4]->isFlat());
-    EXPECT_FALSE(w.ComboBox1->isEditable());
-    EXPECT_TRUE(w.ComboBox1->font().bold());
-    EXPECT_EQ(w.ComboBox1->font().pixelSize(), 11);
-    EXPECT_EQ(w.ComboBox8->font().pixelSize(), 13);
-    EXPECT_EQ(w.ScrollBar1->pageStep(), 20);
+    EXPECT_EQ(w.colourButtons[4]->text(), QStringLiteral("Цв"));
+    EXPECT_TRUE(w.colourButtons[4]->font().bold());
+    EXPECT_TRUE(w.colourButtons[4]->isFlat());
+    EXPECT_FALSE(w.channelBoxes[0]->isEditable());
+    EXPECT_TRUE(w.channelBoxes[0]->font().bold());
+    EXPECT_EQ(w.channelBoxes[0]->font().pixelSize(), 11);
+    EXPECT_EQ(w.windowLengthBox->font().pixelSize(), 13);
+    EXPECT_EQ(w.windowStartBar->pageStep(), 20);
     EXPECT_EQ(w.Plot().Bitmap().size(), QSize(601, 201));
 }
 

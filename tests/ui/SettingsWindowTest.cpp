@@ -607,7 +607,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     Record(4);
     TheMainWindow->positionBar->setValue(2);
     TheMainWindow->graphsAction->trigger(); // graphs shown: their channel lists follow the labels
-    ASSERT_EQ(TheGraphWindow->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(% от 255):"));
+    ASSERT_EQ(TheGraphWindow->channelBoxes[0]->itemText(4), QStringLiteral("3.А  Клапан ХХ(% от 255):"));
     const int frame = TheMainWindow->positionBar->value(); // where the graph's opening put it
     Open(0);
     ClickBox(TheSettingsWindow->CheckBox3);
@@ -618,7 +618,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     EXPECT_FALSE(TheSettingsWindow->isVisible());
     EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
     EXPECT_EQ(TheMainWindow->positionBar->value(), frame) << "the same frame, redrawn";
-    EXPECT_EQ(TheGraphWindow->ComboBox1->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
+    EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
 }
 
 TEST_F(SettingsWindowTest, ExitWithAFieldThatIsNoNumberEndsWithoutApplyingIt) {
