@@ -20,25 +20,26 @@ QLabel* FixedLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("О программе"), 363, 186);
-    Label1 = FixedLabel(this, QStringLiteral("Программа Dvigatron "), 80, 16, 19, true);
-    Label2 = FixedLabel(this, QStringLiteral("Назначение - считывание информации"), 40, 56, 13, true);
-    Label3 = FixedLabel(this, QStringLiteral("с блока управления двигателем "), 56, 72, 13, true);
-    Label4 = FixedLabel(this, QStringLiteral("автомобилей марки Toyota  с OBD1"), 56, 88, 13, true);
-    Label5 = FixedLabel(this, QStringLiteral("Версия "), 136, 112, 13, false);
-    Label6 =
+    titleLabel = FixedLabel(this, QStringLiteral("Программа Dvigatron "), 80, 16, 19, true);
+    purposeLabels[0] =
+        FixedLabel(this, QStringLiteral("Назначение - считывание информации"), 40, 56, 13, true);
+    purposeLabels[1] = FixedLabel(this, QStringLiteral("с блока управления двигателем "), 56, 72, 13, true);
+    purposeLabels[2] = FixedLabel(this, QStringLiteral("автомобилей марки Toyota  с OBD1"), 56, 88, 13, true);
+    versionLabel = FixedLabel(this, QStringLiteral("Версия "), 136, 112, 13, false);
+    suggestionsLabel =
         FixedLabel(this, QStringLiteral("Предложения по улучшению можно отправлять "), 64, 136, 11, false);
-    Label7 = FixedLabel(this, QStringLiteral("на страницу проекта Dvigatron"), 128, 152, 11, false);
-    FormShow();
+    addressLabel = FixedLabel(this, QStringLiteral("на страницу проекта Dvigatron"), 128, 152, 11, false);
+    ShowVersion();
 }
 
-void AboutWindow::FormShow() {
-    Label5->setText(QStringLiteral("Версия ") + QString::number(kSettingsVersion));
-    Label5->adjustSize();
+void AboutWindow::ShowVersion() {
+    versionLabel->setText(QStringLiteral("Версия ") + QString::number(kSettingsVersion));
+    versionLabel->adjustSize();
 }
 
 void AboutWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    FormShow();
+    ShowVersion();
 }
 
 void AboutWindow::closeEvent(QCloseEvent* e) {

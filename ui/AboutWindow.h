@@ -5,20 +5,20 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <array>
+
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
 
-    QLabel* Label1; // "Программа Dvigatron "
-    QLabel* Label2; // purpose, three lines
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5; // version line
-    QLabel* Label6; // suggestions
-    QLabel* Label7; // where to send them
+    QLabel* titleLabel;                     // "Программа Dvigatron "
+    std::array<QLabel*, 3> purposeLabels{}; // the purpose, three lines
+    QLabel* versionLabel;                   // version line
+    QLabel* suggestionsLabel;               // suggestions
+    QLabel* addressLabel;                   // where to send them
 
-    void FormShow();
+    void ShowVersion();
 
 protected:
     void showEvent(QShowEvent* e) override;

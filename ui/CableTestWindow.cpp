@@ -48,18 +48,18 @@ QString PortName() {
 CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Проверка кабеля на инверсию"), kWidth, kHeight);
 
-    Label1 = new QLabel(QStringLiteral("0"), this);
-    Label1->setGeometry(4, 0, kTextLeft - 12, kHeight);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(FormFont(160, true));
-    QPalette digit = Label1->palette();
+    digitLabel = new QLabel(QStringLiteral("0"), this);
+    digitLabel->setGeometry(4, 0, kTextLeft - 12, kHeight);
+    digitLabel->setAlignment(Qt::AlignCenter);
+    digitLabel->setFont(FormFont(160, true));
+    QPalette digit = digitLabel->palette();
     digit.setColor(QPalette::WindowText, QColor(128, 0, 0)); // dark red
-    Label1->setPalette(digit);
+    digitLabel->setPalette(digit);
 
-    Button1 = new QPushButton(QStringLiteral("Начать проверку"), this);
-    Button1->setGeometry(kTextLeft, 10, 190, 28);
-    Button1->setFont(FormFont(13, true));
-    connect(Button1, &QPushButton::clicked, this, &CableTestWindow::Button1Click);
+    startStopButton = new QPushButton(QStringLiteral("Начать проверку"), this);
+    startStopButton->setGeometry(kTextLeft, 10, 190, 28);
+    startStopButton->setFont(FormFont(13, true));
+    connect(startStopButton, &QPushButton::clicked, this, &CableTestWindow::ToggleTest);
 
     const QFont lineFont = FittedFont(
         FormFont(13),
@@ -70,51 +70,51 @@ CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
             return all;
         }(),
         kWidth - 8 - kTextLeft);
-    for (size_t i = 0; i < Lines.size(); ++i) {
+    for (size_t i = 0; i < instructionLines.size(); ++i) {
         auto* l = new QLabel(QString::fromUtf8(kInstructions[i]), this);
         l->setFont(lineFont);
         l->setGeometry(kTextLeft, 48 + static_cast<int>(i) * 18, kWidth - 8 - kTextLeft, 18);
-        Lines[i] = l;
+        instructionLines[i] = l;
     }
 
-    Reason = new QLabel(this);
-    Reason->setFont(FormFont(13, true));
-    Reason->setGeometry(kTextLeft, 48 + 7 * 18 + 4, kWidth - 8 - kTextLeft, 18);
-    QPalette warn = Reason->palette();
+    reasonLabel = new QLabel(this);
+    reasonLabel->setFont(FormFont(13, true));
+    reasonLabel->setGeometry(kTextLeft, 48 + 7 * 18 + 4, kWidth - 8 - kTextLeft, 18);
+    QPalette warn = reasonLabel->palette();
     warn.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    Reason->setPalette(warn);
+    reasonLabel->setPalette(warn);
 
-    Timer1 = NewTimer(this, 100, false);
-    BlankTimer = NewTimer(this, 30, true);
-    ReturnTimer = NewTimer(this, 500, true);
-    connect(Timer1, &QTimer::timeout, this, &CableTestWindow::Timer1Timer);
-    connect(BlankTimer, &QTimer::timeout, this, &CableTestWindow::BlankTimerTimer);
-    connect(ReturnTimer, &QTimer::timeout, this, &CableTestWindow::ReturnTimerTimer);
+    pollTimer = NewTimer(this, 100, false);
+    blankTimer = NewTimer(this, 30, true);
+    returnTimer = NewTimer(this, 500, true);
+    connect(pollTimer, &QTimer::timeout, this, &CableTestWindow::Poll);
+    connect(blankTimer, &QTimer::timeout, this, &CableTestWindow::EndBlank);
+    connect(returnTimer, &QTimer::timeout, this, &CableTestWindow::BringMainWindowBack);
 }
 
-void CableTestWindow::Button1Click() {
+void CableTestWindow::ToggleTest() {
     if (!stopped_) {
         StopTest();
         return;
     }
     stopped_ = false;
-    Button1->setText(QStringLiteral("Остановить проверку"));
-    Timer1->start();
+    startStopButton->setText(QStringLiteral("Остановить проверку"));
+    pollTimer->start();
 }
 
 void CableTestWindow::StopTest() {
     stopped_ = true;
-    Button1->setText(QStringLiteral("Начать проверку"));
-    Timer1->stop();
+    startStopButton->setText(QStringLiteral("Начать проверку"));
+    pollTimer->stop();
     // A poll in its blank ends as if its 30 ms had passed: the digit never stays blank, and
     // nothing changes it after the stop.
-    if (BlankTimer->isActive()) {
-        BlankTimer->stop();
-        BlankTimerTimer();
+    if (blankTimer->isActive()) {
+        blankTimer->stop();
+        EndBlank();
     }
 }
 
-void CableTestWindow::Timer1Timer() {
+void CableTestWindow::Poll() {
     uint32_t word = 0;
     if (serial::GetModem(&word)) {
         pendingDigit_ = word != 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -126,13 +126,13 @@ void CableTestWindow::Timer1Timer() {
         pendingReason_ = name.isEmpty() ? QStringLiteral("Порт не читается")
                                         : QStringLiteral("Порт %1 не читается").arg(name);
     }
-    Label1->setText(QStringLiteral(" "));
-    BlankTimer->start();
+    digitLabel->setText(QStringLiteral(" "));
+    blankTimer->start();
 }
 
-void CableTestWindow::BlankTimerTimer() {
-    Label1->setText(pendingDigit_);
-    Reason->setText(pendingReason_);
+void CableTestWindow::EndBlank() {
+    digitLabel->setText(pendingDigit_);
+    reasonLabel->setText(pendingReason_);
 }
 
 void CableTestWindow::closeEvent(QCloseEvent* e) {
@@ -142,10 +142,10 @@ void CableTestWindow::closeEvent(QCloseEvent* e) {
     // Only a close of the window on screen stands for the main window; the exit sequence closes
     // this window hidden.
     if (isVisible())
-        ReturnTimer->start();
+        returnTimer->start();
 }
 
-void CableTestWindow::ReturnTimerTimer() {
+void CableTestWindow::BringMainWindowBack() {
     if (!TheMainWindow || TheMainWindow->isVisible() || isVisible() ||
         (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible()))
         return;

@@ -30,23 +30,23 @@ class CableTestWindow : public QWidget {
 public:
     explicit CableTestWindow(QWidget* parent = nullptr);
 
-    QLabel* Label1;       // the digit, "0" at start
-    QPushButton* Button1; // "Начать проверку" / "Остановить проверку"
-    // The seven instruction lines, top to bottom, as Lines[0] ... Lines[6].
-    std::array<QLabel*, 7> Lines{};
-    QLabel* Reason; // why there is no digit (the port could not be read), empty otherwise
+    QLabel* digitLabel;           // the digit, "0" at start
+    QPushButton* startStopButton; // "Начать проверку" / "Остановить проверку"
+    // The seven instruction lines, top to bottom, as instructionLines[0] ... instructionLines[6].
+    std::array<QLabel*, 7> instructionLines{};
+    QLabel* reasonLabel; // why there is no digit (the port could not be read), empty otherwise
 
-    QTimer* Timer1;      // the poll, 100 ms, off at start
-    QTimer* BlankTimer;  // 30 ms, once: the end of a poll's blank
-    QTimer* ReturnTimer; // 500 ms, once: the main window comes back after a close
+    QTimer* pollTimer;   // the poll, 100 ms, off at start
+    QTimer* blankTimer;  // 30 ms, once: the end of a poll's blank
+    QTimer* returnTimer; // 500 ms, once: the main window comes back after a close
 
     // The test state: true while the test is stopped (from creation on).
     bool Stopped() const { return stopped_; }
 
-    void Button1Click(); // start or stop the test
-    void Timer1Timer();  // one poll
-    void BlankTimerTimer();
-    void ReturnTimerTimer();
+    void ToggleTest(); // start or stop the test
+    void Poll();       // one poll
+    void EndBlank();
+    void BringMainWindowBack();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -39,38 +39,38 @@ QPlainTextEdit* TextField(QWidget* parent, int y, int height) {
 
 CommentWindow::CommentWindow(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Коментарий к данным"), 512, 455);
-    Label1 = FieldLabel(this, QStringLiteral("Модель автомобиля, год выпуска: "), 6);
-    Edit1 = LineField(this, QStringLiteral("Корона, 1994"), 28);
-    Label2 = FieldLabel(this, QStringLiteral("Тип двигателя:"), 56);
-    Edit2 = LineField(this, QStringLiteral("4S-FE (1.8 литра), рядный, 4 цилиндра."), 78);
-    Label3 = FieldLabel(this, QStringLiteral("Тип трансмиссии:"), 106);
-    Edit3 = LineField(this, QStringLiteral("АКПП 241Е, передний привод"), 128);
-    Label4 = FieldLabel(this, QStringLiteral("Дополнительное описание:"), 156);
-    Memo1 = TextField(this, 178, 104);
-    Label5 = FieldLabel(this, QStringLiteral("Причины снятия лога:"), 286);
-    Memo2 = TextField(this, 308, 104);
-    Button1 = new QPushButton(QStringLiteral("Ок"), this);
-    Button1->setGeometry(216, 419, 81, 28);
-    connect(Button1, &QPushButton::clicked, this, &CommentWindow::Button1Click);
+    modelCaption = FieldLabel(this, QStringLiteral("Модель автомобиля, год выпуска: "), 6);
+    modelField = LineField(this, QStringLiteral("Корона, 1994"), 28);
+    engineCaption = FieldLabel(this, QStringLiteral("Тип двигателя:"), 56);
+    engineField = LineField(this, QStringLiteral("4S-FE (1.8 литра), рядный, 4 цилиндра."), 78);
+    transmissionCaption = FieldLabel(this, QStringLiteral("Тип трансмиссии:"), 106);
+    transmissionField = LineField(this, QStringLiteral("АКПП 241Е, передний привод"), 128);
+    descriptionCaption = FieldLabel(this, QStringLiteral("Дополнительное описание:"), 156);
+    descriptionField = TextField(this, 178, 104);
+    reasonsCaption = FieldLabel(this, QStringLiteral("Причины снятия лога:"), 286);
+    reasonsField = TextField(this, 308, 104);
+    okButton = new QPushButton(QStringLiteral("Ок"), this);
+    okButton->setGeometry(216, 419, 81, 28);
+    connect(okButton, &QPushButton::clicked, this, &CommentWindow::AcceptAndHide);
 }
 
 QString CommentWindow::ModelText() const {
-    return Edit1->text();
+    return modelField->text();
 }
 void CommentWindow::SetModelText(const QString& text) {
-    Edit1->setText(text);
+    modelField->setText(text);
 }
 QString CommentWindow::EngineText() const {
-    return Edit2->text();
+    return engineField->text();
 }
 void CommentWindow::SetEngineText(const QString& text) {
-    Edit2->setText(text);
+    engineField->setText(text);
 }
 QString CommentWindow::TransmissionText() const {
-    return Edit3->text();
+    return transmissionField->text();
 }
 void CommentWindow::SetTransmissionText(const QString& text) {
-    Edit3->setText(text);
+    transmissionField->setText(text);
 }
 
 QStringList CommentWindow::TextLines(const QString& text) {
@@ -91,27 +91,27 @@ QString CommentWindow::LinesText(const QStringList& lines) {
 }
 
 QStringList CommentWindow::DescriptionLines() const {
-    return TextLines(Memo1->toPlainText());
+    return TextLines(descriptionField->toPlainText());
 }
 QStringList CommentWindow::ReasonsLines() const {
-    return TextLines(Memo2->toPlainText());
+    return TextLines(reasonsField->toPlainText());
 }
 void CommentWindow::SetDescription(const QStringList& lines) {
-    Memo1->setPlainText(LinesText(lines));
+    descriptionField->setPlainText(LinesText(lines));
 }
 void CommentWindow::SetReasons(const QStringList& lines) {
-    Memo2->setPlainText(LinesText(lines));
+    reasonsField->setPlainText(LinesText(lines));
 }
 void CommentWindow::ClearDescription() {
-    Memo1->clear();
+    descriptionField->clear();
 }
 
 void CommentWindow::ShowWithFocusOnOk() {
     ShowForm(this);
-    Button1->setFocus(Qt::OtherFocusReason);
+    okButton->setFocus(Qt::OtherFocusReason);
 }
 
-void CommentWindow::Button1Click() {
+void CommentWindow::AcceptAndHide() {
     hide();
 }
 

@@ -19,17 +19,17 @@ class CommentWindow : public QWidget {
 public:
     explicit CommentWindow(QWidget* parent = nullptr);
 
-    QLabel* Label1;        // "Модель автомобиля, год выпуска: "
-    QLineEdit* Edit1;      // model and year (settings key Koment/Marka)
-    QLabel* Label2;        // "Тип двигателя:"
-    QLineEdit* Edit2;      // engine type (Koment/DVS)
-    QLabel* Label3;        // "Тип трансмиссии:"
-    QLineEdit* Edit3;      // transmission (Koment/Transm)
-    QLabel* Label4;        // "Дополнительное описание:"
-    QPlainTextEdit* Memo1; // description
-    QLabel* Label5;        // "Причины снятия лога:"
-    QPlainTextEdit* Memo2; // reasons
-    QPushButton* Button1;  // "Ок": hides the window, nothing is validated or copied
+    QLabel* modelCaption;             // "Модель автомобиля, год выпуска: "
+    QLineEdit* modelField;            // model and year (settings key Koment/Marka)
+    QLabel* engineCaption;            // "Тип двигателя:"
+    QLineEdit* engineField;           // engine type (Koment/DVS)
+    QLabel* transmissionCaption;      // "Тип трансмиссии:"
+    QLineEdit* transmissionField;     // transmission (Koment/Transm)
+    QLabel* descriptionCaption;       // "Дополнительное описание:"
+    QPlainTextEdit* descriptionField; // description
+    QLabel* reasonsCaption;           // "Причины снятия лога:"
+    QPlainTextEdit* reasonsField;     // reasons
+    QPushButton* okButton;            // "Ок": hides the window, nothing is validated or copied
 
     QString ModelText() const;
     void SetModelText(const QString& text);
@@ -53,7 +53,7 @@ public:
     // that carries a description.
     void ShowWithFocusOnOk();
 
-    void Button1Click();
+    void AcceptAndHide();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

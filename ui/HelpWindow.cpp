@@ -6,14 +6,14 @@
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Помощь"), 624, 529);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(8, 8, 609, 513);
-    Memo1->setFont(FormFont(13));
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setPlainText(HelpText());
+    guideText = new QPlainTextEdit(this);
+    guideText->setGeometry(8, 8, 609, 513);
+    guideText->setFont(FormFont(13));
+    guideText->setReadOnly(true);
+    guideText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    guideText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    guideText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    guideText->setPlainText(HelpText());
 }
 
 void HelpWindow::closeEvent(QCloseEvent* e) {

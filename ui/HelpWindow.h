@@ -9,7 +9,7 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1; // the guide, read-only, vertical scroll bar
+    QPlainTextEdit* guideText; // the guide, read-only, vertical scroll bar
 
     static QString HelpText();
 

@@ -18,13 +18,13 @@ TEST(AboutWindow, LabelsAtTheirPlacesAndFonts) {
         const char* text;
     };
     const Row rows[] = {
-        {w.Label1, {80, 16}, 19, true, "Программа Dvigatron "},
-        {w.Label2, {40, 56}, 13, true, "Назначение - считывание информации"},
-        {w.Label3, {56, 72}, 13, true, "с блока управления двигателем "},
-        {w.Label4, {56, 88}, 13, true, "автомобилей марки Toyota  с OBD1"},
-        {w.Label5, {136, 112}, 13, false, nullptr},
-        {w.Label6, {64, 136}, 11, false, "Предложения по улучшению можно отправлять "},
-        {w.Label7, {128, 152}, 11, false, nullptr},
+        {w.titleLabel, {80, 16}, 19, true, "Программа Dvigatron "},
+        {w.purposeLabels[0], {40, 56}, 13, true, "Назначение - считывание информации"},
+        {w.purposeLabels[1], {56, 72}, 13, true, "с блока управления двигателем "},
+        {w.purposeLabels[2], {56, 88}, 13, true, "автомобилей марки Toyota  с OBD1"},
+        {w.versionLabel, {136, 112}, 13, false, nullptr},
+        {w.suggestionsLabel, {64, 136}, 11, false, "Предложения по улучшению можно отправлять "},
+        {w.addressLabel, {128, 152}, 11, false, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label->text().toStdString());
@@ -37,17 +37,17 @@ TEST(AboutWindow, LabelsAtTheirPlacesAndFonts) {
         EXPECT_LE(r.label->geometry().right(), 363) << "text fits the window";
         EXPECT_GE(r.label->width(), r.label->sizeHint().width()) << "text not clipped";
     }
-    EXPECT_FALSE(w.Label7->text().isEmpty());
+    EXPECT_FALSE(w.addressLabel->text().isEmpty());
 }
 
 TEST(AboutWindow, VersionLineOnEveryShow) {
     AboutWindow w;
     for (int round = 0; round < 3; ++round) {
-        w.Label5->setText(QStringLiteral("Версия 1"));
+        w.versionLabel->setText(QStringLiteral("Версия 1"));
         w.show();
         QApplication::processEvents();
-        EXPECT_EQ(w.Label5->text(), QStringLiteral("Версия 7090")) << "show " << round;
-        EXPECT_GE(w.Label5->width(), w.Label5->sizeHint().width());
+        EXPECT_EQ(w.versionLabel->text(), QStringLiteral("Версия 7090")) << "show " << round;
+        EXPECT_GE(w.versionLabel->width(), w.versionLabel->sizeHint().width());
         w.close();
         EXPECT_FALSE(w.isVisible());
     }

@@ -33,12 +33,12 @@ protected:
     // One poll as the 100 ms timer runs it, the blank it leaves, and the end of the blank as the
     // 30 ms timer runs it; returns the digit shown after the blank.
     QString Poll() {
-        TheCableTestWindow->Timer1Timer();
-        EXPECT_EQ(TheCableTestWindow->Label1->text(), QStringLiteral(" ")) << "the blank";
-        EXPECT_TRUE(TheCableTestWindow->BlankTimer->isActive());
-        TheCableTestWindow->BlankTimer->stop();
-        TheCableTestWindow->BlankTimerTimer();
-        return TheCableTestWindow->Label1->text();
+        TheCableTestWindow->Poll();
+        EXPECT_EQ(TheCableTestWindow->digitLabel->text(), QStringLiteral(" ")) << "the blank";
+        EXPECT_TRUE(TheCableTestWindow->blankTimer->isActive());
+        TheCableTestWindow->blankTimer->stop();
+        TheCableTestWindow->EndBlank();
+        return TheCableTestWindow->digitLabel->text();
     }
 };
 
@@ -47,15 +47,15 @@ protected:
 TEST(CableTestWindow, TextsAndPlaces) {
     CableTestWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Проверка кабеля на инверсию"));
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.Button1->text(), QStringLiteral("Начать проверку"));
+    EXPECT_EQ(w.digitLabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.startStopButton->text(), QStringLiteral("Начать проверку"));
     EXPECT_TRUE(w.Stopped());
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 100);
-    EXPECT_EQ(w.BlankTimer->interval(), 30);
-    EXPECT_TRUE(w.BlankTimer->isSingleShot());
-    EXPECT_EQ(w.ReturnTimer->interval(), 500);
-    EXPECT_TRUE(w.ReturnTimer->isSingleShot());
+    EXPECT_FALSE(w.pollTimer->isActive());
+    EXPECT_EQ(w.pollTimer->interval(), 100);
+    EXPECT_EQ(w.blankTimer->interval(), 30);
+    EXPECT_TRUE(w.blankTimer->isSingleShot());
+    EXPECT_EQ(w.returnTimer->interval(), 500);
+    EXPECT_TRUE(w.returnTimer->isSingleShot());
     const char* const lines[] = {"На подключёном кабеле",
                                  "необходимо подавать +5 вольт",
                                  "на контакт, который будет",
@@ -64,30 +64,32 @@ TEST(CableTestWindow, TextsAndPlaces) {
                                  "загорается 1 - то кабель без",
                                  "инверсии, если 0 - то с инверсией."};
     const QRect inside = w.rect();
-    for (size_t i = 0; i < w.Lines.size(); ++i) {
-        const QLabel* l = w.Lines[i];
+    for (size_t i = 0; i < w.instructionLines.size(); ++i) {
+        const QLabel* l = w.instructionLines[i];
         EXPECT_EQ(l->text(), QString::fromUtf8(lines[i]));
         EXPECT_TRUE(inside.contains(l->geometry())) << i;
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << i;
-        EXPECT_GT(l->x(), w.Label1->geometry().right()) << "the lines stand to the right of the digit";
+        EXPECT_GT(l->x(), w.digitLabel->geometry().right()) << "the lines stand to the right of the digit";
         if (i > 0) {
-            EXPECT_GE(l->y(), w.Lines[i - 1]->geometry().bottom()) << "in order, none over another";
+            EXPECT_GE(l->y(), w.instructionLines[i - 1]->geometry().bottom())
+                << "in order, none over another";
         }
     }
     // A very large dark-red digit that fits its label whole, "1", "0" or "?".
-    EXPECT_GE(w.Label1->font().pixelSize(), 100);
-    EXPECT_TRUE(w.Label1->font().bold());
-    EXPECT_EQ(w.Label1->palette().color(QPalette::WindowText), QColor(128, 0, 0));
-    EXPECT_TRUE(inside.contains(w.Label1->geometry()));
+    EXPECT_GE(w.digitLabel->font().pixelSize(), 100);
+    EXPECT_TRUE(w.digitLabel->font().bold());
+    EXPECT_EQ(w.digitLabel->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_TRUE(inside.contains(w.digitLabel->geometry()));
     for (const QString& digit : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("?")}) {
-        const QRect ink = QFontMetrics(w.Label1->font()).tightBoundingRect(digit);
-        EXPECT_LE(ink.width(), w.Label1->width());
-        EXPECT_LE(ink.height(), w.Label1->height());
+        const QRect ink = QFontMetrics(w.digitLabel->font()).tightBoundingRect(digit);
+        EXPECT_LE(ink.width(), w.digitLabel->width());
+        EXPECT_LE(ink.height(), w.digitLabel->height());
     }
     for (const QString& caption : {QStringLiteral("Начать проверку"), QStringLiteral("Остановить проверку")})
-        EXPECT_LE(QFontMetrics(w.Button1->font()).horizontalAdvance(caption), w.Button1->width() - 8);
-    EXPECT_TRUE(inside.contains(w.Button1->geometry()));
-    EXPECT_TRUE(inside.contains(w.Reason->geometry()));
+        EXPECT_LE(QFontMetrics(w.startStopButton->font()).horizontalAdvance(caption),
+                  w.startStopButton->width() - 8);
+    EXPECT_TRUE(inside.contains(w.startStopButton->geometry()));
+    EXPECT_TRUE(inside.contains(w.reasonLabel->geometry()));
 }
 
 TEST_F(CableTest, EmptyPortTextAsksForAPortAndKeepsTheMainWindow) {
@@ -101,10 +103,10 @@ TEST_F(CableTest, EmptyPortTextAsksForAPortAndKeepsTheMainWindow) {
 
 TEST_F(CableTest, DigitFollowsTheModemWordPollByPoll) {
     OpenOnCom1();
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
     EXPECT_FALSE(TheCableTestWindow->Stopped());
-    EXPECT_EQ(TheCableTestWindow->Button1->text(), QStringLiteral("Остановить проверку"));
-    EXPECT_TRUE(TheCableTestWindow->Timer1->isActive());
+    EXPECT_EQ(TheCableTestWindow->startStopButton->text(), QStringLiteral("Остановить проверку"));
+    EXPECT_TRUE(TheCableTestWindow->pollTimer->isActive());
     // The raw sense of the four inputs, whatever the adapter setting says; the output lines are
     // no inputs and never count.
     struct Case {
@@ -126,12 +128,12 @@ TEST_F(CableTest, DigitFollowsTheModemWordPollByPoll) {
         fake.Modem = static_cast<uint32_t>(c.lines);
         TheSettings.Adapter = c.invertingAdapter;
         EXPECT_EQ(Poll(), QString::fromUtf8(c.digit)) << "lines " << c.lines;
-        EXPECT_TRUE(TheCableTestWindow->Reason->text().isEmpty());
+        EXPECT_TRUE(TheCableTestWindow->reasonLabel->text().isEmpty());
     }
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
     EXPECT_TRUE(TheCableTestWindow->Stopped());
-    EXPECT_EQ(TheCableTestWindow->Button1->text(), QStringLiteral("Начать проверку"));
-    EXPECT_FALSE(TheCableTestWindow->Timer1->isActive());
+    EXPECT_EQ(TheCableTestWindow->startStopButton->text(), QStringLiteral("Начать проверку"));
+    EXPECT_FALSE(TheCableTestWindow->pollTimer->isActive());
 }
 
 TEST_F(CableTest, AnUnreadablePortShowsAQuestionMarkAndSaysWhy) {
@@ -139,67 +141,67 @@ TEST_F(CableTest, AnUnreadablePortShowsAQuestionMarkAndSaysWhy) {
     TheMainWindow->cableTestAction->trigger();                   // tries the typed name first
     ASSERT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7")});
     ASSERT_TRUE(TheCableTestWindow->isVisible());
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
     fake.Modem = TIOCM_DSR;
     EXPECT_EQ(Poll(), QStringLiteral("?")) << "never a 0 that reads as an inverting cable";
-    EXPECT_EQ(TheCableTestWindow->Reason->text(), QStringLiteral("Порт COM7 не читается"));
+    EXPECT_EQ(TheCableTestWindow->reasonLabel->text(), QStringLiteral("Порт COM7 не читается"));
     // The port comes back (here: another one chosen): the next poll reads it again.
     TheMainWindow->portBox->setCurrentIndex(0);
     EXPECT_EQ(Poll(), QStringLiteral("1"));
-    EXPECT_TRUE(TheCableTestWindow->Reason->text().isEmpty());
+    EXPECT_TRUE(TheCableTestWindow->reasonLabel->text().isEmpty());
 }
 
 TEST_F(CableTest, StopDuringTheBlankShowsThePendingDigit) {
     OpenOnCom1();
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
     fake.Modem = TIOCM_DSR;
-    TheCableTestWindow->Timer1Timer();
-    ASSERT_EQ(TheCableTestWindow->Label1->text(), QStringLiteral(" "));
-    TheCableTestWindow->Button1->click();
-    EXPECT_FALSE(TheCableTestWindow->BlankTimer->isActive());
-    EXPECT_EQ(TheCableTestWindow->Label1->text(), QStringLiteral("1"));
+    TheCableTestWindow->Poll();
+    ASSERT_EQ(TheCableTestWindow->digitLabel->text(), QStringLiteral(" "));
+    TheCableTestWindow->startStopButton->click();
+    EXPECT_FALSE(TheCableTestWindow->blankTimer->isActive());
+    EXPECT_EQ(TheCableTestWindow->digitLabel->text(), QStringLiteral("1"));
 }
 
 TEST_F(CableTest, CloseWhileRunningStopsAtOnceAndTheMainWindowComesBackAfterHalfASecond) {
     OpenOnCom1();
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
     fake.Modem = TIOCM_DSR;
     ASSERT_EQ(Poll(), QStringLiteral("1"));
-    TheCableTestWindow->Timer1Timer(); // a poll in its blank when the close comes
+    TheCableTestWindow->Poll(); // a poll in its blank when the close comes
     TheCableTestWindow->close();
     EXPECT_FALSE(TheCableTestWindow->isVisible());
     EXPECT_TRUE(TheCableTestWindow->Stopped());
-    EXPECT_EQ(TheCableTestWindow->Button1->text(), QStringLiteral("Начать проверку"));
-    EXPECT_FALSE(TheCableTestWindow->Timer1->isActive());
-    EXPECT_FALSE(TheCableTestWindow->BlankTimer->isActive());
-    EXPECT_EQ(TheCableTestWindow->Label1->text(), QStringLiteral("1"));
+    EXPECT_EQ(TheCableTestWindow->startStopButton->text(), QStringLiteral("Начать проверку"));
+    EXPECT_FALSE(TheCableTestWindow->pollTimer->isActive());
+    EXPECT_FALSE(TheCableTestWindow->blankTimer->isActive());
+    EXPECT_EQ(TheCableTestWindow->digitLabel->text(), QStringLiteral("1"));
     EXPECT_FALSE(TheMainWindow->isVisible()) << "the main window waits half a second";
-    ASSERT_TRUE(TheCableTestWindow->ReturnTimer->isActive());
-    TheCableTestWindow->ReturnTimer->stop();
-    TheCableTestWindow->ReturnTimerTimer();
+    ASSERT_TRUE(TheCableTestWindow->returnTimer->isActive());
+    TheCableTestWindow->returnTimer->stop();
+    TheCableTestWindow->BringMainWindowBack();
     EXPECT_TRUE(TheMainWindow->isVisible());
 
     // Opened again: stopped, and the digit keeps still until the test is started.
     fake.Modem = 0;
     TheMainWindow->cableTestAction->trigger();
     ASSERT_TRUE(TheCableTestWindow->isVisible());
-    EXPECT_EQ(TheCableTestWindow->Button1->text(), QStringLiteral("Начать проверку"));
-    EXPECT_EQ(TheCableTestWindow->Label1->text(), QStringLiteral("1"));
-    EXPECT_FALSE(TheCableTestWindow->Timer1->isActive());
-    TheCableTestWindow->Button1->click();
+    EXPECT_EQ(TheCableTestWindow->startStopButton->text(), QStringLiteral("Начать проверку"));
+    EXPECT_EQ(TheCableTestWindow->digitLabel->text(), QStringLiteral("1"));
+    EXPECT_FALSE(TheCableTestWindow->pollTimer->isActive());
+    TheCableTestWindow->startStopButton->click();
     EXPECT_EQ(Poll(), QStringLiteral("0"));
 }
 
 TEST_F(CableTest, TheExitClosesItHiddenWithoutBringingTheMainWindowBack) {
     TheMainWindow->close();
-    EXPECT_FALSE(TheCableTestWindow->ReturnTimer->isActive());
+    EXPECT_FALSE(TheCableTestWindow->returnTimer->isActive());
     EXPECT_TRUE(TheCableTestWindow->Stopped());
 }
 
 // A picture of the running test, for looking at by eye when DVG_SCREENSHOT_DIR names a folder.
 TEST_F(CableTest, RunningTestRenders) {
     OpenOnCom1();
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
     fake.Modem = TIOCM_DSR;
     ASSERT_EQ(Poll(), QStringLiteral("1"));
     const QImage picture = TheCableTestWindow->grab().toImage();
@@ -207,7 +209,7 @@ TEST_F(CableTest, RunningTestRenders) {
     // Some of the digit's dark red ink shows.
     int ink = 0;
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < TheCableTestWindow->Label1->geometry().right(); ++x)
+        for (int x = 0; x < TheCableTestWindow->digitLabel->geometry().right(); ++x)
             ink += picture.pixelColor(x, y) == QColor(128, 0, 0);
     EXPECT_GT(ink, 500);
     if (const char* folder = std::getenv("DVG_SCREENSHOT_DIR")) {
@@ -218,5 +220,5 @@ TEST_F(CableTest, RunningTestRenders) {
         TheCableTestWindow->grab().save(QString::fromUtf8(folder) +
                                         QStringLiteral("/cable-test-unreadable.png"));
     }
-    TheCableTestWindow->Button1->click();
+    TheCableTestWindow->startStopButton->click();
 }

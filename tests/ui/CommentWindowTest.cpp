@@ -19,11 +19,11 @@ TEST(CommentWindow, LayoutAndDefaults) {
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const std::pair<QLabel*, const char*> labels[] = {
-        {w.Label1, "Модель автомобиля, год выпуска: "},
-        {w.Label2, "Тип двигателя:"},
-        {w.Label3, "Тип трансмиссии:"},
-        {w.Label4, "Дополнительное описание:"},
-        {w.Label5, "Причины снятия лога:"},
+        {w.modelCaption, "Модель автомобиля, год выпуска: "},
+        {w.engineCaption, "Тип двигателя:"},
+        {w.transmissionCaption, "Тип трансмиссии:"},
+        {w.descriptionCaption, "Дополнительное описание:"},
+        {w.reasonsCaption, "Причины снятия лога:"},
     };
     int lastBottom = 0;
     for (const auto& [label, text] : labels) {
@@ -39,16 +39,17 @@ TEST(CommentWindow, LayoutAndDefaults) {
     EXPECT_EQ(w.TransmissionText(), QStringLiteral("АКПП 241Е, передний привод"));
     EXPECT_TRUE(w.DescriptionLines().isEmpty());
     EXPECT_TRUE(w.ReasonsLines().isEmpty());
-    for (QWidget* field : std::initializer_list<QWidget*>{w.Edit1, w.Edit2, w.Edit3, w.Memo1, w.Memo2}) {
+    for (QWidget* field : std::initializer_list<QWidget*>{w.modelField, w.engineField, w.transmissionField,
+                                                          w.descriptionField, w.reasonsField}) {
         EXPECT_EQ(field->font().pixelSize(), 13);
         EXPECT_FALSE(field->font().bold());
         EXPECT_TRUE(QRect(0, 0, 512, 455).contains(field->geometry()));
     }
-    EXPECT_EQ(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(w.Memo2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(w.Button1->text(), QStringLiteral("Ок"));
-    EXPECT_TRUE(QRect(0, 0, 512, 455).contains(w.Button1->geometry()));
-    EXPECT_GT(w.Button1->y(), w.Memo2->geometry().bottom());
+    EXPECT_EQ(w.descriptionField->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(w.reasonsField->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(w.okButton->text(), QStringLiteral("Ок"));
+    EXPECT_TRUE(QRect(0, 0, 512, 455).contains(w.okButton->geometry()));
+    EXPECT_GT(w.okButton->y(), w.reasonsField->geometry().bottom());
 }
 
 TEST(CommentWindow, TextToLines) {
@@ -70,8 +71,8 @@ TEST(CommentWindow, TextToLines) {
     CommentWindow w;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        w.Memo1->setPlainText(QString::fromUtf8(c.text));
-        w.Memo2->setPlainText(QString::fromUtf8(c.text));
+        w.descriptionField->setPlainText(QString::fromUtf8(c.text));
+        w.reasonsField->setPlainText(QString::fromUtf8(c.text));
         EXPECT_EQ(w.DescriptionLines(), c.lines);
         EXPECT_EQ(w.ReasonsLines(), c.lines);
         // and back: setting the lines gives the same lines again
@@ -86,9 +87,9 @@ TEST(CommentWindow, LongTypedLineStaysOneLine) {
     CommentWindow w;
     w.show();
     const QString paragraph = QString(QStringLiteral("длинная строка ")).repeated(40);
-    w.Memo1->setPlainText(paragraph);
+    w.descriptionField->setPlainText(paragraph);
     QApplication::processEvents();
-    ASSERT_GT(w.Memo1->document()->firstBlock().layout()->lineCount(), 1) << "shown wrapped";
+    ASSERT_GT(w.descriptionField->document()->firstBlock().layout()->lineCount(), 1) << "shown wrapped";
     EXPECT_EQ(w.DescriptionLines(), QStringList{paragraph});
 }
 
@@ -108,7 +109,7 @@ TEST(CommentWindow, OkAndTitleBarOnlyHide) {
     w->SetReasons({QStringLiteral("причина")});
     w->show();
     ASSERT_TRUE(w->isVisible());
-    w->Button1->click();
+    w->okButton->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->ReasonsLines(), QStringList{QStringLiteral("причина")});
 
@@ -126,9 +127,9 @@ TEST(CommentWindow, OkAndTitleBarOnlyHide) {
 
 TEST(CommentWindow, ShowWithFocusOnOk) {
     CommentWindow w;
-    w.Edit2->setFocus();
+    w.engineField->setFocus();
     w.ShowWithFocusOnOk();
     QApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.focusWidget(), w.Button1);
+    EXPECT_EQ(w.focusWidget(), w.okButton);
 }

@@ -25,36 +25,36 @@ TEST(HelpWindow, FrameAndMemoPlaces) {
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(w.Memo1->geometry(), QRect(8, 8, 609, 513));
-    EXPECT_EQ(w.Memo1->font().pixelSize(), 13);
+    EXPECT_EQ(w.guideText->geometry(), QRect(8, 8, 609, 513));
+    EXPECT_EQ(w.guideText->font().pixelSize(), 13);
     EXPECT_FALSE(w.isVisible());
 }
 
 TEST(HelpWindow, MemoCannotBeEdited) {
     HelpWindow w;
     w.show();
-    const QString before = w.Memo1->toPlainText();
-    w.Memo1->setFocus();
-    w.Memo1->moveCursor(QTextCursor::End);
-    TypeInto(w.Memo1, Qt::Key_A, QStringLiteral("a"));
-    TypeInto(w.Memo1->viewport(), Qt::Key_B, QStringLiteral("b"));
-    TypeInto(w.Memo1, Qt::Key_Backspace, QString());
-    TypeInto(w.Memo1, Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_TRUE(w.Memo1->isReadOnly());
-    EXPECT_EQ(w.Memo1->toPlainText(), before);
+    const QString before = w.guideText->toPlainText();
+    w.guideText->setFocus();
+    w.guideText->moveCursor(QTextCursor::End);
+    TypeInto(w.guideText, Qt::Key_A, QStringLiteral("a"));
+    TypeInto(w.guideText->viewport(), Qt::Key_B, QStringLiteral("b"));
+    TypeInto(w.guideText, Qt::Key_Backspace, QString());
+    TypeInto(w.guideText, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(w.guideText->isReadOnly());
+    EXPECT_EQ(w.guideText->toPlainText(), before);
 }
 
 TEST(HelpWindow, ScrollsVerticallyOnly) {
     HelpWindow w;
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(w.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QScrollBar* bar = w.Memo1->verticalScrollBar();
+    EXPECT_EQ(w.guideText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(w.guideText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QScrollBar* bar = w.guideText->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the guide is longer than its window";
     bar->setValue(bar->maximum());
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(w.Memo1->horizontalScrollBar()->maximum(), 0) << "long lines wrap instead";
+    EXPECT_EQ(w.guideText->horizontalScrollBar()->maximum(), 0) << "long lines wrap instead";
 }
 
 TEST(HelpWindow, HeadingsInOrderAndFacts) {
