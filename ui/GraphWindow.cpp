@@ -114,11 +114,11 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
 
     for (int n = 1; n <= 6; ++n) {
         const int row = 13 * (n - 1);
-        Label[static_cast<size_t>(n + 8)] =
-            BoldLabel(this, QStringLiteral("0"), 13, n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3));
-        Label[static_cast<size_t>(n + 14)] = BoldLabel(this, QStringLiteral("0"), 13, 8, 104 + row);
-        Label[static_cast<size_t>(n + 20)] = BoldLabel(this, QStringLiteral("0"), 13, 672, 168 + row);
-        Label[static_cast<size_t>(n + 26)] = BoldLabel(this, QStringLiteral("0"), 13, 8, 240 + row);
+        const auto i = static_cast<size_t>(n - 1);
+        valueLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3));
+        topScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 8, 104 + row);
+        middleScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 672, 168 + row);
+        bottomScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 8, 240 + row);
     }
 
     frameCaption = BoldLabel(this, QStringLiteral("Кадр"), 13, 680, 260);
@@ -157,8 +157,12 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
 }
 
 std::array<QComboBox*, 6> GraphWindow::ChannelLists() const {
-    return {channelBoxes[0], channelBoxes[1], channelBoxes[2],
-            channelBoxes[3], channelBoxes[4], channelBoxes[5]};
+    return channelBoxes;
+}
+
+std::array<QLabel*, 4> GraphWindow::ChannelLabels(int n) const {
+    const auto i = static_cast<size_t>(n - 1);
+    return {valueLabels.at(i), topScaleLabels.at(i), middleScaleLabels.at(i), bottomScaleLabels.at(i)};
 }
 
 QColor GraphWindow::ChannelColor(int n) const {
@@ -233,8 +237,8 @@ void GraphWindow::ColourChannelLabels() {
     for (int n = 1; n <= 6; ++n) {
         const QColor color = ChannelColor(n);
         SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
-        for (int k : {n + 8, n + 14, n + 20, n + 26})
-            SetFontColor(Label[static_cast<size_t>(k)], color);
+        for (QLabel* label : ChannelLabels(n))
+            SetFontColor(label, color);
         SetFontColor(lists[static_cast<size_t>(n - 1)], color);
     }
 }
@@ -354,8 +358,8 @@ void GraphWindow::Redraw(int s) {
             PlotChannel(s, n);
             CursorValue(s + C(), n);
         }
-        for (int k : {n + 14, n + 20, n + 26, n + 8})
-            Label[static_cast<size_t>(k)]->setVisible(on);
+        for (QLabel* label : ChannelLabels(n))
+            label->setVisible(on);
     }
     DrawCursor();
     ShowPicture();
@@ -366,8 +370,9 @@ void GraphWindow::Redraw(int s) {
 void GraphWindow::DrawGrid() {
     SetTitle();
     plot_.DrawGrid();
-    for (int k = 9; k <= 32; ++k)
-        SetText(Label[static_cast<size_t>(k)], QStringLiteral("0"));
+    for (int n = 1; n <= 6; ++n)
+        for (QLabel* label : ChannelLabels(n))
+            SetText(label, QStringLiteral("0"));
 }
 
 void GraphWindow::PlotChannel(int s, int n) {
@@ -375,14 +380,14 @@ void GraphWindow::PlotChannel(int s, int n) {
         plot_.PlotChannel(Frames(), s, WindowLength, Item(n), ChannelColor(n), TheSettings);
     if (!scale)
         return;
-    SetText(Label[static_cast<size_t>(n + 14)], Text(scale->Top));
-    SetText(Label[static_cast<size_t>(n + 20)], Text(scale->Middle));
-    SetText(Label[static_cast<size_t>(n + 26)], Text(scale->Bottom));
+    SetText(topScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Top));
+    SetText(middleScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Middle));
+    SetText(bottomScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Bottom));
 }
 
 void GraphWindow::CursorValue(int f, int n) {
     if (const std::optional<std::string> text = ChannelValueText(Item(n), Frames(), f, TheSettings))
-        SetText(Label[static_cast<size_t>(n + 8)], Text(*text));
+        SetText(valueLabels[static_cast<size_t>(n - 1)], Text(*text));
 }
 
 void GraphWindow::DrawCursor() {

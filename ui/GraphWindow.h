@@ -40,9 +40,12 @@ public:
 
     std::array<QPushButton*, 6> colourButtons{}; // "Цв" beside channels 1 ... 6 as [0] ... [5]
     std::array<QComboBox*, 6> channelBoxes{};    // channel lists 1 ... 6 as [0] ... [5]
-    // Label[k] is Label k for k = 9 ... 32: channel n's value Label(n + 8), top scale Label(n + 14),
-    // middle scale Label(n + 20), bottom scale Label(n + 26). Other entries are null.
-    std::array<QLabel*, 33> Label{};
+    // Beside channel n's list its value at the cursor frame, at the plot's left and right edges
+    // its top, middle and bottom scale: channel n at [n - 1].
+    std::array<QLabel*, 6> valueLabels{};
+    std::array<QLabel*, 6> topScaleLabels{};
+    std::array<QLabel*, 6> middleScaleLabels{};
+    std::array<QLabel*, 6> bottomScaleLabels{};
     QPushButton* cursorLeftButton;  // "-1": cursor one frame left
     QSlider* cursorSlider;          // cursor offset inside the window
     QPushButton* cursorRightButton; // "+1": cursor one frame right
@@ -57,6 +60,8 @@ public:
     int WindowLength = 1; // N, frames in the window
 
     std::array<QComboBox*, 6> ChannelLists() const;
+    // Channel n's (1..6) value, top, middle and bottom scale labels.
+    std::array<QLabel*, 4> ChannelLabels(int n) const;
     // Channel n's (1..6) colour: the font colour of its colour button.
     QColor ChannelColor(int n) const;
     const GraphPlot& Plot() const { return plot_; }

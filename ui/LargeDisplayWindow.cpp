@@ -107,23 +107,23 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     on_ = IndicatorPicture(kLime, QStringLiteral("1"));
     off_ = IndicatorPicture(kRed, QStringLiteral("0"));
 
-    Edit1 = new QLineEdit(QStringLiteral("Информационное поле"), this);
-    Edit1->setGeometry(8, 8, 505, 28);
-    Edit1->setFont(FormFont(16, true));
-    Edit1->setReadOnly(true);
+    infoField = new QLineEdit(QStringLiteral("Информационное поле"), this);
+    infoField->setGeometry(8, 8, 505, 28);
+    infoField->setFont(FormFont(16, true));
+    infoField->setReadOnly(true);
 
     // The style pads buttons for larger captions; these are sized for their 19-pixel text.
     const QFont buttonFont = FormFont(19, true);
-    Button2 = new QPushButton(QStringLiteral("Читать"), this);
-    Button2->setGeometry(528, 8, 97, 25);
-    Button2->setFont(FittedFont(buttonFont, {QStringLiteral("Читать"), QStringLiteral("Стоп")}, 97 - 8));
-    Button2->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    readButton = new QPushButton(QStringLiteral("Читать"), this);
+    readButton->setGeometry(528, 8, 97, 25);
+    readButton->setFont(FittedFont(buttonFont, {QStringLiteral("Читать"), QStringLiteral("Стоп")}, 97 - 8));
+    readButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
-    Button3 = new QPushButton(QStringLiteral(">"), this);
-    Button3->setGeometry(640, 8, 33, 25);
-    Button3->setFont(buttonFont);
-    Button3->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
-    Button3->setToolTip(QStringLiteral("Начать/остановить проигрывание записи"));
+    replayButton = new QPushButton(QStringLiteral(">"), this);
+    replayButton->setGeometry(640, 8, 33, 25);
+    replayButton->setFont(buttonFont);
+    replayButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    replayButton->setToolTip(QStringLiteral("Начать/остановить проигрывание записи"));
 
     // The places were measured for a narrow face: a wider stand-in is narrowed so that every
     // caption and value keeps to its column.
@@ -133,13 +133,13 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     const QFont valueFont = FittedFont(big, kWidestValues, kImageLeft - 6 - kValueLeft);
     for (int k = 1; k <= 10; ++k) {
         const Row& row = kRows[k - 1];
-        RowCaption[static_cast<size_t>(k)] =
+        rowCaptions[static_cast<size_t>(k)] =
             NewText(this, QString::fromUtf8(row.Caption), rowFont, row.Colour,
                     {4, row.Top, kCaptionRight - 4, lineHeight}, Qt::AlignRight);
         QLabel* value = NewText(this, QStringLiteral("0"), valueFont, row.Colour,
                                 {kValueLeft, row.Top, kImageLeft - 6 - kValueLeft, lineHeight});
         value->setObjectName(QStringLiteral("Label%1").arg(10 + k));
-        Label[static_cast<size_t>(10 + k)] = value;
+        valueLabels[static_cast<size_t>(k)] = value;
     }
 
     const QFont indicatorFont = FittedFont(big, Captions(kIndicators), kWidth - 4 - kImageCaptionLeft);
@@ -149,8 +149,8 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
         box->setObjectName(QStringLiteral("Image%1").arg(k));
         box->setGeometry(kImageLeft, ind.Top, 41, 25);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Image[static_cast<size_t>(k)] = box;
-        ImageCaption[static_cast<size_t>(k)] =
+        indicators[static_cast<size_t>(k)] = box;
+        indicatorCaptions[static_cast<size_t>(k)] =
             NewText(this, QString::fromUtf8(ind.Caption), indicatorFont, Qt::black,
                     {kImageCaptionLeft, ind.Top, kWidth - 4 - kImageCaptionLeft, lineHeight});
     }
@@ -160,82 +160,83 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     QLabel* frameCaption = NewText(this, QStringLiteral("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
     frameCaption->resize(QFontMetrics(big).horizontalAdvance(frameCaption->text()) + 2, lineHeight);
     const int counterLeft = frameCaption->geometry().right() + 8;
-    Label34 = NewText(this, QStringLiteral("1/1"),
-                      FittedFont(big, {QStringLiteral("2000 / 2000")}, kImageLeft - 6 - counterLeft),
-                      Qt::black, {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
+    frameCounterLabel =
+        NewText(this, QStringLiteral("1/1"),
+                FittedFont(big, {QStringLiteral("2000 / 2000")}, kImageLeft - 6 - counterLeft), Qt::black,
+                {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
 
     QLabel* fuelCaption = NewText(this, QStringLiteral("Расход:"), big, kRed, {20, 408, 0, lineHeight});
     fuelCaption->resize(QFontMetrics(big).horizontalAdvance(fuelCaption->text()) + 2, lineHeight);
     const int rateLeft = fuelCaption->geometry().right() + 8;
     const int per100Left = rateLeft + (kImageLeft - 4 - rateLeft) * 9 / 20;
-    Label36 = NewText(this, QStringLiteral("0 л/ч"),
-                      FittedFont(big, {QStringLiteral("9754,00л/ч")}, per100Left - 6 - rateLeft), kTeal,
-                      {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
-    Label37 = NewText(this, QStringLiteral("999,0 л/100"),
-                      FittedFont(big, {QStringLiteral("9,75E5л/100"), QStringLiteral("999,0 л/100")},
-                                 kImageLeft - 4 - per100Left),
-                      kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
-    Label34->setObjectName(QStringLiteral("Label34"));
-    Label36->setObjectName(QStringLiteral("Label36"));
-    Label37->setObjectName(QStringLiteral("Label37"));
+    fuelRateLabel = NewText(this, QStringLiteral("0 л/ч"),
+                            FittedFont(big, {QStringLiteral("9754,00л/ч")}, per100Left - 6 - rateLeft), kTeal,
+                            {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
+    fuelPer100Label = NewText(this, QStringLiteral("999,0 л/100"),
+                              FittedFont(big, {QStringLiteral("9,75E5л/100"), QStringLiteral("999,0 л/100")},
+                                         kImageLeft - 4 - per100Left),
+                              kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
+    frameCounterLabel->setObjectName(QStringLiteral("frameCounterLabel"));
+    fuelRateLabel->setObjectName(QStringLiteral("fuelRateLabel"));
+    fuelPer100Label->setObjectName(QStringLiteral("fuelPer100Label"));
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
-    ScrollBar1->setGeometry(8, 448, 673, 17);
-    ScrollBar1->setRange(1, 1);
-    ScrollBar1->setValue(1);
+    positionBar = new QScrollBar(Qt::Horizontal, this);
+    positionBar->setGeometry(8, 448, 673, 17);
+    positionBar->setRange(1, 1);
+    positionBar->setValue(1);
 
-    connect(Button2, &QPushButton::clicked, this, &LargeDisplayWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &LargeDisplayWindow::Button3Click);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, &LargeDisplayWindow::ScrollBar1Change);
+    connect(readButton, &QPushButton::clicked, this, &LargeDisplayWindow::ToggleReading);
+    connect(replayButton, &QPushButton::clicked, this, &LargeDisplayWindow::ToggleReplay);
+    connect(positionBar, &QScrollBar::valueChanged, this, &LargeDisplayWindow::MoveToPosition);
 }
 
-void LargeDisplayWindow::Button2Click() {
+void LargeDisplayWindow::ToggleReading() {
     if (TheMainWindow)
         TheMainWindow->ToggleReading();
 }
 
-void LargeDisplayWindow::Button3Click() {
+void LargeDisplayWindow::ToggleReplay() {
     if (TheMainWindow)
         TheMainWindow->ToggleReplay();
 }
 
-void LargeDisplayWindow::ScrollBar1Change() {
+void LargeDisplayWindow::MoveToPosition() {
     if (!TheMainWindow || !isVisible())
         return;
-    TheMainWindow->positionBar->setValue(ScrollBar1->value());
-    TheMainWindow->positionBar->setMaximum(ScrollBar1->maximum());
+    TheMainWindow->positionBar->setValue(positionBar->value());
+    TheMainWindow->positionBar->setMaximum(positionBar->maximum());
 }
 
 void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
     auto line = [&texts](int k) { return QString::fromStdString(texts.Values[static_cast<size_t>(k)]); };
     // No space before the units here, unlike the start texts: the numbers need the room.
-    Label36->setText(line(23) + QStringLiteral("л/ч"));
-    Label37->setText(line(24) + QStringLiteral("л/100"));
+    fuelRateLabel->setText(line(23) + QStringLiteral("л/ч"));
+    fuelPer100Label->setText(line(24) + QStringLiteral("л/100"));
     for (int k = 1; k <= 10; ++k)
-        Label[static_cast<size_t>(10 + k)]->setText(line(k));
+        valueLabels[static_cast<size_t>(k)]->setText(line(k));
     for (int k = 1; k <= 12; ++k) {
         const Indicator& ind = kIndicators[k - 1];
         const auto& bits = ind.Byte == 11 ? f.Flags11 : f.Flags12;
         const QString name = QStringLiteral("Image%1").arg(k);
         if (bits[static_cast<size_t>(ind.Bit)])
-            Draw1(name);
+            LightIndicator(name);
         else
-            Draw0(name);
+            DarkenIndicator(name);
     }
-    Label34->setText(line(26));
+    frameCounterLabel->setText(line(26));
 }
 
 void LargeDisplayWindow::Draw(const QString& name, const QPixmap& picture) {
     for (int k = 1; k <= 12; ++k)
-        if (QLabel* box = Image[static_cast<size_t>(k)]; box->objectName() == name)
+        if (QLabel* box = indicators[static_cast<size_t>(k)]; box->objectName() == name)
             box->setPixmap(picture);
 }
 
-void LargeDisplayWindow::Draw1(const QString& name) {
+void LargeDisplayWindow::LightIndicator(const QString& name) {
     Draw(name, on_);
 }
 
-void LargeDisplayWindow::Draw0(const QString& name) {
+void LargeDisplayWindow::DarkenIndicator(const QString& name) {
     Draw(name, off_);
 }
 

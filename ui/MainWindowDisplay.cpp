@@ -97,7 +97,7 @@ void MainWindow::LayOutMarks() {
 
 void MainWindow::MirrorInfoField() {
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->Edit1->setText(infoField->text());
+        TheLargeDisplayWindow->infoField->setText(infoField->text());
 }
 
 void MainWindow::SampleButtonPressed(size_t k, Qt::MouseButton button) {

@@ -66,8 +66,8 @@ void MainWindow::TakeHandedOverFrame() {
     positionBar->setMaximum(n);
     positionBar->setValue(n);
     if (TheLargeDisplayWindow) {
-        TheLargeDisplayWindow->ScrollBar1->setMaximum(n);
-        TheLargeDisplayWindow->ScrollBar1->setValue(n);
+        TheLargeDisplayWindow->positionBar->setMaximum(n);
+        TheLargeDisplayWindow->positionBar->setValue(n);
     }
     ShowFrame(n);
     if (GraphShown())
@@ -101,8 +101,8 @@ void MainWindow::MoveToPosition() {
     if (TheLargeDisplayWindow) {
         // Maximum before position: the other order would clamp the large display's bar to its
         // old maximum and leave it showing another frame than this window.
-        TheLargeDisplayWindow->ScrollBar1->setMaximum(positionBar->maximum());
-        TheLargeDisplayWindow->ScrollBar1->setValue(p);
+        TheLargeDisplayWindow->positionBar->setMaximum(positionBar->maximum());
+        TheLargeDisplayWindow->positionBar->setValue(p);
     }
     if (GraphShown()) {
         SyncingGraph = true;
@@ -119,7 +119,7 @@ void MainWindow::MoveToPosition() {
 void MainWindow::SetReplayCaptions(const QString& caption) {
     replayButton->setText(caption);
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->Button3->setText(caption);
+        TheLargeDisplayWindow->replayButton->setText(caption);
 }
 
 void MainWindow::ToggleReplay() {

@@ -134,7 +134,7 @@ void MainWindow::SwitchState(bool idle) {
     const QString caption = idle ? QStringLiteral("Читать") : QStringLiteral("Стоп");
     readButton->setText(caption);
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->Button2->setText(caption);
+        TheLargeDisplayWindow->readButton->setText(caption);
     if (TheGraphWindow)
         for (QWidget* w : std::initializer_list<QWidget*>{
                  TheGraphWindow->windowLengthBox, TheGraphWindow->cursorSlider,

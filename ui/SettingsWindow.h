@@ -30,59 +30,57 @@ class SettingsWindow : public QWidget {
 public:
     explicit SettingsWindow(QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox1;  // "Настройка единиц измерений"
-    QFrame* Panel1;        // "Стандартные для двигателя"
-    QCheckBox* CheckBox6;  // "(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"
-    QCheckBox* CheckBox7;  // "1G-GTE", always disabled
-    QCheckBox* CheckBox8;  // "1JZ-GTE", always disabled
-    QCheckBox* CheckBox17; // "Свои настройки"
-    QFrame* Panel2;        // "Дроссельная заслонка", cream
-    QCheckBox* CheckBox18; // DZ 1, degrees
-    QCheckBox* CheckBox19; // DZ 2, percent
-    QFrame* Panel3;        // "Измеритель на впуске"
-    QCheckBox* CheckBox9;  // Vozduh 1 ... 6, top to bottom
-    QCheckBox* CheckBox10;
-    QCheckBox* CheckBox12;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox11;
-    QCheckBox* CheckBox13;
-    QFrame* Panel4;       // "Клапан холостого хода"
-    QCheckBox* CheckBox1; // KHH 1, percent of 255
-    QCheckBox* CheckBox3; // KHH 2, steps
-    QFrame* Panel5;       // "Температурная зависимость"
-    QCheckBox* CheckBox4; // Temperature 1, direct
-    QCheckBox* CheckBox5; // Temperature 2, inverse
+    QGroupBox* unitsGroup;            // "Настройка единиц измерений"
+    QFrame* presetPanel;              // "Стандартные для двигателя"
+    QCheckBox* presetAFeBox;          // "(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"
+    QCheckBox* preset1GGteBox;        // "1G-GTE", always disabled
+    QCheckBox* preset1JzGteBox;       // "1JZ-GTE", always disabled
+    QCheckBox* ownSettingsBox;        // "Свои настройки"
+    QFrame* throttlePanel;            // "Дроссельная заслонка", cream
+    QCheckBox* throttleDegreesBox;    // DZ 1, degrees
+    QCheckBox* throttlePercentBox;    // DZ 2, percent
+    QFrame* airMeterPanel;            // "Измеритель на впуске"
+    QCheckBox* mapKpaBox;             // Vozduh 1, top to bottom
+    QCheckBox* mapMmHgBox;            // Vozduh 2
+    QCheckBox* turboMapKpaBox;        // Vozduh 3
+    QCheckBox* turboMapMmHgBox;       // Vozduh 4
+    QCheckBox* mafBox;                // Vozduh 5
+    QCheckBox* vafBox;                // Vozduh 6
+    QFrame* idleValvePanel;           // "Клапан холостого хода"
+    QCheckBox* idleValvePercentBox;   // KHH 1, percent of 255
+    QCheckBox* idleValveStepsBox;     // KHH 2, steps
+    QFrame* temperaturePanel;         // "Температурная зависимость"
+    QCheckBox* temperatureDirectBox;  // Temperature 1, direct
+    QCheckBox* temperatureInverseBox; // Temperature 2, inverse
 
-    QGroupBox* GroupBox2;  // "Настройка приёма"
-    QCheckBox* CheckBox14; // Adapter
-    QCheckBox* CheckBox15; // DTR
-    QCheckBox* CheckBox16; // LowCP
+    QGroupBox* receptionGroup;    // "Настройка приёма"
+    QCheckBox* invertingCableBox; // Adapter
+    QCheckBox* dtrBox;            // DTR
+    QCheckBox* reduceCpuLoadBox;  // LowCP
 
-    QGroupBox* GroupBox3; // "Дополнительные настройки"
-    QFrame* Panel6;       // "Для расчёта ОРИЕНТИРОВОЧНОГО расхода", cream
-    QLabel* Label1;       // the injector lines, each with its field set into the gap
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1; // PrFors, 1 ... 500
-    QLineEdit* Edit2; // KolFors, 1 ... 12
-    QLineEdit* Edit3; // ChastFors, 1 ... 4
+    QGroupBox* extrasGroup; // "Дополнительные настройки"
+    QFrame* fuelPanel;      // "Для расчёта ОРИЕНТИРОВОЧНОГО расхода", cream
+    std::array<QLabel*, 3> injectorLabels{}; // the injector lines, each with its field set into the gap
+    QLineEdit* injectorFlowField;            // PrFors, 1 ... 500
+    QLineEdit* injectorCountField;           // KolFors, 1 ... 12
+    QLineEdit* injectionsPerCycleField;      // ChastFors, 1 ... 4
 
-    QPushButton* Button1; // "Ок"
+    QPushButton* okButton; // "Ок"
 
     // The ten boxes a preset disables: idle-air valve, temperature and intake-air panels.
     std::array<QCheckBox*, 10> UnitBoxes() const;
 
     // Refill, then the unit boxes disabled when a preset (Standart > 0) is chosen.
-    void FormShow();
+    void ShowSettings();
     // Every tick cleared and set again from TheSettings, the fields filled in decimal: undoes any
     // change of a reception box or field that no close has applied yet.
     void Refill();
     // A mouse button released over box: for a unit or throttle box its setting, for a preset box
     // the preset's four settings and the enabling of the unit boxes; then Refill. Any other box,
     // or a disabled one, does nothing.
-    void BoxMouseUp(QCheckBox* box);
-    void Button1Click();   // close
-    void FormDeactivate(); // close
+    void BoxReleased(QCheckBox* box);
+    void OnOk();              // close
+    void CloseOnDeactivate(); // close
 
     // Builds the message of a field that holds no whole number: the field's text in the message.
     static QString NotANumberText(const QString& text);
@@ -111,8 +109,8 @@ protected:
 private:
     void BuildControls();
     void SetUnitBoxesEnabled(bool enabled);
-    // Validates Edit1 ... Edit3 in that order with one message per failure; applies and redraws
-    // the other windows when all pass. False: refused, nothing applied.
+    // Validates injectorFlowField ... injectionsPerCycleField in that order with one message per failure;
+    // applies and redraws the other windows when all pass. False: refused, nothing applied.
     bool ValidateAndApply();
     void Apply(int flow, int count, int frequency);
 

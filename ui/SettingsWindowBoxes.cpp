@@ -28,22 +28,22 @@ struct Choice {
 };
 
 constexpr Choice kChoices[] = {
-    {&SettingsWindow::CheckBox1, &Settings::KHH, 1},
-    {&SettingsWindow::CheckBox3, &Settings::KHH, 2},
-    {&SettingsWindow::CheckBox4, &Settings::Temperature, 1},
-    {&SettingsWindow::CheckBox5, &Settings::Temperature, 2},
-    {&SettingsWindow::CheckBox9, &Settings::Vozduh, 1},
-    {&SettingsWindow::CheckBox10, &Settings::Vozduh, 2},
-    {&SettingsWindow::CheckBox12, &Settings::Vozduh, 3},
-    {&SettingsWindow::CheckBox2, &Settings::Vozduh, 4},
-    {&SettingsWindow::CheckBox11, &Settings::Vozduh, 5},
-    {&SettingsWindow::CheckBox13, &Settings::Vozduh, 6},
-    {&SettingsWindow::CheckBox18, &Settings::DZ, 1},
-    {&SettingsWindow::CheckBox19, &Settings::DZ, 2},
-    {&SettingsWindow::CheckBox17, &Settings::Standart, 0},
-    {&SettingsWindow::CheckBox6, &Settings::Standart, 1},
-    {&SettingsWindow::CheckBox7, &Settings::Standart, 2},
-    {&SettingsWindow::CheckBox8, &Settings::Standart, 3},
+    {&SettingsWindow::idleValvePercentBox, &Settings::KHH, 1},
+    {&SettingsWindow::idleValveStepsBox, &Settings::KHH, 2},
+    {&SettingsWindow::temperatureDirectBox, &Settings::Temperature, 1},
+    {&SettingsWindow::temperatureInverseBox, &Settings::Temperature, 2},
+    {&SettingsWindow::mapKpaBox, &Settings::Vozduh, 1},
+    {&SettingsWindow::mapMmHgBox, &Settings::Vozduh, 2},
+    {&SettingsWindow::turboMapKpaBox, &Settings::Vozduh, 3},
+    {&SettingsWindow::turboMapMmHgBox, &Settings::Vozduh, 4},
+    {&SettingsWindow::mafBox, &Settings::Vozduh, 5},
+    {&SettingsWindow::vafBox, &Settings::Vozduh, 6},
+    {&SettingsWindow::throttleDegreesBox, &Settings::DZ, 1},
+    {&SettingsWindow::throttlePercentBox, &Settings::DZ, 2},
+    {&SettingsWindow::ownSettingsBox, &Settings::Standart, 0},
+    {&SettingsWindow::presetAFeBox, &Settings::Standart, 1},
+    {&SettingsWindow::preset1GGteBox, &Settings::Standart, 2},
+    {&SettingsWindow::preset1JzGteBox, &Settings::Standart, 3},
 };
 
 // An engine preset fixes the units its ECU's sensors report in and locks the unit boxes; "own
@@ -56,10 +56,10 @@ struct Preset {
 };
 
 const Preset kPresets[] = {
-    {&SettingsWindow::CheckBox6, 1, 1, 1, 1, true},
-    {&SettingsWindow::CheckBox7, 2, 6, 1, 1, true},
-    {&SettingsWindow::CheckBox8, 3, 6, 1, 1, true},
-    {&SettingsWindow::CheckBox17, 0, std::nullopt, std::nullopt, std::nullopt, false},
+    {&SettingsWindow::presetAFeBox, 1, 1, 1, 1, true},
+    {&SettingsWindow::preset1GGteBox, 2, 6, 1, 1, true},
+    {&SettingsWindow::preset1JzGteBox, 3, 6, 1, 1, true},
+    {&SettingsWindow::ownSettingsBox, 0, std::nullopt, std::nullopt, std::nullopt, false},
 };
 
 // The injector fields in the order they are checked, with their ranges and messages.
@@ -70,9 +70,9 @@ struct InjectorField {
 };
 
 constexpr InjectorField kInjectorFields[] = {
-    {&SettingsWindow::Edit1, 1, 500, "Неверная производительность форсунок."},
-    {&SettingsWindow::Edit2, 1, 12, "Неверное количество форсунок."},
-    {&SettingsWindow::Edit3, 1, 4, "Неверная частота работы форсунок."},
+    {&SettingsWindow::injectorFlowField, 1, 500, "Неверная производительность форсунок."},
+    {&SettingsWindow::injectorCountField, 1, 12, "Неверное количество форсунок."},
+    {&SettingsWindow::injectionsPerCycleField, 1, 4, "Неверная частота работы форсунок."},
 };
 
 // A whole decimal number with an optional sign; blanks around it are allowed.
@@ -89,12 +89,12 @@ std::optional<int> WholeNumber(const QString& text) {
 void SettingsWindow::Refill() {
     for (const Choice& c : kChoices)
         (this->*c.Box)->setChecked(TheSettings.*c.Field == c.Value);
-    CheckBox14->setChecked(TheSettings.Adapter);
-    CheckBox15->setChecked(TheSettings.DTR);
-    CheckBox16->setChecked(TheSettings.LowCP);
-    Edit1->setText(QString::number(TheSettings.PrFors));
-    Edit2->setText(QString::number(TheSettings.KolFors));
-    Edit3->setText(QString::number(TheSettings.ChastFors));
+    invertingCableBox->setChecked(TheSettings.Adapter);
+    dtrBox->setChecked(TheSettings.DTR);
+    reduceCpuLoadBox->setChecked(TheSettings.LowCP);
+    injectorFlowField->setText(QString::number(TheSettings.PrFors));
+    injectorCountField->setText(QString::number(TheSettings.KolFors));
+    injectionsPerCycleField->setText(QString::number(TheSettings.ChastFors));
 }
 
 void SettingsWindow::SetUnitBoxesEnabled(bool enabled) {
@@ -102,12 +102,12 @@ void SettingsWindow::SetUnitBoxesEnabled(bool enabled) {
         b->setEnabled(enabled);
 }
 
-void SettingsWindow::FormShow() {
+void SettingsWindow::ShowSettings() {
     Refill();
     SetUnitBoxesEnabled(!(TheSettings.Standart > 0));
 }
 
-void SettingsWindow::BoxMouseUp(QCheckBox* box) {
+void SettingsWindow::BoxReleased(QCheckBox* box) {
     if (!box || !box->isEnabled())
         return;
     bool acted = false;
@@ -166,9 +166,9 @@ bool SettingsWindow::ValidateAndApply() {
 }
 
 void SettingsWindow::Apply(int flow, int count, int frequency) {
-    TheSettings.Adapter = CheckBox14->isChecked();
-    TheSettings.DTR = CheckBox15->isChecked();
-    TheSettings.LowCP = CheckBox16->isChecked();
+    TheSettings.Adapter = invertingCableBox->isChecked();
+    TheSettings.DTR = dtrBox->isChecked();
+    TheSettings.LowCP = reduceCpuLoadBox->isChecked();
     TheSettings.PrFors = flow;
     TheSettings.KolFors = count;
     TheSettings.ChastFors = frequency;
@@ -185,11 +185,11 @@ void SettingsWindow::Apply(int flow, int count, int frequency) {
         TheMainWindow->FillChannelLists();
 }
 
-void SettingsWindow::Button1Click() {
+void SettingsWindow::OnOk() {
     close();
 }
 
-void SettingsWindow::FormDeactivate() {
+void SettingsWindow::CloseOnDeactivate() {
     close();
 }
 
@@ -214,7 +214,7 @@ void SettingsWindow::closeEvent(QCloseEvent* e) {
 void SettingsWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!e->spontaneous())
-        FormShow();
+        ShowSettings();
 }
 
 void SettingsWindow::changeEvent(QEvent* e) {
@@ -227,7 +227,7 @@ void SettingsWindow::changeEvent(QEvent* e) {
             this,
             [this] {
                 if (isVisible() && !isActiveWindow())
-                    FormDeactivate();
+                    CloseOnDeactivate();
             },
             Qt::QueuedConnection);
 }

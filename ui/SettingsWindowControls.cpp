@@ -37,7 +37,7 @@ protected:
         QCheckBox::mouseReleaseEvent(e);
         // Over the box means over its tick mark or caption, the part that toggles it.
         if (isEnabled() && hitButton(e->position().toPoint())) {
-            form_->BoxMouseUp(this);
+            form_->BoxReleased(this);
             e->accept(); // also a right or middle button's: the window behind has nothing to do
         }
     }
@@ -115,63 +115,69 @@ QLineEdit* FieldInLine(QFrame* panel, QLabel*& label, const QString& text, int t
 
 void SettingsWindow::BuildControls() {
     constexpr int kGap = 6; // between the groups
-    GroupBox1 = Group(this, QStringLiteral("Настройка единиц измерений"), 8, 4, 561, 224);
-    int y = ContentTop(GroupBox1);
-    Panel1 = Panel(GroupBox1, QStringLiteral("Стандартные для двигателя"), {8, y, 268, 96}, false);
-    CheckBox6 = Box(Panel1, QStringLiteral("(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"), 22, this);
-    CheckBox7 = Box(Panel1, QStringLiteral("1G-GTE"), 40, this);
-    CheckBox8 = Box(Panel1, QStringLiteral("1JZ-GTE"), 58, this);
-    CheckBox17 = Box(Panel1, QStringLiteral("Свои настройки"), 76, this);
+    unitsGroup = Group(this, QStringLiteral("Настройка единиц измерений"), 8, 4, 561, 224);
+    int y = ContentTop(unitsGroup);
+    presetPanel = Panel(unitsGroup, QStringLiteral("Стандартные для двигателя"), {8, y, 268, 96}, false);
+    presetAFeBox = Box(presetPanel, QStringLiteral("(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"), 22, this);
+    preset1GGteBox = Box(presetPanel, QStringLiteral("1G-GTE"), 40, this);
+    preset1JzGteBox = Box(presetPanel, QStringLiteral("1JZ-GTE"), 58, this);
+    ownSettingsBox = Box(presetPanel, QStringLiteral("Свои настройки"), 76, this);
     // Shown so that users see which engines are meant to follow, but not selectable.
-    CheckBox7->setEnabled(false);
-    CheckBox8->setEnabled(false);
+    preset1GGteBox->setEnabled(false);
+    preset1JzGteBox->setEnabled(false);
 
-    Panel2 = Panel(GroupBox1, QStringLiteral("Дроссельная заслонка"), {8, y + 100, 268, 60}, true);
-    CheckBox18 = Box(Panel2, QStringLiteral("Градусы (Град.)"), 22, this);
-    CheckBox19 = Box(Panel2, QStringLiteral("Проценты (%)"), 40, this);
+    throttlePanel = Panel(unitsGroup, QStringLiteral("Дроссельная заслонка"), {8, y + 100, 268, 60}, true);
+    throttleDegreesBox = Box(throttlePanel, QStringLiteral("Градусы (Град.)"), 22, this);
+    throttlePercentBox = Box(throttlePanel, QStringLiteral("Проценты (%)"), 40, this);
 
-    Panel5 = Panel(GroupBox1, QStringLiteral("Температурная зависимость"), {8, y + 164, 268, 60}, false);
-    CheckBox4 = Box(Panel5, QStringLiteral("Прямая"), 22, this);
-    CheckBox5 = Box(Panel5, QStringLiteral("Обратная"), 40, this);
+    temperaturePanel =
+        Panel(unitsGroup, QStringLiteral("Температурная зависимость"), {8, y + 164, 268, 60}, false);
+    temperatureDirectBox = Box(temperaturePanel, QStringLiteral("Прямая"), 22, this);
+    temperatureInverseBox = Box(temperaturePanel, QStringLiteral("Обратная"), 40, this);
 
-    Panel3 = Panel(GroupBox1, QStringLiteral("Измеритель на впуске"), {284, y, 269, 160}, false);
-    CheckBox9 = Box(Panel3, QStringLiteral("MAP, кПа"), 22, this);
-    CheckBox10 = Box(Panel3, QStringLiteral("MAP, мм.рт.ст."), 44, this);
-    CheckBox12 = Box(Panel3, QStringLiteral("MAP-Turbo, кПа"), 66, this);
-    CheckBox2 = Box(Panel3, QStringLiteral("MAP-Turbo, мм.рт.ст."), 88, this);
-    CheckBox11 = Box(Panel3, QStringLiteral("MAF, гр./сек."), 110, this);
-    CheckBox13 = Box(Panel3, QStringLiteral("VAF, В"), 132, this);
+    airMeterPanel = Panel(unitsGroup, QStringLiteral("Измеритель на впуске"), {284, y, 269, 160}, false);
+    mapKpaBox = Box(airMeterPanel, QStringLiteral("MAP, кПа"), 22, this);
+    mapMmHgBox = Box(airMeterPanel, QStringLiteral("MAP, мм.рт.ст."), 44, this);
+    turboMapKpaBox = Box(airMeterPanel, QStringLiteral("MAP-Turbo, кПа"), 66, this);
+    turboMapMmHgBox = Box(airMeterPanel, QStringLiteral("MAP-Turbo, мм.рт.ст."), 88, this);
+    mafBox = Box(airMeterPanel, QStringLiteral("MAF, гр./сек."), 110, this);
+    vafBox = Box(airMeterPanel, QStringLiteral("VAF, В"), 132, this);
 
-    Panel4 = Panel(GroupBox1, QStringLiteral("Клапан холостого хода"), {284, y + 164, 269, 60}, false);
-    CheckBox1 = Box(Panel4, QStringLiteral("% от 255"), 22, this);
-    CheckBox3 = Box(Panel4, QStringLiteral("Шаг"), 40, this);
+    idleValvePanel =
+        Panel(unitsGroup, QStringLiteral("Клапан холостого хода"), {284, y + 164, 269, 60}, false);
+    idleValvePercentBox = Box(idleValvePanel, QStringLiteral("% от 255"), 22, this);
+    idleValveStepsBox = Box(idleValvePanel, QStringLiteral("Шаг"), 40, this);
 
-    GroupBox2 =
-        Group(this, QStringLiteral("Настройка приёма"), 8, GroupBox1->geometry().bottom() + kGap, 561, 54);
-    y = ContentTop(GroupBox2);
-    CheckBox14 = ReceptionBox(GroupBox2, QStringLiteral("Инверсный адптер"), y);
-    CheckBox15 = ReceptionBox(GroupBox2, QStringLiteral("Напряжение лог.1 на DTR"), y + 18);
-    CheckBox16 = ReceptionBox(GroupBox2, QStringLiteral("Пониженная загрузка ЦП"), y + 36);
+    receptionGroup =
+        Group(this, QStringLiteral("Настройка приёма"), 8, unitsGroup->geometry().bottom() + kGap, 561, 54);
+    y = ContentTop(receptionGroup);
+    invertingCableBox = ReceptionBox(receptionGroup, QStringLiteral("Инверсный адптер"), y);
+    dtrBox = ReceptionBox(receptionGroup, QStringLiteral("Напряжение лог.1 на DTR"), y + 18);
+    reduceCpuLoadBox = ReceptionBox(receptionGroup, QStringLiteral("Пониженная загрузка ЦП"), y + 36);
 
-    const int lastTop = GroupBox2->geometry().bottom() + kGap;
-    GroupBox3 = Group(this, QStringLiteral("Дополнительные настройки"), 8, lastTop, 465, 89);
-    y = ContentTop(GroupBox3);
-    Panel6 =
-        Panel(GroupBox3, QStringLiteral("Для расчёта ОРИЕНТИРОВОЧНОГО расхода"), {8, y, 449, 89}, true, 13);
-    Edit1 = FieldInLine(Panel6, Label1, QStringLiteral("Производительность форсунки                гр/15сек"),
-                        24);
-    Edit2 = FieldInLine(Panel6, Label2, QStringLiteral("Количество форсунок           шт"), 45);
-    Edit3 =
-        FieldInLine(Panel6, Label3, QStringLiteral("Форсунки работают           раз за 2 об. коленвала"), 66);
+    const int lastTop = receptionGroup->geometry().bottom() + kGap;
+    extrasGroup = Group(this, QStringLiteral("Дополнительные настройки"), 8, lastTop, 465, 89);
+    y = ContentTop(extrasGroup);
+    fuelPanel =
+        Panel(extrasGroup, QStringLiteral("Для расчёта ОРИЕНТИРОВОЧНОГО расхода"), {8, y, 449, 89}, true, 13);
+    injectorFlowField =
+        FieldInLine(fuelPanel, injectorLabels[0],
+                    QStringLiteral("Производительность форсунки                гр/15сек"), 24);
+    injectorCountField =
+        FieldInLine(fuelPanel, injectorLabels[1], QStringLiteral("Количество форсунок           шт"), 45);
+    injectionsPerCycleField =
+        FieldInLine(fuelPanel, injectorLabels[2],
+                    QStringLiteral("Форсунки работают           раз за 2 об. коленвала"), 66);
 
-    Button1 = new QPushButton(QStringLiteral("Ок"), this);
+    okButton = new QPushButton(QStringLiteral("Ок"), this);
     // As tall as the last group, beside it.
-    Button1->setGeometry(481, lastTop + 6, 88, GroupBox3->height() - 6);
-    Button1->setFont(FormFont(16, true));
-    connect(Button1, &QPushButton::clicked, this, &SettingsWindow::Button1Click);
+    okButton->setGeometry(481, lastTop + 6, 88, extrasGroup->height() - 6);
+    okButton->setFont(FormFont(16, true));
+    connect(okButton, &QPushButton::clicked, this, &SettingsWindow::OnOk);
 }
 
 std::array<QCheckBox*, 10> SettingsWindow::UnitBoxes() const {
-    return {CheckBox1, CheckBox2,  CheckBox3,  CheckBox4,  CheckBox5,
-            CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13};
+    return {idleValvePercentBox,   turboMapMmHgBox, idleValveStepsBox, temperatureDirectBox,
+            temperatureInverseBox, mapKpaBox,       mapMmHgBox,        mafBox,
+            turboMapKpaBox,        vafBox};
 }

@@ -78,7 +78,11 @@ protected:
     int N() const { return TheGraphWindow->WindowLength; }
     int S() const { return TheGraphWindow->windowStartBar->value(); }
     int C() const { return TheGraphWindow->cursorSlider->value(); }
-    QString LabelText(int k) const { return TheGraphWindow->Label[static_cast<size_t>(k)]->text(); }
+    // Channel n's label: 0 its value, 1 ... 3 its top, middle and bottom scale.
+    static QLabel* ChannelLabel(int n, int which) {
+        return TheGraphWindow->ChannelLabels(n)[static_cast<size_t>(which)];
+    }
+    QString LabelText(int n, int which) const { return ChannelLabel(n, which)->text(); }
     QStringList LengthList() const {
         QStringList items;
         for (int i = 0; i < TheGraphWindow->windowLengthBox->count(); ++i)
@@ -123,21 +127,21 @@ TEST_F(GraphWindowTest, OpeningShowsTheWholeRecordingAndMovesTheMainWindowToItsM
     EXPECT_EQ(TheGraphWindow->channelBoxes[3]->currentIndex(), -1);
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
     EXPECT_EQ(TheGraphWindow->ChannelColor(2).rgb(), kGreen);
-    EXPECT_EQ(TheGraphWindow->Label[9]->palette().color(QPalette::WindowText).rgb(), kRed);
-    EXPECT_EQ(TheGraphWindow->Label[16]->palette().color(QPalette::WindowText).rgb(), kGreen);
+    EXPECT_EQ(ChannelLabel(1, 0)->palette().color(QPalette::WindowText).rgb(), kRed);
+    EXPECT_EQ(ChannelLabel(2, 1)->palette().color(QPalette::WindowText).rgb(), kGreen);
     // Scales and values of the two channels; the others' labels are hidden.
-    EXPECT_EQ(LabelText(15), QStringLiteral("30мс"));
-    EXPECT_EQ(LabelText(21), QStringLiteral("15мс"));
-    EXPECT_EQ(LabelText(27), QStringLiteral("0мс"));
-    EXPECT_EQ(LabelText(9), QString::fromStdString(*ChannelValueText(0, Frames(), 501, TheSettings)));
-    EXPECT_EQ(LabelText(16), QStringLiteral("Вкл"));
-    EXPECT_EQ(LabelText(22), QString());
-    EXPECT_EQ(LabelText(28), QStringLiteral("Откл"));
-    EXPECT_EQ(LabelText(10), QStringLiteral("Вкл")) << "frame 501 has the bit set";
+    EXPECT_EQ(LabelText(1, 1), QStringLiteral("30мс"));
+    EXPECT_EQ(LabelText(1, 2), QStringLiteral("15мс"));
+    EXPECT_EQ(LabelText(1, 3), QStringLiteral("0мс"));
+    EXPECT_EQ(LabelText(1, 0), QString::fromStdString(*ChannelValueText(0, Frames(), 501, TheSettings)));
+    EXPECT_EQ(LabelText(2, 1), QStringLiteral("Вкл"));
+    EXPECT_EQ(LabelText(2, 2), QString());
+    EXPECT_EQ(LabelText(2, 3), QStringLiteral("Откл"));
+    EXPECT_EQ(LabelText(2, 0), QStringLiteral("Вкл")) << "frame 501 has the bit set";
     for (int n = 1; n <= 6; ++n)
-        for (int k : {n + 8, n + 14, n + 20, n + 26})
-            EXPECT_EQ(TheGraphWindow->Label[static_cast<size_t>(k)]->isVisibleTo(TheGraphWindow), n <= 2)
-                << "Label" << k;
+        for (int which = 0; which < 4; ++which)
+            EXPECT_EQ(ChannelLabel(n, which)->isVisibleTo(TheGraphWindow), n <= 2)
+                << "channel " << n << " label " << which;
 }
 
 TEST_F(GraphWindowTest, EveryFramePointIsInItsChannelsColour) {
@@ -218,7 +222,7 @@ TEST_F(GraphWindowTest, CursorMoveRepaintsOnlyTheOldAndTheNewColumn) {
         EXPECT_TRUE(x == oldX || x == newX) << x;
     EXPECT_EQ(TheMainWindow->positionBar->value(), s + C()) << "the main window follows the cursor";
     EXPECT_EQ(TheGraphWindow->cursorFrameLabel->text(), QString::number(s + C()));
-    EXPECT_EQ(LabelText(9), QString::fromStdString(*ChannelValueText(0, Frames(), s + C(), TheSettings)));
+    EXPECT_EQ(LabelText(1, 0), QString::fromStdString(*ChannelValueText(0, Frames(), s + C(), TheSettings)));
     // The old cursor is erased: a full redraw at the new cursor gives the same picture.
     TheGraphWindow->Redraw(S());
     EXPECT_TRUE(ChangedColumns(after, Picture()).empty());
@@ -440,7 +444,7 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
     // A unit change without a redraw yet: the colour change's redraw shows it.
     TheSettings.Grafik1 = 8;
     TheGraphWindow->channelBoxes[0]->setCurrentIndex(8);
-    EXPECT_EQ(LabelText(15), QStringLiteral("133кПа"));
+    EXPECT_EQ(LabelText(1, 1), QStringLiteral("133кПа"));
     TheSettings.Vozduh = 5;
     dialogs.Calls.clear();
     TheGraphWindow->colourButtons[0]->click(); // nothing queued: cancelled
@@ -448,13 +452,13 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("#ff0000")) << "the dialog starts at the colour";
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
     EXPECT_EQ(TheSettings.col1, 0x0000FF);
-    EXPECT_EQ(LabelText(15), QStringLiteral("200гр/с")) << "redrawn though cancelled";
+    EXPECT_EQ(LabelText(1, 1), QStringLiteral("200гр/с")) << "redrawn though cancelled";
 
     dialogs.ColorAnswers.push_back(QColor(Qt::blue));
     TheGraphWindow->colourButtons[0]->click();
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kBlue);
     EXPECT_EQ(TheSettings.col1, 0xFF0000);
-    EXPECT_EQ(TheGraphWindow->Label[15]->palette().color(QPalette::WindowText).rgb(), kBlue);
+    EXPECT_EQ(ChannelLabel(1, 1)->palette().color(QPalette::WindowText).rgb(), kBlue);
     EXPECT_EQ(TheGraphWindow->channelBoxes[0]->palette().color(QPalette::ButtonText).rgb(), kBlue);
     const int y = *ChannelRow(8, Frames(), S(), TheSettings);
     EXPECT_EQ(Picture().pixel(0, y), kBlue);
@@ -524,22 +528,22 @@ TEST_F(GraphWindowTest, SingleFrameDrawsOnlyTheBackground) {
     GraphPlot background;
     background.DrawGrid();
     EXPECT_TRUE(ChangedColumns(background.Bitmap(), Picture()).empty());
-    EXPECT_EQ(LabelText(15), QStringLiteral("0")) << "no scale without a curve";
-    EXPECT_EQ(LabelText(16), QStringLiteral("0"));
-    EXPECT_EQ(LabelText(9), QStringLiteral("0,000 мс.")) << "the value is still shown";
-    EXPECT_EQ(LabelText(10), QStringLiteral("Откл"));
-    EXPECT_TRUE(TheGraphWindow->Label[15]->isVisibleTo(TheGraphWindow));
+    EXPECT_EQ(LabelText(1, 1), QStringLiteral("0")) << "no scale without a curve";
+    EXPECT_EQ(LabelText(2, 1), QStringLiteral("0"));
+    EXPECT_EQ(LabelText(1, 0), QStringLiteral("0,000 мс.")) << "the value is still shown";
+    EXPECT_EQ(LabelText(2, 0), QStringLiteral("Откл"));
+    EXPECT_TRUE(ChannelLabel(1, 1)->isVisibleTo(TheGraphWindow));
 }
 
 TEST_F(GraphWindowTest, SettingsCloseRedrawsAndRefillsInTheNewUnits) {
     FillPlain(100);
     TheSettings.Grafik1 = 4; // idle-air valve
     Open();
-    EXPECT_EQ(LabelText(15), QStringLiteral("100"));
+    EXPECT_EQ(LabelText(1, 1), QStringLiteral("100"));
     TheSettings.KHH = 2;
     TheGraphWindow->RedrawAtWindowStart();
     TheMainWindow->FillChannelLists();
-    EXPECT_EQ(LabelText(15), QStringLiteral("255"));
+    EXPECT_EQ(LabelText(1, 1), QStringLiteral("255"));
     EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
     EXPECT_EQ(TheGraphWindow->channelBoxes[0]->currentIndex(), 4);
 }

@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
             TheMainWindow->TakeHandedOverFrame();
             save(n);
         }
-        EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("3 / 3"));
+        EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("3 / 3"));
         TheMainWindow->SwitchState(true);
         return;
     }
@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
     TheMainWindow->portBox->setEditText(QStringLiteral("SIM"));
     emit TheMainWindow->portBox->lineEdit()->editingFinished();
     ASSERT_TRUE(dialogs.Errors().empty());
-    TheLargeDisplayWindow->Button2->click();
+    TheLargeDisplayWindow->readButton->click();
     ASSERT_FALSE(Idle.Load());
     QElapsedTimer waited;
     waited.start();
@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
         if (TheFrameStore.NextFrame > n)
             save(n++);
     }
-    TheLargeDisplayWindow->Button2->click();
+    TheLargeDisplayWindow->readButton->click();
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
     EXPECT_GE(TheFrameStore.FrameCount, 10) << "frames within 30 s";

@@ -76,8 +76,8 @@ TEST(LargeDisplayWindow, FixedTextsPlacesAndColours) {
     EXPECT_EQ(w.size(), QSize(687, 473));
     for (const RowCase& c : kRowCases) {
         SCOPED_TRACE(c.caption);
-        const QLabel* caption = w.RowCaption[static_cast<size_t>(c.k)];
-        const QLabel* value = w.Label[static_cast<size_t>(c.k + 10)];
+        const QLabel* caption = w.rowCaptions[static_cast<size_t>(c.k)];
+        const QLabel* value = w.valueLabels[static_cast<size_t>(c.k)];
         EXPECT_EQ(caption->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(value->objectName(), QStringLiteral("Label%1").arg(c.k + 10));
         EXPECT_EQ(value->text(), QStringLiteral("0"));
@@ -96,8 +96,8 @@ TEST(LargeDisplayWindow, FixedTextsPlacesAndColours) {
     }
     for (const IndicatorCase& c : kIndicatorCases) {
         SCOPED_TRACE(c.caption);
-        const QLabel* box = w.Image[static_cast<size_t>(c.k)];
-        const QLabel* caption = w.ImageCaption[static_cast<size_t>(c.k)];
+        const QLabel* box = w.indicators[static_cast<size_t>(c.k)];
+        const QLabel* caption = w.indicatorCaptions[static_cast<size_t>(c.k)];
         EXPECT_EQ(box->objectName(), QStringLiteral("Image%1").arg(c.k));
         EXPECT_EQ(box->geometry(), QRect(416, c.top, 41, 25));
         EXPECT_EQ(caption->text(), QString::fromUtf8(c.caption));
@@ -107,18 +107,18 @@ TEST(LargeDisplayWindow, FixedTextsPlacesAndColours) {
         EXPECT_TRUE(Fits(caption, caption->text()));
         EXPECT_LE(caption->geometry().right(), 686);
     }
-    EXPECT_EQ(w.Label34->text(), QStringLiteral("1/1"));
-    EXPECT_EQ(w.Label36->text(), QStringLiteral("0 л/ч"));
-    EXPECT_EQ(w.Label37->text(), QStringLiteral("999,0 л/100"));
-    EXPECT_EQ(TextColour(w.Label36), QColor(0, 128, 128));
-    EXPECT_EQ(TextColour(w.Label37), QColor(255, 0, 0));
-    EXPECT_EQ(w.Label34->y(), 376);
-    EXPECT_EQ(w.Label36->y(), 408);
-    EXPECT_EQ(w.Label37->y(), 408);
+    EXPECT_EQ(w.frameCounterLabel->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(w.fuelRateLabel->text(), QStringLiteral("0 л/ч"));
+    EXPECT_EQ(w.fuelPer100Label->text(), QStringLiteral("999,0 л/100"));
+    EXPECT_EQ(TextColour(w.fuelRateLabel), QColor(0, 128, 128));
+    EXPECT_EQ(TextColour(w.fuelPer100Label), QColor(255, 0, 0));
+    EXPECT_EQ(w.frameCounterLabel->y(), 376);
+    EXPECT_EQ(w.fuelRateLabel->y(), 408);
+    EXPECT_EQ(w.fuelPer100Label->y(), 408);
     // The fuel texts share their row with the last indicator: they must end before it.
-    EXPECT_LT(w.Label36->geometry().right(), w.Label37->x());
-    EXPECT_LT(w.Label37->geometry().right(), 416);
-    EXPECT_TRUE(Fits(w.Label37, w.Label37->text()));
+    EXPECT_LT(w.fuelRateLabel->geometry().right(), w.fuelPer100Label->x());
+    EXPECT_LT(w.fuelPer100Label->geometry().right(), 416);
+    EXPECT_TRUE(Fits(w.fuelPer100Label, w.fuelPer100Label->text()));
 }
 
 TEST(LargeDisplayWindow, IndicatorPicturesAreALimeOneAndARedZero) {
@@ -155,17 +155,17 @@ TEST(LargeDisplayWindow, IndicatorPicturesAreALimeOneAndARedZero) {
 
 TEST(LargeDisplayWindow, DrawPaintsOnlyThePictureBoxOfThatName) {
     LargeDisplayWindow w;
-    w.Draw1(QStringLiteral("Image7"));
-    w.Draw0(QStringLiteral("Image12"));
-    w.Draw1(QStringLiteral("Label11")); // no picture box
-    w.Draw1(QStringLiteral("Image13"));
-    EXPECT_EQ(Fill(w.Image[7]), kLime);
-    EXPECT_EQ(Fill(w.Image[12]), kRed);
-    EXPECT_TRUE(w.Label[11]->pixmap().isNull());
+    w.LightIndicator(QStringLiteral("Image7"));
+    w.DarkenIndicator(QStringLiteral("Image12"));
+    w.LightIndicator(QStringLiteral("Label11")); // no picture box
+    w.LightIndicator(QStringLiteral("Image13"));
+    EXPECT_EQ(Fill(w.indicators[7]), kLime);
+    EXPECT_EQ(Fill(w.indicators[12]), kRed);
+    EXPECT_TRUE(w.valueLabels[1]->pixmap().isNull());
     for (int k : {1, 6, 8, 11})
-        EXPECT_TRUE(w.Image[static_cast<size_t>(k)]->pixmap().isNull()) << k;
-    w.Draw0(QStringLiteral("Image7"));
-    EXPECT_EQ(Fill(w.Image[7]), kRed);
+        EXPECT_TRUE(w.indicators[static_cast<size_t>(k)]->pixmap().isNull()) << k;
+    w.DarkenIndicator(QStringLiteral("Image7"));
+    EXPECT_EQ(Fill(w.indicators[7]), kRed);
 }
 
 class LargeDisplayTest : public MainWindowTest {
@@ -189,8 +189,8 @@ protected:
 
     QStringList Values() const {
         QStringList v;
-        for (int k = 11; k <= 20; ++k)
-            v << TheLargeDisplayWindow->Label[static_cast<size_t>(k)]->text();
+        for (int k = 1; k <= 10; ++k)
+            v << TheLargeDisplayWindow->valueLabels[static_cast<size_t>(k)]->text();
         return v;
     }
 
@@ -212,13 +212,14 @@ TEST_F(LargeDisplayTest, EachIndicatorShowsItsOwnBit) {
         bytes[static_cast<size_t>(c.byte - 1)] = static_cast<uint8_t>(1 << c.bit);
         ReceiveBytes(bytes);
         for (int k = 1; k <= 12; ++k)
-            EXPECT_EQ(Fill(TheLargeDisplayWindow->Image[static_cast<size_t>(k)]), k == c.k ? kLime : kRed)
+            EXPECT_EQ(Fill(TheLargeDisplayWindow->indicators[static_cast<size_t>(k)]),
+                      k == c.k ? kLime : kRed)
                 << "Image" << k;
     }
     // The bits no indicator shows light none.
     ReceiveBytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8C, 0x40});
     for (int k = 1; k <= 12; ++k)
-        EXPECT_EQ(Fill(TheLargeDisplayWindow->Image[static_cast<size_t>(k)]), kRed) << "Image" << k;
+        EXPECT_EQ(Fill(TheLargeDisplayWindow->indicators[static_cast<size_t>(k)]), kRed) << "Image" << k;
 }
 
 TEST_F(LargeDisplayTest, ThrottleContactBitLightsBesideItsCaption) {
@@ -232,9 +233,9 @@ TEST_F(LargeDisplayTest, ThrottleContactBitLightsBesideItsCaption) {
                           {0xFD, kRed, TheLargeDisplayWindow->OffPicture().toImage()}};
     for (const Case& c : cases) {
         ReceiveBytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, c.byte12});
-        QLabel* box = TheLargeDisplayWindow->Image[7];
-        EXPECT_EQ(TheLargeDisplayWindow->ImageCaption[7]->text(), QStringLiteral("Дрос.заслонка"));
-        EXPECT_EQ(TheLargeDisplayWindow->ImageCaption[7]->y(), box->y());
+        QLabel* box = TheLargeDisplayWindow->indicators[7];
+        EXPECT_EQ(TheLargeDisplayWindow->indicatorCaptions[7]->text(), QStringLiteral("Дрос.заслонка"));
+        EXPECT_EQ(TheLargeDisplayWindow->indicatorCaptions[7]->y(), box->y());
         EXPECT_EQ(Fill(box), c.fill);
         // The whole picture at the box's top-left corner, pixel for pixel, in the window itself.
         const QImage shown =
@@ -259,10 +260,10 @@ TEST_F(LargeDisplayTest, TextsAreTheMainColumnsWithTheFuelUnitsAttached) {
         SCOPED_TRACE(c.per100);
         ReceiveBytes({24, 90, 40, 32, 120, 60, 20, c.speed, 128, 130, 0, 0});
         ++n;
-        EXPECT_EQ(TheLargeDisplayWindow->Label36->text(), QStringLiteral("2,11л/ч"));
-        EXPECT_EQ(TheLargeDisplayWindow->Label37->text(), QString::fromUtf8(c.per100));
+        EXPECT_EQ(TheLargeDisplayWindow->fuelRateLabel->text(), QStringLiteral("2,11л/ч"));
+        EXPECT_EQ(TheLargeDisplayWindow->fuelPer100Label->text(), QString::fromUtf8(c.per100));
         EXPECT_EQ(Values(), MainValues(n));
-        EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("%1 / %1").arg(n));
+        EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("%1 / %1").arg(n));
     }
     EXPECT_EQ(Values()[3], QStringLiteral("800 об/м"));
     EXPECT_EQ(Values()[7], QStringLiteral("1 км/ч"));
@@ -277,45 +278,45 @@ TEST_F(LargeDisplayTest, TextsAreTheMainColumnsWithTheFuelUnitsAttached) {
 TEST_F(LargeDisplayTest, OpeningWhileStoppedShowsTheCurrentFrameAtOnce) {
     Record(4);
     TheMainWindow->positionBar->setValue(2);
-    EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("1/1"))
+    EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("1/1"))
         << "hidden, the window is not drawn";
     Open();
-    EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("2 / 4"));
+    EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("2 / 4"));
     EXPECT_EQ(Values(), MainValues(2));
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 2);
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->maximum(), 4);
-    EXPECT_FALSE(TheLargeDisplayWindow->Image[1]->pixmap().isNull());
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 2);
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->maximum(), 4);
+    EXPECT_FALSE(TheLargeDisplayWindow->indicators[1]->pixmap().isNull());
 }
 
 TEST_F(LargeDisplayTest, OpeningWhileReadingWaitsForTheNextFrame) {
     Record(3);
     TheMainWindow->SwitchState(false); // reading: the intake owns the position
     Open();
-    EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("1/1"));
-    EXPECT_EQ(TheLargeDisplayWindow->Label[14]->text(), QStringLiteral("0"));
-    EXPECT_EQ(TheLargeDisplayWindow->Label37->text(), QStringLiteral("999,0 л/100"));
-    EXPECT_TRUE(TheLargeDisplayWindow->Image[1]->pixmap().isNull());
+    EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(TheLargeDisplayWindow->valueLabels[4]->text(), QStringLiteral("0"));
+    EXPECT_EQ(TheLargeDisplayWindow->fuelPer100Label->text(), QStringLiteral("999,0 л/100"));
+    EXPECT_TRUE(TheLargeDisplayWindow->indicators[1]->pixmap().isNull());
     TheFrameStore.NextFrame = 1;
     ReceiveBytes({24, 90, 40, 32, 120, 60, 20, 0, 128, 130, 0x01, 0x80});
-    EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("1 / 1"));
-    EXPECT_EQ(TheLargeDisplayWindow->Label[14]->text(), QStringLiteral("800 об/м"));
-    EXPECT_EQ(TheLargeDisplayWindow->Label37->text(), QStringLiteral("999,0л/100"));
-    EXPECT_EQ(Fill(TheLargeDisplayWindow->Image[1]), kLime);
-    EXPECT_EQ(Fill(TheLargeDisplayWindow->Image[12]), kLime);
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 1);
+    EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(TheLargeDisplayWindow->valueLabels[4]->text(), QStringLiteral("800 об/м"));
+    EXPECT_EQ(TheLargeDisplayWindow->fuelPer100Label->text(), QStringLiteral("999,0л/100"));
+    EXPECT_EQ(Fill(TheLargeDisplayWindow->indicators[1]), kLime);
+    EXPECT_EQ(Fill(TheLargeDisplayWindow->indicators[12]), kLime);
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 1);
     TheMainWindow->SwitchState(true);
 }
 
 TEST_F(LargeDisplayTest, ItsPositionBarMovesTheMainFrame) {
     Record(5);
     TheMainWindow->positionBar->setValue(1);
-    TheLargeDisplayWindow->ScrollBar1->setValue(4);
+    TheLargeDisplayWindow->positionBar->setValue(4);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 1) << "hidden, the bar does not act";
     Open();
-    ASSERT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 1);
-    TheLargeDisplayWindow->ScrollBar1->setValue(4);
+    ASSERT_EQ(TheLargeDisplayWindow->positionBar->value(), 1);
+    TheLargeDisplayWindow->positionBar->setValue(4);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 4);
-    EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("4 / 5"));
+    EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("4 / 5"));
     EXPECT_EQ(Values(), MainValues(4));
     TheLargeDisplayWindow->close();
     EXPECT_TRUE(TheMainWindow->isVisible());
@@ -326,30 +327,30 @@ TEST_F(LargeDisplayTest, ReplayFromItShowsHashOnBothButtonsAndStopsAtTheEnd) {
     Record(4);
     TheMainWindow->positionBar->setValue(2);
     Open();
-    TheLargeDisplayWindow->Button3->click();
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral("#"));
+    TheLargeDisplayWindow->replayButton->click();
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral("#"));
     EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral("#"));
     ASSERT_TRUE(TheMainWindow->replayTimer->isActive());
     for (int expected = 3; expected <= 4; ++expected) {
         TheMainWindow->ReplayStep();
-        EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("%1 / 4").arg(expected));
-        EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), expected);
+        EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("%1 / 4").arg(expected));
+        EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), expected);
     }
     TheMainWindow->ReplayStep();
     EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral(">"));
     EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral(">"));
-    TheLargeDisplayWindow->Button3->click(); // at the last frame now
-    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("Что проигравать то?"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
+    TheLargeDisplayWindow->replayButton->click(); // at the last frame now
+    EXPECT_EQ(TheLargeDisplayWindow->infoField->text(), QStringLiteral("Что проигравать то?"));
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral(">"));
 }
 
 TEST_F(LargeDisplayTest, HiddenItIsLeftAlone) {
     ReceiveBytes({24, 90, 40, 32, 120, 60, 20, 0, 128, 130, 0xFF, 0xFF});
-    EXPECT_EQ(TheLargeDisplayWindow->Label34->text(), QStringLiteral("1/1"));
-    EXPECT_EQ(TheLargeDisplayWindow->Label[11]->text(), QStringLiteral("0"));
-    EXPECT_TRUE(TheLargeDisplayWindow->Image[1]->pixmap().isNull());
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 2) << "its bar still follows the intake";
+    EXPECT_EQ(TheLargeDisplayWindow->frameCounterLabel->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(TheLargeDisplayWindow->valueLabels[1]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(TheLargeDisplayWindow->indicators[1]->pixmap().isNull());
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 2) << "its bar still follows the intake";
 }
 
 // Every text a value label can get keeps within it, under every unit setting and the injector
@@ -365,7 +366,7 @@ TEST_F(LargeDisplayTest, EveryValueTextFitsItsLabel) {
             for (int k = 1; k <= 10; ++k)
                 for (int raw = 0; raw <= 255; ++raw) {
                     const QString text = QString::fromStdString(AnalogText(k, static_cast<uint8_t>(raw), s));
-                    ASSERT_TRUE(Fits(TheLargeDisplayWindow->Label[static_cast<size_t>(10 + k)], text))
+                    ASSERT_TRUE(Fits(TheLargeDisplayWindow->valueLabels[static_cast<size_t>(k)], text))
                         << text.toStdString() << " Vozduh " << vozduh;
                 }
         }
@@ -377,9 +378,9 @@ TEST_F(LargeDisplayTest, EveryValueTextFitsItsLabel) {
     f.Analog[1] = f.Analog[4] = 255;
     f.Analog[8] = 1;
     const DisplayText t = FrameLines(f, MaxFrames, MaxFrames, most);
-    EXPECT_TRUE(
-        Fits(TheLargeDisplayWindow->Label36, QString::fromStdString(t.Values[23]) + QStringLiteral("л/ч")));
-    EXPECT_TRUE(
-        Fits(TheLargeDisplayWindow->Label37, QString::fromStdString(t.Values[24]) + QStringLiteral("л/100")));
-    EXPECT_TRUE(Fits(TheLargeDisplayWindow->Label34, QString::fromStdString(t.Values[26])));
+    EXPECT_TRUE(Fits(TheLargeDisplayWindow->fuelRateLabel,
+                     QString::fromStdString(t.Values[23]) + QStringLiteral("л/ч")));
+    EXPECT_TRUE(Fits(TheLargeDisplayWindow->fuelPer100Label,
+                     QString::fromStdString(t.Values[24]) + QStringLiteral("л/100")));
+    EXPECT_TRUE(Fits(TheLargeDisplayWindow->frameCounterLabel, QString::fromStdString(t.Values[26])));
 }

@@ -218,17 +218,17 @@ TEST_F(MainWindowTest, KeysStepFramesInTheLargeDisplay) {
     TheMainWindow->largeDisplayAction->trigger();
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
     ASSERT_FALSE(TheMainWindow->isVisible());
-    QWidget* targets[] = {TheLargeDisplayWindow, TheLargeDisplayWindow->ScrollBar1,
-                          TheLargeDisplayWindow->Edit1, TheLargeDisplayWindow->Button2};
+    QWidget* targets[] = {TheLargeDisplayWindow, TheLargeDisplayWindow->positionBar,
+                          TheLargeDisplayWindow->infoField, TheLargeDisplayWindow->readButton};
     for (QWidget* target : targets) {
         TheMainWindow->positionBar->setValue(10);
         Press(target, Qt::Key_Right);
         EXPECT_EQ(TheMainWindow->positionBar->value(), 11) << target->metaObject()->className();
-        EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 11) << target->metaObject()->className();
+        EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 11) << target->metaObject()->className();
         Press(target, Qt::Key_PageDown);
         EXPECT_EQ(TheMainWindow->positionBar->value(), 21);
         Press(target, Qt::Key_End);
-        EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 30);
+        EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 30);
         Press(target, Qt::Key_Home);
         EXPECT_EQ(TheMainWindow->positionBar->value(), 1);
     }

@@ -221,9 +221,9 @@ TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
     EXPECT_FALSE(Idle.Load());
     EXPECT_EQ(TheFrameStore.NextFrame, 1);
     EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Стоп"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button2->text(), QStringLiteral("Стоп"));
+    EXPECT_EQ(TheLargeDisplayWindow->readButton->text(), QStringLiteral("Стоп"));
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Идёт считывание...."));
-    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("Идёт считывание...."))
+    EXPECT_EQ(TheLargeDisplayWindow->infoField->text(), QStringLiteral("Идёт считывание...."))
         << "the large display mirrors it";
     EXPECT_FALSE(TheHelpWindow->isVisible());
     EXPECT_FALSE(TheAboutWindow->isVisible());
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, StartAndStopToggleCaptionsTextsAndLocks) {
     Click(TheMainWindow->readButton, Qt::LeftButton);
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button2->text(), QStringLiteral("Читать"));
+    EXPECT_EQ(TheLargeDisplayWindow->readButton->text(), QStringLiteral("Читать"));
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
     for (QMenu* m : {TheMainWindow->fileMenu, TheMainWindow->settingsMenu, TheMainWindow->helpMenu})
         EXPECT_TRUE(m->menuAction()->isEnabled());
@@ -286,8 +286,8 @@ TEST_F(MainWindowTest, IntakeStoresTheFrameMovesBothBarsAndShowsIt) {
     EXPECT_EQ(TheFrameStore.NextFrame, 3);
     EXPECT_EQ(TheMainWindow->positionBar->maximum(), 2);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 2);
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->maximum(), 2);
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 2);
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->maximum(), 2);
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 2);
     EXPECT_EQ(TheFrameStore[2].Analog[1], 128);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 2"));
     EXPECT_EQ(ValueLines().value(0), QStringLiteral("101010101010"));
@@ -591,7 +591,7 @@ TEST_F(MainWindowTest, CableTestAndTimingCheckNeedAPort) {
 
 TEST_F(MainWindowTest, InformationFieldIsMirroredIntoTheLargeDisplay) {
     TheMainWindow->infoField->setText(QStringLiteral("проверка"));
-    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("проверка"));
+    EXPECT_EQ(TheLargeDisplayWindow->infoField->text(), QStringLiteral("проверка"));
 }
 
 TEST(MainWindowNames, BareNameCutsAtEitherSeparator) {
@@ -607,7 +607,7 @@ TEST_F(MainWindowTest, ScrollBarShowsFramesOnlyWhileIdle) {
     Record(5);
     TheMainWindow->positionBar->setValue(2);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 5"));
-    EXPECT_EQ(TheLargeDisplayWindow->ScrollBar1->value(), 2);
+    EXPECT_EQ(TheLargeDisplayWindow->positionBar->value(), 2);
     TheMainWindow->SwitchState(false);
     TheMainWindow->positionBar->setValue(4);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 5")) << "while reading a move changes nothing on screen";
@@ -618,7 +618,7 @@ TEST_F(MainWindowTest, ReplayStepsToTheEndAndStops) {
     TheMainWindow->positionBar->setValue(1);
     Click(TheMainWindow->replayButton, Qt::LeftButton);
     EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral("#"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral("#"));
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral("#"));
     EXPECT_TRUE(TheMainWindow->replayTimer->isActive());
     EXPECT_EQ(TheMainWindow->replayTimer->interval(), 1000);
     for (int expected = 2; expected <= 5; ++expected) {
@@ -629,7 +629,7 @@ TEST_F(MainWindowTest, ReplayStepsToTheEndAndStops) {
     TheMainWindow->ReplayStep();
     EXPECT_FALSE(TheMainWindow->replayTimer->isActive());
     EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral(">"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral(">"));
 }
 
 TEST_F(MainWindowTest, ReplayAtTheLastFrameHasNothingToPlay) {
@@ -1010,19 +1010,19 @@ TEST_F(MainWindowTest, LargeDisplayButtonsAndBarDriveTheMainWindow) {
     TheMainWindow->positionBar->setValue(1);
     TheMainWindow->largeDisplayAction->trigger();
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
-    TheLargeDisplayWindow->ScrollBar1->setValue(3);
+    TheLargeDisplayWindow->positionBar->setValue(3);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 3);
-    Click(TheLargeDisplayWindow->Button3, Qt::LeftButton); // replay from frame 3
+    Click(TheLargeDisplayWindow->replayButton, Qt::LeftButton); // replay from frame 3
     EXPECT_EQ(TheMainWindow->replayButton->text(), QStringLiteral("#"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral("#"));
-    Click(TheLargeDisplayWindow->Button3, Qt::LeftButton);
-    EXPECT_EQ(TheLargeDisplayWindow->Button3->text(), QStringLiteral(">"));
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral("#"));
+    Click(TheLargeDisplayWindow->replayButton, Qt::LeftButton);
+    EXPECT_EQ(TheLargeDisplayWindow->replayButton->text(), QStringLiteral(">"));
     TheMainWindow->portBox->setCurrentIndex(0);
-    Click(TheLargeDisplayWindow->Button2, Qt::LeftButton); // start reading from the large display
+    Click(TheLargeDisplayWindow->readButton, Qt::LeftButton); // start reading from the large display
     EXPECT_FALSE(Idle.Load());
     EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Стоп"));
-    EXPECT_EQ(TheLargeDisplayWindow->Button2->text(), QStringLiteral("Стоп"));
-    Click(TheLargeDisplayWindow->Button2, Qt::LeftButton);
+    EXPECT_EQ(TheLargeDisplayWindow->readButton->text(), QStringLiteral("Стоп"));
+    Click(TheLargeDisplayWindow->readButton, Qt::LeftButton);
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
 }
@@ -1088,7 +1088,7 @@ TEST_F(MainWindowTest, TheStopTextCountsSuspectFrames) {
     serial::RegisterVirtualPort("SIM", nullptr);
     ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено.... Сбойных кадров: 1"));
-    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), TheMainWindow->infoField->text());
+    EXPECT_EQ(TheLargeDisplayWindow->infoField->text(), TheMainWindow->infoField->text());
 }
 
 // A port whose status reads start failing while reading runs (a pulled USB adapter), and come
@@ -1119,7 +1119,7 @@ TEST_F(MainWindowTest, ALostPortIsShownAndItsReturnToo) {
     device.failing = true;
     EXPECT_TRUE(waitFor([] { return TheMainWindow->infoField->text() == QStringLiteral("порт потерян"); }))
         << TheMainWindow->infoField->text().toStdString();
-    EXPECT_EQ(TheLargeDisplayWindow->Edit1->text(), QStringLiteral("порт потерян"));
+    EXPECT_EQ(TheLargeDisplayWindow->infoField->text(), QStringLiteral("порт потерян"));
     device.failing = false;
     EXPECT_TRUE(waitFor([] {
         return TheMainWindow->infoField->text() == QStringLiteral("Идёт считывание....");

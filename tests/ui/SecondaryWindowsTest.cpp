@@ -117,31 +117,31 @@ TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
         EXPECT_EQ(p.control->geometry(), p.rect) << p.control->metaObject()->className();
 
     struct LabelPlace {
-        int k;
+        const QLabel* label;
         QPoint at;
         int pixels;
     };
-    std::vector<LabelPlace> labels = {{1, {680, 276}, 16}, {2, {672, 106}, 11}, {33, {680, 260}, 13}};
+    std::vector<LabelPlace> labels = {{w.cursorFrameLabel, {680, 276}, 16},
+                                      {w.scaleCaption, {672, 106}, 11},
+                                      {w.frameCaption, {680, 260}, 13}};
     for (int n = 1; n <= 6; ++n) {
-        labels.push_back({n + 8, {n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3)}, 13});
-        labels.push_back({n + 14, {8, 104 + 13 * (n - 1)}, 13});
-        labels.push_back({n + 20, {672, 168 + 13 * (n - 1)}, 13});
-        labels.push_back({n + 26, {8, 240 + 13 * (n - 1)}, 13});
+        const auto i = static_cast<size_t>(n - 1);
+        labels.push_back({w.valueLabels[i], {n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3)}, 13});
+        labels.push_back({w.topScaleLabels[i], {8, 104 + 13 * (n - 1)}, 13});
+        labels.push_back({w.middleScaleLabels[i], {672, 168 + 13 * (n - 1)}, 13});
+        labels.push_back({w.bottomScaleLabels[i], {8, 240 + 13 * (n - 1)}, 13});
     }
-    for (const LabelPlace& l : labels) {
-        const QLabel* label = l.k == 1    ? w.cursorFrameLabel
-                              : l.k == 2  ? w.scaleCaption
-                              : l.k == 33 ? w.frameCaption
-                                          : w.Label[static_cast<size_t>(l.k)];
-        ASSERT_NE(label, nullptr) << l.k;
-        EXPECT_EQ(label->pos(), l.at) << "Label" << l.k;
-        EXPECT_EQ(label->font().pixelSize(), l.pixels) << "Label" << l.k;
-        EXPECT_TRUE(label->font().bold()) << "Label" << l.k;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const LabelPlace& l = labels[i];
+        ASSERT_NE(l.label, nullptr) << i;
+        EXPECT_EQ(l.label->pos(), l.at) << "label " << i;
+        EXPECT_EQ(l.label->font().pixelSize(), l.pixels) << "label " << i;
+        EXPECT_TRUE(l.label->font().bold()) << "label " << i;
     }
     EXPECT_EQ(w.cursorFrameLabel->text(), QStringLiteral("1"));
     EXPECT_EQ(w.scaleCaption->text(), QStringLiteral("Масштаб"));
     EXPECT_EQ(w.frameCaption->text(), QStringLiteral("Кадр"));
-    EXPECT_EQ(w.Label[9]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.valueLabels[0]->text(), QStringLiteral("0"));
     EXPECT_EQ(w.colourButtons[4]->text(), QStringLiteral("Цв"));
     EXPECT_TRUE(w.colourButtons[4]->font().bold());
     EXPECT_TRUE(w.colourButtons[4]->isFlat());
@@ -156,15 +156,15 @@ TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
 TEST(SecondaryWindows, LargeDisplayControlsTheMainWindowDrives) {
     LargeDisplayWindow w;
     EXPECT_EQ(w.size(), QSize(687, 473));
-    EXPECT_EQ(w.Button2->text(), QStringLiteral("Читать"));
-    EXPECT_EQ(w.Button3->text(), QStringLiteral(">"));
-    EXPECT_EQ(w.Button3->toolTip(), QStringLiteral("Начать/остановить проигрывание записи"));
-    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Информационное поле"));
-    EXPECT_TRUE(w.Edit1->isReadOnly());
-    EXPECT_EQ(w.Edit1->geometry(), QRect(8, 8, 505, 28));
-    EXPECT_EQ(w.ScrollBar1->geometry(), QRect(8, 448, 673, 17));
-    EXPECT_EQ(w.ScrollBar1->minimum(), 1);
-    EXPECT_EQ(w.ScrollBar1->maximum(), 1);
+    EXPECT_EQ(w.readButton->text(), QStringLiteral("Читать"));
+    EXPECT_EQ(w.replayButton->text(), QStringLiteral(">"));
+    EXPECT_EQ(w.replayButton->toolTip(), QStringLiteral("Начать/остановить проигрывание записи"));
+    EXPECT_EQ(w.infoField->text(), QStringLiteral("Информационное поле"));
+    EXPECT_TRUE(w.infoField->isReadOnly());
+    EXPECT_EQ(w.infoField->geometry(), QRect(8, 8, 505, 28));
+    EXPECT_EQ(w.positionBar->geometry(), QRect(8, 448, 673, 17));
+    EXPECT_EQ(w.positionBar->minimum(), 1);
+    EXPECT_EQ(w.positionBar->maximum(), 1);
 }
 
 TEST(DialogSeam, FilterPairsBecomeQtNameFilters) {

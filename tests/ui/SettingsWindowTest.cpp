@@ -57,14 +57,17 @@ std::string ReadAll(const QString& path) {
 
 // The boxes of one radio group, by member.
 using BoxMember = QCheckBox* SettingsWindow::*;
-const std::vector<BoxMember> kIntakeBoxes{&SettingsWindow::CheckBox9,  &SettingsWindow::CheckBox10,
-                                          &SettingsWindow::CheckBox12, &SettingsWindow::CheckBox2,
-                                          &SettingsWindow::CheckBox11, &SettingsWindow::CheckBox13};
-const std::vector<BoxMember> kValveBoxes{&SettingsWindow::CheckBox1, &SettingsWindow::CheckBox3};
-const std::vector<BoxMember> kTemperatureBoxes{&SettingsWindow::CheckBox4, &SettingsWindow::CheckBox5};
-const std::vector<BoxMember> kThrottleBoxes{&SettingsWindow::CheckBox18, &SettingsWindow::CheckBox19};
-const std::vector<BoxMember> kPresetBoxes{&SettingsWindow::CheckBox17, &SettingsWindow::CheckBox6,
-                                          &SettingsWindow::CheckBox7, &SettingsWindow::CheckBox8};
+const std::vector<BoxMember> kIntakeBoxes{&SettingsWindow::mapKpaBox,      &SettingsWindow::mapMmHgBox,
+                                          &SettingsWindow::turboMapKpaBox, &SettingsWindow::turboMapMmHgBox,
+                                          &SettingsWindow::mafBox,         &SettingsWindow::vafBox};
+const std::vector<BoxMember> kValveBoxes{&SettingsWindow::idleValvePercentBox,
+                                         &SettingsWindow::idleValveStepsBox};
+const std::vector<BoxMember> kTemperatureBoxes{&SettingsWindow::temperatureDirectBox,
+                                               &SettingsWindow::temperatureInverseBox};
+const std::vector<BoxMember> kThrottleBoxes{&SettingsWindow::throttleDegreesBox,
+                                            &SettingsWindow::throttlePercentBox};
+const std::vector<BoxMember> kPresetBoxes{&SettingsWindow::ownSettingsBox, &SettingsWindow::presetAFeBox,
+                                          &SettingsWindow::preset1GGteBox, &SettingsWindow::preset1JzGteBox};
 
 // The members of group that are ticked.
 std::vector<BoxMember> Ticked(const std::vector<BoxMember>& group) {
@@ -84,9 +87,9 @@ protected:
         ASSERT_TRUE(TheSettingsWindow->isVisible());
     }
     void SetFields(const QString& flow, const QString& count, const QString& frequency) {
-        TheSettingsWindow->Edit1->setText(flow);
-        TheSettingsWindow->Edit2->setText(count);
-        TheSettingsWindow->Edit3->setText(frequency);
+        TheSettingsWindow->injectorFlowField->setText(flow);
+        TheSettingsWindow->injectorCountField->setText(count);
+        TheSettingsWindow->injectionsPerCycleField->setText(frequency);
     }
 };
 
@@ -94,79 +97,82 @@ protected:
 
 TEST_F(SettingsWindowTest, CaptionsAreExact) {
     EXPECT_EQ(TheSettingsWindow->windowTitle(), QStringLiteral("Окно настроек"));
-    EXPECT_EQ(TheSettingsWindow->GroupBox1->title(), QStringLiteral("Настройка единиц измерений"));
-    EXPECT_EQ(TheSettingsWindow->GroupBox2->title(), QStringLiteral("Настройка приёма"));
-    EXPECT_EQ(TheSettingsWindow->GroupBox3->title(), QStringLiteral("Дополнительные настройки"));
+    EXPECT_EQ(TheSettingsWindow->unitsGroup->title(), QStringLiteral("Настройка единиц измерений"));
+    EXPECT_EQ(TheSettingsWindow->receptionGroup->title(), QStringLiteral("Настройка приёма"));
+    EXPECT_EQ(TheSettingsWindow->extrasGroup->title(), QStringLiteral("Дополнительные настройки"));
     const std::vector<std::pair<QFrame*, const char*>> headings{
-        {TheSettingsWindow->Panel1, "Стандартные для двигателя"},
-        {TheSettingsWindow->Panel2, "Дроссельная заслонка"},
-        {TheSettingsWindow->Panel3, "Измеритель на впуске"},
-        {TheSettingsWindow->Panel4, "Клапан холостого хода"},
-        {TheSettingsWindow->Panel5, "Температурная зависимость"},
-        {TheSettingsWindow->Panel6, "Для расчёта ОРИЕНТИРОВОЧНОГО расхода"}};
+        {TheSettingsWindow->presetPanel, "Стандартные для двигателя"},
+        {TheSettingsWindow->throttlePanel, "Дроссельная заслонка"},
+        {TheSettingsWindow->airMeterPanel, "Измеритель на впуске"},
+        {TheSettingsWindow->idleValvePanel, "Клапан холостого хода"},
+        {TheSettingsWindow->temperaturePanel, "Температурная зависимость"},
+        {TheSettingsWindow->fuelPanel, "Для расчёта ОРИЕНТИРОВОЧНОГО расхода"}};
     for (const auto& [panel, heading] : headings) {
         const auto labels = panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
         ASSERT_FALSE(labels.isEmpty());
         EXPECT_EQ(labels.front()->text(), QString::fromUtf8(heading));
     }
     const std::vector<std::pair<QCheckBox*, const char*>> boxes{
-        {TheSettingsWindow->CheckBox6, "(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"},
-        {TheSettingsWindow->CheckBox7, "1G-GTE"},
-        {TheSettingsWindow->CheckBox8, "1JZ-GTE"},
-        {TheSettingsWindow->CheckBox17, "Свои настройки"},
-        {TheSettingsWindow->CheckBox18, "Градусы (Град.)"},
-        {TheSettingsWindow->CheckBox19, "Проценты (%)"},
-        {TheSettingsWindow->CheckBox9, "MAP, кПа"},
-        {TheSettingsWindow->CheckBox10, "MAP, мм.рт.ст."},
-        {TheSettingsWindow->CheckBox12, "MAP-Turbo, кПа"},
-        {TheSettingsWindow->CheckBox2, "MAP-Turbo, мм.рт.ст."},
-        {TheSettingsWindow->CheckBox11, "MAF, гр./сек."},
-        {TheSettingsWindow->CheckBox13, "VAF, В"},
-        {TheSettingsWindow->CheckBox1, "% от 255"},
-        {TheSettingsWindow->CheckBox3, "Шаг"},
-        {TheSettingsWindow->CheckBox4, "Прямая"},
-        {TheSettingsWindow->CheckBox5, "Обратная"},
-        {TheSettingsWindow->CheckBox14, "Инверсный адптер"},
-        {TheSettingsWindow->CheckBox15, "Напряжение лог.1 на DTR"},
-        {TheSettingsWindow->CheckBox16, "Пониженная загрузка ЦП"}};
+        {TheSettingsWindow->presetAFeBox, "(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"},
+        {TheSettingsWindow->preset1GGteBox, "1G-GTE"},
+        {TheSettingsWindow->preset1JzGteBox, "1JZ-GTE"},
+        {TheSettingsWindow->ownSettingsBox, "Свои настройки"},
+        {TheSettingsWindow->throttleDegreesBox, "Градусы (Град.)"},
+        {TheSettingsWindow->throttlePercentBox, "Проценты (%)"},
+        {TheSettingsWindow->mapKpaBox, "MAP, кПа"},
+        {TheSettingsWindow->mapMmHgBox, "MAP, мм.рт.ст."},
+        {TheSettingsWindow->turboMapKpaBox, "MAP-Turbo, кПа"},
+        {TheSettingsWindow->turboMapMmHgBox, "MAP-Turbo, мм.рт.ст."},
+        {TheSettingsWindow->mafBox, "MAF, гр./сек."},
+        {TheSettingsWindow->vafBox, "VAF, В"},
+        {TheSettingsWindow->idleValvePercentBox, "% от 255"},
+        {TheSettingsWindow->idleValveStepsBox, "Шаг"},
+        {TheSettingsWindow->temperatureDirectBox, "Прямая"},
+        {TheSettingsWindow->temperatureInverseBox, "Обратная"},
+        {TheSettingsWindow->invertingCableBox, "Инверсный адптер"},
+        {TheSettingsWindow->dtrBox, "Напряжение лог.1 на DTR"},
+        {TheSettingsWindow->reduceCpuLoadBox, "Пониженная загрузка ЦП"}};
     for (const auto& [box, caption] : boxes) {
         EXPECT_EQ(box->text(), QString::fromUtf8(caption));
         // A caption cut off by its box would hide the unit the user is choosing.
         EXPECT_LE(box->sizeHint().width(), box->width()) << caption;
         EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry())) << caption;
     }
-    EXPECT_EQ(TheSettingsWindow->Label1->text(),
+    EXPECT_EQ(TheSettingsWindow->injectorLabels[0]->text(),
               QStringLiteral("Производительность форсунки                гр/15сек"));
-    EXPECT_EQ(TheSettingsWindow->Label2->text(), QStringLiteral("Количество форсунок           шт"));
-    EXPECT_EQ(TheSettingsWindow->Label3->text(),
+    EXPECT_EQ(TheSettingsWindow->injectorLabels[1]->text(),
+              QStringLiteral("Количество форсунок           шт"));
+    EXPECT_EQ(TheSettingsWindow->injectorLabels[2]->text(),
               QStringLiteral("Форсунки работают           раз за 2 об. коленвала"));
-    EXPECT_EQ(TheSettingsWindow->Button1->text(), QStringLiteral("Ок"));
-    EXPECT_TRUE(TheSettingsWindow->Button1->font().bold());
-    EXPECT_FALSE(TheSettingsWindow->CheckBox7->isEnabled());
-    EXPECT_FALSE(TheSettingsWindow->CheckBox8->isEnabled());
+    EXPECT_EQ(TheSettingsWindow->okButton->text(), QStringLiteral("Ок"));
+    EXPECT_TRUE(TheSettingsWindow->okButton->font().bold());
+    EXPECT_FALSE(TheSettingsWindow->preset1GGteBox->isEnabled());
+    EXPECT_FALSE(TheSettingsWindow->preset1JzGteBox->isEnabled());
 }
 
 TEST_F(SettingsWindowTest, PanelsAndGroupsDoNotOverlap) {
-    const std::vector<QWidget*> panels{TheSettingsWindow->Panel1, TheSettingsWindow->Panel2,
-                                       TheSettingsWindow->Panel3, TheSettingsWindow->Panel4,
-                                       TheSettingsWindow->Panel5};
+    const std::vector<QWidget*> panels{TheSettingsWindow->presetPanel, TheSettingsWindow->throttlePanel,
+                                       TheSettingsWindow->airMeterPanel, TheSettingsWindow->idleValvePanel,
+                                       TheSettingsWindow->temperaturePanel};
     for (size_t i = 0; i < panels.size(); ++i) {
-        EXPECT_TRUE(TheSettingsWindow->GroupBox1->contentsRect().contains(panels[i]->geometry())) << i;
+        EXPECT_TRUE(TheSettingsWindow->unitsGroup->contentsRect().contains(panels[i]->geometry())) << i;
         for (size_t j = i + 1; j < panels.size(); ++j)
             EXPECT_FALSE(panels[i]->geometry().intersects(panels[j]->geometry())) << i << " " << j;
     }
-    const std::vector<QWidget*> top{TheSettingsWindow->GroupBox1, TheSettingsWindow->GroupBox2,
-                                    TheSettingsWindow->GroupBox3, TheSettingsWindow->Button1};
+    const std::vector<QWidget*> top{TheSettingsWindow->unitsGroup, TheSettingsWindow->receptionGroup,
+                                    TheSettingsWindow->extrasGroup, TheSettingsWindow->okButton};
     for (size_t i = 0; i < top.size(); ++i) {
         EXPECT_TRUE(TheSettingsWindow->rect().contains(top[i]->geometry())) << i;
         for (size_t j = i + 1; j < top.size(); ++j)
             EXPECT_FALSE(top[i]->geometry().intersects(top[j]->geometry())) << i << " " << j;
     }
-    EXPECT_TRUE(TheSettingsWindow->GroupBox3->contentsRect().contains(TheSettingsWindow->Panel6->geometry()));
+    EXPECT_TRUE(
+        TheSettingsWindow->extrasGroup->contentsRect().contains(TheSettingsWindow->fuelPanel->geometry()));
     // Each field sits in the blank run of its line: the words before and after stay readable.
-    for (auto [label, edit] : {std::pair{TheSettingsWindow->Label1, TheSettingsWindow->Edit1},
-                               std::pair{TheSettingsWindow->Label2, TheSettingsWindow->Edit2},
-                               std::pair{TheSettingsWindow->Label3, TheSettingsWindow->Edit3}}) {
+    for (auto [label, edit] :
+         {std::pair{TheSettingsWindow->injectorLabels[0], TheSettingsWindow->injectorFlowField},
+          std::pair{TheSettingsWindow->injectorLabels[1], TheSettingsWindow->injectorCountField},
+          std::pair{TheSettingsWindow->injectorLabels[2], TheSettingsWindow->injectionsPerCycleField}}) {
         const QString text = label->text();
         const QFontMetrics m(label->font());
         const int before = label->x() + m.horizontalAdvance(text.left(text.indexOf(QStringLiteral("  "))));
@@ -176,8 +182,8 @@ TEST_F(SettingsWindowTest, PanelsAndGroupsDoNotOverlap) {
         EXPECT_LE(edit->geometry().right(), after) << text.toStdString();
         EXPECT_GE(edit->width(), QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("500")) + 4)
             << "the largest value fits";
-        EXPECT_TRUE(TheSettingsWindow->Panel6->rect().contains(edit->geometry()));
-        EXPECT_TRUE(TheSettingsWindow->Panel6->rect().contains(label->geometry()));
+        EXPECT_TRUE(TheSettingsWindow->fuelPanel->rect().contains(edit->geometry()));
+        EXPECT_TRUE(TheSettingsWindow->fuelPanel->rect().contains(label->geometry()));
     }
 }
 
@@ -185,13 +191,13 @@ TEST_F(SettingsWindowTest, ThrottleAndInjectorPanelsAreCream) {
     Open();
     const QImage picture = TheSettingsWindow->grab().toImage();
     const QColor cream(255, 251, 240);
-    for (QFrame* panel : {TheSettingsWindow->Panel2, TheSettingsWindow->Panel6}) {
+    for (QFrame* panel : {TheSettingsWindow->throttlePanel, TheSettingsWindow->fuelPanel}) {
         const QPoint inside =
             panel->mapTo(TheSettingsWindow, QPoint(panel->width() - 5, panel->height() - 5));
         EXPECT_EQ(picture.pixelColor(inside), cream) << panel->objectName().toStdString();
     }
-    const QPoint plain = TheSettingsWindow->Panel3->mapTo(TheSettingsWindow,
-                                                          QPoint(TheSettingsWindow->Panel3->width() - 5, 30));
+    const QPoint plain = TheSettingsWindow->airMeterPanel->mapTo(
+        TheSettingsWindow, QPoint(TheSettingsWindow->airMeterPanel->width() - 5, 30));
     EXPECT_NE(picture.pixelColor(plain), cream);
 }
 
@@ -205,18 +211,18 @@ TEST_F(SettingsWindowTest, UnitBoxSetsItsValueAndTicksOnlyItself) {
         const std::vector<BoxMember>* Group;
     };
     const Row rows[] = {
-        {&SettingsWindow::CheckBox1, &Settings::KHH, 1, &kValveBoxes},
-        {&SettingsWindow::CheckBox3, &Settings::KHH, 2, &kValveBoxes},
-        {&SettingsWindow::CheckBox4, &Settings::Temperature, 1, &kTemperatureBoxes},
-        {&SettingsWindow::CheckBox5, &Settings::Temperature, 2, &kTemperatureBoxes},
-        {&SettingsWindow::CheckBox9, &Settings::Vozduh, 1, &kIntakeBoxes},
-        {&SettingsWindow::CheckBox10, &Settings::Vozduh, 2, &kIntakeBoxes},
-        {&SettingsWindow::CheckBox12, &Settings::Vozduh, 3, &kIntakeBoxes},
-        {&SettingsWindow::CheckBox2, &Settings::Vozduh, 4, &kIntakeBoxes},
-        {&SettingsWindow::CheckBox11, &Settings::Vozduh, 5, &kIntakeBoxes},
-        {&SettingsWindow::CheckBox13, &Settings::Vozduh, 6, &kIntakeBoxes},
-        {&SettingsWindow::CheckBox18, &Settings::DZ, 1, &kThrottleBoxes},
-        {&SettingsWindow::CheckBox19, &Settings::DZ, 2, &kThrottleBoxes},
+        {&SettingsWindow::idleValvePercentBox, &Settings::KHH, 1, &kValveBoxes},
+        {&SettingsWindow::idleValveStepsBox, &Settings::KHH, 2, &kValveBoxes},
+        {&SettingsWindow::temperatureDirectBox, &Settings::Temperature, 1, &kTemperatureBoxes},
+        {&SettingsWindow::temperatureInverseBox, &Settings::Temperature, 2, &kTemperatureBoxes},
+        {&SettingsWindow::mapKpaBox, &Settings::Vozduh, 1, &kIntakeBoxes},
+        {&SettingsWindow::mapMmHgBox, &Settings::Vozduh, 2, &kIntakeBoxes},
+        {&SettingsWindow::turboMapKpaBox, &Settings::Vozduh, 3, &kIntakeBoxes},
+        {&SettingsWindow::turboMapMmHgBox, &Settings::Vozduh, 4, &kIntakeBoxes},
+        {&SettingsWindow::mafBox, &Settings::Vozduh, 5, &kIntakeBoxes},
+        {&SettingsWindow::vafBox, &Settings::Vozduh, 6, &kIntakeBoxes},
+        {&SettingsWindow::throttleDegreesBox, &Settings::DZ, 1, &kThrottleBoxes},
+        {&SettingsWindow::throttlePercentBox, &Settings::DZ, 2, &kThrottleBoxes},
     };
     Open();
     for (const Row& r : rows) {
@@ -244,27 +250,28 @@ TEST_F(SettingsWindowTest, UnitBoxSetsItsValueAndTicksOnlyItself) {
 TEST_F(SettingsWindowTest, ReleaseOverTheTickedStepKeepsIt) {
     TheSettings.KHH = 2;
     Open();
-    ASSERT_TRUE(TheSettingsWindow->CheckBox3->isChecked());
-    ClickBox(TheSettingsWindow->CheckBox3);
-    EXPECT_TRUE(TheSettingsWindow->CheckBox3->isChecked()) << "a radio group has no way to untick its value";
-    EXPECT_FALSE(TheSettingsWindow->CheckBox1->isChecked());
+    ASSERT_TRUE(TheSettingsWindow->idleValveStepsBox->isChecked());
+    ClickBox(TheSettingsWindow->idleValveStepsBox);
+    EXPECT_TRUE(TheSettingsWindow->idleValveStepsBox->isChecked())
+        << "a radio group has no way to untick its value";
+    EXPECT_FALSE(TheSettingsWindow->idleValvePercentBox->isChecked());
     EXPECT_EQ(TheSettings.KHH, 2);
 }
 
 TEST_F(SettingsWindowTest, KeyboardTickChangesSetNothing) {
     TheSettings.KHH = 1;
     Open();
-    PressSpace(TheSettingsWindow->CheckBox3);
-    EXPECT_TRUE(TheSettingsWindow->CheckBox3->isChecked()) << "the keyboard toggles the tick mark";
+    PressSpace(TheSettingsWindow->idleValveStepsBox);
+    EXPECT_TRUE(TheSettingsWindow->idleValveStepsBox->isChecked()) << "the keyboard toggles the tick mark";
     EXPECT_EQ(TheSettings.KHH, 1);
-    PressSpace(TheSettingsWindow->CheckBox6);
+    PressSpace(TheSettingsWindow->presetAFeBox);
     EXPECT_EQ(TheSettings.Standart, 0);
-    EXPECT_TRUE(TheSettingsWindow->CheckBox1->isEnabled());
+    EXPECT_TRUE(TheSettingsWindow->idleValvePercentBox->isEnabled());
     // A press elsewhere with the release over the box is no release over it either.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-5, -5),
-                        TheSettingsWindow->CheckBox5->mapToGlobal(QPointF(-5, -5)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(TheSettingsWindow->CheckBox5, &release);
+                        TheSettingsWindow->temperatureInverseBox->mapToGlobal(QPointF(-5, -5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(TheSettingsWindow->temperatureInverseBox, &release);
     EXPECT_EQ(TheSettings.Temperature, 1);
 }
 
@@ -278,10 +285,10 @@ TEST_F(SettingsWindowTest, PresetBoxesSetTheirUnitsAndLockOrFreeTheUnitBoxes) {
     };
     // From own settings with every unit away from the presets' values.
     const Row rows[] = {
-        {&SettingsWindow::CheckBox6, true, 1, 1, 1, 1, false},
-        {&SettingsWindow::CheckBox7, false, 0, 5, 2, 2, true}, // shown but never selectable
-        {&SettingsWindow::CheckBox8, false, 0, 5, 2, 2, true},
-        {&SettingsWindow::CheckBox17, true, 0, 5, 2, 2, true},
+        {&SettingsWindow::presetAFeBox, true, 1, 1, 1, 1, false},
+        {&SettingsWindow::preset1GGteBox, false, 0, 5, 2, 2, true}, // shown but never selectable
+        {&SettingsWindow::preset1JzGteBox, false, 0, 5, 2, 2, true},
+        {&SettingsWindow::ownSettingsBox, true, 0, 5, 2, 2, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE((TheSettingsWindow->*r.Box)->text().toStdString());
@@ -300,9 +307,9 @@ TEST_F(SettingsWindowTest, PresetBoxesSetTheirUnitsAndLockOrFreeTheUnitBoxes) {
         EXPECT_EQ(TheSettings.DZ, 2);
         for (QCheckBox* b : TheSettingsWindow->UnitBoxes())
             EXPECT_EQ(b->isEnabled(), r.UnitsFree) << b->text().toStdString();
-        EXPECT_TRUE(TheSettingsWindow->CheckBox18->isEnabled());
-        EXPECT_TRUE(TheSettingsWindow->CheckBox19->isEnabled());
-        const BoxMember tickedPreset = r.Standart == 0 ? &SettingsWindow::CheckBox17 : r.Box;
+        EXPECT_TRUE(TheSettingsWindow->throttleDegreesBox->isEnabled());
+        EXPECT_TRUE(TheSettingsWindow->throttlePercentBox->isEnabled());
+        const BoxMember tickedPreset = r.Standart == 0 ? &SettingsWindow::ownSettingsBox : r.Box;
         EXPECT_EQ(Ticked(kPresetBoxes), std::vector<BoxMember>{tickedPreset});
     }
 }
@@ -310,23 +317,23 @@ TEST_F(SettingsWindowTest, PresetBoxesSetTheirUnitsAndLockOrFreeTheUnitBoxes) {
 TEST_F(SettingsWindowTest, OwnSettingsAfterAPresetFreesTheBoxesAndKeepsTheUnits) {
     TheSettings.DZ = 2;
     Open(0);
-    ClickBox(TheSettingsWindow->CheckBox6);
-    ASSERT_FALSE(TheSettingsWindow->CheckBox3->isEnabled());
-    ClickBox(TheSettingsWindow->CheckBox3);
+    ClickBox(TheSettingsWindow->presetAFeBox);
+    ASSERT_FALSE(TheSettingsWindow->idleValveStepsBox->isEnabled());
+    ClickBox(TheSettingsWindow->idleValveStepsBox);
     EXPECT_EQ(TheSettings.KHH, 1) << "a locked box does nothing";
-    ClickBox(TheSettingsWindow->CheckBox19);
+    ClickBox(TheSettingsWindow->throttlePercentBox);
     EXPECT_EQ(TheSettings.DZ, 2) << "the throttle box stays free under a preset";
-    ClickBox(TheSettingsWindow->CheckBox18);
+    ClickBox(TheSettingsWindow->throttleDegreesBox);
     EXPECT_EQ(TheSettings.DZ, 1);
 
-    ClickBox(TheSettingsWindow->CheckBox17);
+    ClickBox(TheSettingsWindow->ownSettingsBox);
     EXPECT_EQ(TheSettings.Standart, 0);
     EXPECT_EQ(TheSettings.Vozduh, 1);
     EXPECT_EQ(TheSettings.KHH, 1);
     EXPECT_EQ(TheSettings.Temperature, 1);
     for (QCheckBox* b : TheSettingsWindow->UnitBoxes())
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_EQ(Ticked(kIntakeBoxes), std::vector<BoxMember>{&SettingsWindow::CheckBox9});
+    EXPECT_EQ(Ticked(kIntakeBoxes), std::vector<BoxMember>{&SettingsWindow::mapKpaBox});
 }
 
 TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndLocksUnitsUnderAPreset) {
@@ -336,9 +343,9 @@ TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndLocksUnitsUnderAPreset) {
         std::vector<BoxMember> TickedPreset;
     };
     const Row rows[] = {
-        {0, true, {&SettingsWindow::CheckBox17}},
-        {1, false, {&SettingsWindow::CheckBox6}},
-        {3, false, {&SettingsWindow::CheckBox8}},
+        {0, true, {&SettingsWindow::ownSettingsBox}},
+        {1, false, {&SettingsWindow::presetAFeBox}},
+        {3, false, {&SettingsWindow::preset1JzGteBox}},
         {4, false, {}}, // from a hand-edited file
         {-1, true, {}},
     };
@@ -355,12 +362,12 @@ TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndLocksUnitsUnderAPreset) {
         for (QCheckBox* b : TheSettingsWindow->UnitBoxes())
             EXPECT_EQ(b->isEnabled(), r.UnitsFree);
         EXPECT_EQ(Ticked(kPresetBoxes), r.TickedPreset);
-        EXPECT_EQ(TheSettingsWindow->Edit1->text(), QStringLiteral("123"));
-        EXPECT_EQ(TheSettingsWindow->Edit2->text(), QStringLiteral("6"));
-        EXPECT_EQ(TheSettingsWindow->Edit3->text(), QStringLiteral("2"));
-        EXPECT_TRUE(TheSettingsWindow->CheckBox14->isChecked());
-        EXPECT_FALSE(TheSettingsWindow->CheckBox15->isChecked());
-        EXPECT_TRUE(TheSettingsWindow->CheckBox16->isChecked());
+        EXPECT_EQ(TheSettingsWindow->injectorFlowField->text(), QStringLiteral("123"));
+        EXPECT_EQ(TheSettingsWindow->injectorCountField->text(), QStringLiteral("6"));
+        EXPECT_EQ(TheSettingsWindow->injectionsPerCycleField->text(), QStringLiteral("2"));
+        EXPECT_TRUE(TheSettingsWindow->invertingCableBox->isChecked());
+        EXPECT_FALSE(TheSettingsWindow->dtrBox->isChecked());
+        EXPECT_TRUE(TheSettingsWindow->reduceCpuLoadBox->isChecked());
     }
 }
 
@@ -383,7 +390,7 @@ TEST_F(SettingsWindowTest, ValuesOutsideTheListsTickNothingInTheirGroup) {
         Open(0);
         const std::vector<BoxMember> ticked = Ticked(*r.Group);
         if (r.Value == 6)
-            EXPECT_EQ(ticked, std::vector<BoxMember>{&SettingsWindow::CheckBox13})
+            EXPECT_EQ(ticked, std::vector<BoxMember>{&SettingsWindow::vafBox})
                 << "the last listed value still ticks";
         else
             EXPECT_TRUE(ticked.empty());
@@ -393,13 +400,14 @@ TEST_F(SettingsWindowTest, ValuesOutsideTheListsTickNothingInTheirGroup) {
 
 TEST_F(SettingsWindowTest, BoxActionUndoesUnappliedReceptionAndFieldChanges) {
     Open(0);
-    ClickBox(TheSettingsWindow->CheckBox14);
-    ASSERT_TRUE(TheSettingsWindow->CheckBox14->isChecked()) << "a reception box ticks like any check box";
-    TheSettingsWindow->Edit1->setText(QStringLiteral("77"));
-    ClickBox(TheSettingsWindow->CheckBox4); // "Прямая"
-    EXPECT_FALSE(TheSettingsWindow->CheckBox14->isChecked());
+    ClickBox(TheSettingsWindow->invertingCableBox);
+    ASSERT_TRUE(TheSettingsWindow->invertingCableBox->isChecked())
+        << "a reception box ticks like any check box";
+    TheSettingsWindow->injectorFlowField->setText(QStringLiteral("77"));
+    ClickBox(TheSettingsWindow->temperatureDirectBox); // "Прямая"
+    EXPECT_FALSE(TheSettingsWindow->invertingCableBox->isChecked());
     EXPECT_FALSE(TheSettings.Adapter);
-    EXPECT_EQ(TheSettingsWindow->Edit1->text(), QStringLiteral("55"));
+    EXPECT_EQ(TheSettingsWindow->injectorFlowField->text(), QStringLiteral("55"));
     EXPECT_EQ(TheSettings.PrFors, 55);
 }
 
@@ -433,11 +441,12 @@ TEST_F(SettingsWindowTest, CloseValidatesTheInjectorFields) {
         TheSettings = Settings{};
         dialogs.Calls.clear();
         Open(0);
-        ClickBox(TheSettingsWindow->CheckBox5); // a unit choice takes effect at once, whatever the close does
+        ClickBox(TheSettingsWindow
+                     ->temperatureInverseBox); // a unit choice takes effect at once, whatever the close does
         SetFields(QString::fromUtf8(r.Flow), QString::fromUtf8(r.Count), QString::fromUtf8(r.Frequency));
-        TheSettingsWindow->CheckBox14->setChecked(true);
-        TheSettingsWindow->CheckBox16->setChecked(false);
-        TheSettingsWindow->Button1->click();
+        TheSettingsWindow->invertingCableBox->setChecked(true);
+        TheSettingsWindow->reduceCpuLoadBox->setChecked(false);
+        TheSettingsWindow->okButton->click();
         std::vector<QString> expected;
         for (const char* m : r.Messages)
             expected.push_back(QString::fromUtf8(m));
@@ -455,7 +464,8 @@ TEST_F(SettingsWindowTest, CloseValidatesTheInjectorFields) {
             EXPECT_EQ(TheSettings.PrFors, 55);
             EXPECT_EQ(TheSettings.KolFors, 4);
             EXPECT_EQ(TheSettings.ChastFors, 1);
-            EXPECT_EQ(TheSettingsWindow->Edit1->text(), QString::fromUtf8(r.Flow)) << "the user's text stays";
+            EXPECT_EQ(TheSettingsWindow->injectorFlowField->text(), QString::fromUtf8(r.Flow))
+                << "the user's text stays";
         }
         TheSettingsWindow->hide();
     }
@@ -480,8 +490,8 @@ TEST_F(SettingsWindowTest, FieldThatIsNoWholeNumberRefusesWithItsText) {
         dialogs.Calls.clear();
         Open(0);
         SetFields(QString::fromUtf8(r.Flow), QString::fromUtf8(r.Count), QString::fromUtf8(r.Frequency));
-        TheSettingsWindow->CheckBox15->setChecked(true);
-        TheSettingsWindow->Button1->click();
+        TheSettingsWindow->dtrBox->setChecked(true);
+        TheSettingsWindow->okButton->click();
         std::vector<QString> expected;
         for (const char* m : r.Messages)
             expected.push_back(QString::fromUtf8(m));
@@ -508,10 +518,10 @@ TEST_F(SettingsWindowTest, NoSecondCloseWhileTheFirstShowsItsMessages) {
         TheMainWindow->activateWindow();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        TheSettingsWindow->FormDeactivate();
-        TheSettingsWindow->Button1Click();
+        TheSettingsWindow->CloseOnDeactivate();
+        TheSettingsWindow->OnOk();
     };
-    TheSettingsWindow->Button1Click();
+    TheSettingsWindow->OnOk();
     dialogs.WhileShown = nullptr;
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(dialogs.Messages(),
@@ -521,7 +531,7 @@ TEST_F(SettingsWindowTest, NoSecondCloseWhileTheFirstShowsItsMessages) {
 
     // Once the messages are gone, the next close is a close again.
     SetFields(QStringLiteral("60"), QStringLiteral("6"), QStringLiteral("2"));
-    TheSettingsWindow->FormDeactivate();
+    TheSettingsWindow->CloseOnDeactivate();
     EXPECT_FALSE(TheSettingsWindow->isVisible());
     EXPECT_EQ(TheSettings.PrFors, 60);
     EXPECT_EQ(TheSettings.KolFors, 6);
@@ -534,7 +544,7 @@ TEST_F(SettingsWindowTest, LosingActivationCloses) {
     QCoreApplication::processEvents();
     if (QApplication::activeWindow() != TheSettingsWindow)
         GTEST_SKIP() << "this platform plugin does not move the activation";
-    TheSettingsWindow->Edit2->setText(QStringLiteral("8"));
+    TheSettingsWindow->injectorCountField->setText(QStringLiteral("8"));
     TheMainWindow->activateWindow();
     QCoreApplication::processEvents(); // the activation moves
     QCoreApplication::processEvents(); // the close it queued
@@ -547,25 +557,25 @@ TEST_F(SettingsWindowTest, ValidatedCloseReopensThePortWithTheNewDtr) {
     ASSERT_EQ(fake.OpenDescriptors(), 1);
     QCoreApplication::processEvents();
     Open(0);
-    ClickBox(TheSettingsWindow->CheckBox15);
-    ASSERT_TRUE(TheSettingsWindow->CheckBox15->isChecked());
+    ClickBox(TheSettingsWindow->dtrBox);
+    ASSERT_TRUE(TheSettingsWindow->dtrBox->isChecked());
     fake.ClearEvents();
-    ClickBox(TheSettingsWindow->CheckBox1); // the refill undoes the tick: no DTR change
-    TheSettingsWindow->Button1->click();
+    ClickBox(TheSettingsWindow->idleValvePercentBox); // the refill undoes the tick: no DTR change
+    TheSettingsWindow->okButton->click();
     EXPECT_FALSE(TheSettings.DTR);
     auto events = fake.Events();
     EXPECT_NE(std::find(events.begin(), events.end(), "dtr off"), events.end());
 
     Open(0);
-    ClickBox(TheSettingsWindow->CheckBox15);
-    TheSettingsWindow->Edit3->setText(QStringLiteral("5"));
+    ClickBox(TheSettingsWindow->dtrBox);
+    TheSettingsWindow->injectionsPerCycleField->setText(QStringLiteral("5"));
     fake.ClearEvents();
-    TheSettingsWindow->Button1->click();
+    TheSettingsWindow->okButton->click();
     EXPECT_TRUE(fake.Events().empty()) << "a refused close leaves the port alone";
     EXPECT_FALSE(TheSettings.DTR);
 
-    TheSettingsWindow->Edit3->setText(QStringLiteral("4"));
-    TheSettingsWindow->Button1->click();
+    TheSettingsWindow->injectionsPerCycleField->setText(QStringLiteral("4"));
+    TheSettingsWindow->okButton->click();
     EXPECT_TRUE(TheSettings.DTR);
     events = fake.Events();
     const std::vector<std::string> reopen{"flush", "close", "open /fake/ttyS0"};
@@ -579,9 +589,9 @@ TEST_F(SettingsWindowTest, ValidatedCloseReopensThePortWithTheNewDtr) {
 
 TEST_F(SettingsWindowTest, ValidatedCloseWithoutAPortOpensNone) {
     Open(0);
-    TheSettingsWindow->CheckBox15->setChecked(true);
+    TheSettingsWindow->dtrBox->setChecked(true);
     fake.ClearEvents();
-    TheSettingsWindow->Button1->click();
+    TheSettingsWindow->okButton->click();
     EXPECT_TRUE(TheSettings.DTR);
     EXPECT_TRUE(fake.Events().empty());
     EXPECT_TRUE(dialogs.Calls.empty());
@@ -594,9 +604,9 @@ TEST_F(SettingsWindowTest, ValidatedCloseFailingToReopenThePortSaysSoOnce) {
     int shown = 0;
     dialogs.WhileShown = [&shown](const ScriptedDialogs::Call&) {
         ++shown;
-        TheSettingsWindow->FormDeactivate(); // the error box takes the activation
+        TheSettingsWindow->CloseOnDeactivate(); // the error box takes the activation
     };
-    TheSettingsWindow->Button1->click();
+    TheSettingsWindow->okButton->click();
     dialogs.WhileShown = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7")});
@@ -610,11 +620,11 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     ASSERT_EQ(TheGraphWindow->channelBoxes[0]->itemText(4), QStringLiteral("3.А  Клапан ХХ(% от 255):"));
     const int frame = TheMainWindow->positionBar->value(); // where the graph's opening put it
     Open(0);
-    ClickBox(TheSettingsWindow->CheckBox3);
+    ClickBox(TheSettingsWindow->idleValveStepsBox);
     ASSERT_EQ(TheSettings.KHH, 2);
     EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(% от 255):"))
         << "the main window shows the new units after the close";
-    TheSettingsWindow->Button1->click();
+    TheSettingsWindow->okButton->click();
     EXPECT_FALSE(TheSettingsWindow->isVisible());
     EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
     EXPECT_EQ(TheMainWindow->positionBar->value(), frame) << "the same frame, redrawn";
@@ -623,9 +633,9 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
 
 TEST_F(SettingsWindowTest, ExitWithAFieldThatIsNoNumberEndsWithoutApplyingIt) {
     Open(0);
-    ClickBox(TheSettingsWindow->CheckBox3); // in the settings at once
-    TheSettingsWindow->CheckBox14->setChecked(true);
-    TheSettingsWindow->Edit1->setText(QStringLiteral("abc"));
+    ClickBox(TheSettingsWindow->idleValveStepsBox); // in the settings at once
+    TheSettingsWindow->invertingCableBox->setChecked(true);
+    TheSettingsWindow->injectorFlowField->setText(QStringLiteral("abc"));
     TheMainWindow->exitAction->trigger();
     EXPECT_EQ(dialogs.Errors().size(), 1u);
     EXPECT_FALSE(TheSettingsWindow->isVisible());
@@ -639,8 +649,8 @@ TEST_F(SettingsWindowTest, ExitWithAFieldThatIsNoNumberEndsWithoutApplyingIt) {
 
 TEST_F(SettingsWindowTest, ExitWithTheWindowOpenAppliesValidFields) {
     Open(0);
-    TheSettingsWindow->CheckBox16->setChecked(false);
-    TheSettingsWindow->Edit2->setText(QStringLiteral("6"));
+    TheSettingsWindow->reduceCpuLoadBox->setChecked(false);
+    TheSettingsWindow->injectorCountField->setText(QStringLiteral("6"));
     TheMainWindow->close();
     EXPECT_TRUE(dialogs.Calls.empty());
     const std::string ini = ReadAll(SettingsPath());
@@ -650,9 +660,9 @@ TEST_F(SettingsWindowTest, ExitWithTheWindowOpenAppliesValidFields) {
 
 TEST_F(SettingsWindowTest, ExitWithTheWindowHiddenLeavesTheSettings) {
     Open(0);
-    TheSettingsWindow->Button1->click();
-    TheSettingsWindow->Edit1->setText(QStringLiteral("abc")); // left in the hidden window's field
-    TheSettingsWindow->CheckBox14->setChecked(true);
+    TheSettingsWindow->okButton->click();
+    TheSettingsWindow->injectorFlowField->setText(QStringLiteral("abc")); // left in the hidden window's field
+    TheSettingsWindow->invertingCableBox->setChecked(true);
     TheMainWindow->close();
     EXPECT_TRUE(dialogs.Calls.empty());
     const std::string ini = ReadAll(SettingsPath());
