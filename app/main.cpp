@@ -3,9 +3,9 @@
 //
 // Start: without a display to show windows on, a Russian message that points to the headless
 // "dvg record" and exit code 1. Otherwise the application title, Qt's Russian texts, every window
-// in the order TForm1, TForm3 ... TForm9 (the main window lists the ports, the settings window
-// reads the settings file), the main window shown, FrameReady raised once so that the intake
-// takes the empty frame 1, then the event loop. The main window's close is the program's end.
+// in the order MainWindow, GraphWindow ... SettingsWindow (the main window lists the ports, the settings
+// window reads the settings file), the main window shown, FrameReady raised once so that the intake takes the
+// empty frame 1, then the event loop. The main window's close is the program's end.
 //
 // A polite end from outside (SIGTERM, a closed session's SIGHUP, Ctrl-C in the starting terminal)
 // runs the same close: reading stops, the recovery copy gets the last frames, the settings are
@@ -15,8 +15,8 @@
 #include "acquisition/RxFrame.h"
 #include "serial/ComPort.h"
 #include "ui/Forms.h"
+#include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
-#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -74,8 +74,8 @@ void CloseOnStopSignal(QObject* parent) {
         char bytes[16];
         const ssize_t ignored = read(stopPipe[0], bytes, sizeof bytes);
         (void)ignored;
-        if (Form1)
-            Form1->close();
+        if (TheMainWindow)
+            TheMainWindow->close();
     });
 }
 
@@ -99,14 +99,14 @@ int main(int argc, char** argv) {
     // The emulated ECU answers on the port name "SIM" (or "SIM:file.dvg"); it is never probed.
     RegisterEcuEmulator();
     CreateForms(QApplication::arguments().mid(1));
-    Form1->show();
+    TheMainWindow->show();
     FrameReady = true;
-    Form1->NotifyFrameReady();
+    TheMainWindow->NotifyFrameReady();
 #ifndef _WIN32
     CloseOnStopSignal(&app);
 #endif
     // Once the window is up: a reading that was never saved is named to the user.
-    QTimer::singleShot(0, Form1, [] { Form1->AnnounceRecovery(); });
+    QTimer::singleShot(0, TheMainWindow, [] { TheMainWindow->AnnounceRecovery(); });
     const int result = QApplication::exec();
     DestroyForms();
     serial::CloseCOM(); // the main window's close has done it already; this covers any other end

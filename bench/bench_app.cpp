@@ -4,8 +4,8 @@
 #include "acquisition/RxFrame.h"
 #include "recording/FrameStore.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit9.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,12 +21,12 @@ namespace {
 void StartUp(benchmark::State& state) {
     for (auto _ : state) {
         CreateForms({});
-        Form1->show();
+        TheMainWindow->show();
         FrameReady = true;
-        Form1->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
         QApplication::processEvents();
         state.PauseTiming();
-        Form1->Sleep = [](int) {};
+        TheMainWindow->Sleep = [](int) {};
         DestroyForms();
         TheFrameStore.NextFrame = 1;
         state.ResumeTiming();
@@ -36,14 +36,14 @@ BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
 
 void ShowOneFrame(benchmark::State& state) {
     CreateForms({});
-    Form1->show();
+    TheMainWindow->show();
     for (int i = 0; i < 50; ++i) {
         FrameReady = true;
-        Form1->Timer1Timer();
+        TheMainWindow->TakeHandedOverFrame();
     }
     int n = 1;
     for (auto _ : state) {
-        Form1->MemoDraw(n);
+        TheMainWindow->ShowFrame(n);
         n = n % 50 + 1;
     }
     DestroyForms();
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir settings;
-    TForm9::SetSettingsFileOverride(settings.filePath(QStringLiteral("DvigatronByKvazir77.ini")));
+    SettingsWindow::SetSettingsFileOverride(settings.filePath(QStringLiteral("DvigatronByKvazir77.ini")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

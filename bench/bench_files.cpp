@@ -111,7 +111,7 @@ void BM_WriteTableExport2000(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteTableExport2000)->Unit(benchmark::kMillisecond);
 
-// All 28 label and value lines of one frame, as MemoDraw and dvg show build them.
+// All 28 label and value lines of one frame, as ShowFrame and dvg show build them.
 void BM_DecodeFrameLines(benchmark::State& state) {
     const Recording r = FullRecording();
     size_t n = 0;

@@ -7,7 +7,7 @@
 #include "settings/Settings.h"
 #include "ui/GraphImage.h"
 #include "ui/GraphPlot.h"
-#include "ui/Unit3.h"
+#include "ui/GraphWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -81,7 +81,7 @@ void PlotCursorMove(benchmark::State& state) {
 }
 BENCHMARK(PlotCursorMove)->Apply(Statistics);
 
-// The whole window: the same steps with its labels, title and the copy to Image1.
+// The whole window: the same steps with its labels, title and the copy to the plot image.
 struct Window {
     Window() {
         TheSettings.Grafik1 = kItems[0];
@@ -90,16 +90,16 @@ struct Window {
         TheSettings.Grafik4 = kItems[3];
         TheSettings.Grafik5 = kItems[4];
         TheSettings.Grafik6 = kItems[5];
-        form.show(); // opening: the whole recording, the cursor in its middle
+        window.show(); // opening: the whole recording, the cursor in its middle
     }
-    TForm3 form;
+    GraphWindow window;
 };
 
 void WindowFullRedraw(benchmark::State& state) {
     Window w;
     for (auto _ : state)
-        w.form.FormRefresh(1);
-    state.counters["N"] = w.form.WindowLength;
+        w.window.Redraw(1);
+    state.counters["N"] = w.window.WindowLength;
 }
 BENCHMARK(WindowFullRedraw)->Apply(Statistics);
 
@@ -108,7 +108,7 @@ void WindowCursorMove(benchmark::State& state) {
     int c = 0;
     for (auto _ : state) {
         c = (c + 37) % 2000;
-        w.form.TrackBar1->setValue(c); // runs the cursor move
+        w.window.cursorSlider->setValue(c); // runs the cursor move
     }
 }
 BENCHMARK(WindowCursorMove)->Apply(Statistics);
@@ -117,7 +117,7 @@ void WindowFollowLive(benchmark::State& state) {
     Window w;
     int P = 100;
     for (auto _ : state) {
-        w.form.FollowLive(P);
+        w.window.FollowLive(P);
         P = P == MaxFrames ? 100 : P + 1;
     }
 }

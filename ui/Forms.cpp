@@ -1,13 +1,13 @@
 #include "Forms.h"
 
-#include "Unit1.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
-#include "Unit8.h"
-#include "Unit9.h"
+#include "AboutWindow.h"
+#include "CableTestWindow.h"
+#include "CommentWindow.h"
+#include "GraphWindow.h"
+#include "HelpWindow.h"
+#include "LargeDisplayWindow.h"
+#include "MainWindow.h"
+#include "SettingsWindow.h"
 
 #include "WindowPlacement.h"
 
@@ -15,26 +15,26 @@
 #include <QScreen>
 #include <QStringList>
 
-TForm1* Form1 = nullptr;
-TForm3* Form3 = nullptr;
-TForm4* Form4 = nullptr;
-TForm5* Form5 = nullptr;
-TForm6* Form6 = nullptr;
-TForm7* Form7 = nullptr;
-TForm8* Form8 = nullptr;
-TForm9* Form9 = nullptr;
+MainWindow* TheMainWindow = nullptr;
+GraphWindow* TheGraphWindow = nullptr;
+HelpWindow* TheHelpWindow = nullptr;
+AboutWindow* TheAboutWindow = nullptr;
+CommentWindow* TheCommentWindow = nullptr;
+LargeDisplayWindow* TheLargeDisplayWindow = nullptr;
+CableTestWindow* TheCableTestWindow = nullptr;
+SettingsWindow* TheSettingsWindow = nullptr;
 
 void CreateForms(const QStringList& arguments) {
     // Each window may reach the ones made before it while it is built, never a later one.
-    Form1 = new TForm1(arguments);
-    Form3 = new TForm3;
-    Form4 = new TForm4;
-    Form5 = new TForm5;
-    Form6 = new TForm6;
-    Form7 = new TForm7;
-    Form8 = new TForm8;
-    Form9 = new TForm9;
-    Form1->WatchStandIns();
+    TheMainWindow = new MainWindow(arguments);
+    TheGraphWindow = new GraphWindow;
+    TheHelpWindow = new HelpWindow;
+    TheAboutWindow = new AboutWindow;
+    TheCommentWindow = new CommentWindow;
+    TheLargeDisplayWindow = new LargeDisplayWindow;
+    TheCableTestWindow = new CableTestWindow;
+    TheSettingsWindow = new SettingsWindow;
+    TheMainWindow->WatchStandIns();
     PlaceForms();
 }
 
@@ -49,14 +49,14 @@ template <class T> void Destroy(T*& form) {
 } // namespace
 
 void DestroyForms() {
-    Destroy(Form9);
-    Destroy(Form8);
-    Destroy(Form7);
-    Destroy(Form6);
-    Destroy(Form5);
-    Destroy(Form4);
-    Destroy(Form3);
-    Destroy(Form1);
+    Destroy(TheSettingsWindow);
+    Destroy(TheCableTestWindow);
+    Destroy(TheLargeDisplayWindow);
+    Destroy(TheCommentWindow);
+    Destroy(TheAboutWindow);
+    Destroy(TheHelpWindow);
+    Destroy(TheGraphWindow);
+    Destroy(TheMainWindow);
 }
 
 namespace {
@@ -73,9 +73,9 @@ QList<QRect> ScreenRects() {
 // A window's frame margins are known only once the window system has framed it: those of the
 // main window when it has been shown, a usual title bar and border otherwise.
 QMargins FrameMargins() {
-    if (Form1 && Form1->isVisible()) {
-        const QRect outer = Form1->frameGeometry();
-        const QRect inner = Form1->geometry();
+    if (TheMainWindow && TheMainWindow->isVisible()) {
+        const QRect outer = TheMainWindow->frameGeometry();
+        const QRect inner = TheMainWindow->geometry();
         return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                 outer.bottom() - inner.bottom()};
     }
@@ -100,11 +100,13 @@ QRect AvailableAt(QPoint p) {
 
 void PlaceForms() {
     const QList<QRect> screens = ScreenRects();
-    if (screens.isEmpty() || !Form1)
+    if (screens.isEmpty() || !TheMainWindow)
         return;
-    if (!FitsAScreen(FrameOf(Form1), screens))
-        Form1->move(AvailableAt(QPoint()).topLeft());
-    for (QWidget* w : std::initializer_list<QWidget*>{Form3, Form4, Form5, Form6, Form7, Form8, Form9}) {
+    if (!FitsAScreen(FrameOf(TheMainWindow), screens))
+        TheMainWindow->move(AvailableAt(QPoint()).topLeft());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TheGraphWindow, TheHelpWindow, TheAboutWindow, TheCommentWindow,
+                                         TheLargeDisplayWindow, TheCableTestWindow, TheSettingsWindow}) {
         if (!w)
             continue;
         // Every stored place is a corner of the window's frame; the default corner (0, 0) is
@@ -117,14 +119,15 @@ void PlaceForms() {
 }
 
 void PlaceIfPending(QWidget* w) {
-    if (!w || !Form1 || w == Form1 || !w->property(kPendingPlace).toBool())
+    if (!w || !TheMainWindow || w == TheMainWindow || !w->property(kPendingPlace).toBool())
         return;
     w->setProperty(kPendingPlace, false);
-    const QRect main = FrameOf(Form1);
+    const QRect main = FrameOf(TheMainWindow);
     const QRect available = AvailableAt(main.center());
     if (available.isEmpty())
         return;
     const QSize size = FrameOf(w).size();
-    const bool standIn = w == static_cast<QWidget*>(Form7) || w == static_cast<QWidget*>(Form8);
+    const bool standIn =
+        w == static_cast<QWidget*>(TheLargeDisplayWindow) || w == static_cast<QWidget*>(TheCableTestWindow);
     w->move(standIn ? CentredPlace(main, size, available) : BesidePlace(main, size, available));
 }

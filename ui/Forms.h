@@ -1,29 +1,29 @@
 #pragma once
 // The program's windows, one instance each for the whole run, created at start in the order
-// TForm1, TForm3 ... TForm9 (app/main.cpp) and destroyed at exit. Window thread only.
+// MainWindow, GraphWindow ... SettingsWindow (app/main.cpp) and destroyed at exit. Window thread only.
 // Opening a window shows it (and brings a visible one to the front); closing only hides it.
-class TForm1; // main window (Unit1)
-class TForm3; // graphs (Unit3)
-class TForm4; // help (Unit4)
-class TForm5; // about (Unit5)
-class TForm6; // data comment (Unit6)
-class TForm7; // large display (Unit7)
-class TForm8; // cable test (Unit8)
-class TForm9; // settings window (Unit9); reads the settings file when created
+class MainWindow;
+class GraphWindow;
+class HelpWindow;
+class AboutWindow;
+class CommentWindow;
+class LargeDisplayWindow;
+class CableTestWindow;
+class SettingsWindow; // reads the settings file when created
 
-extern TForm1* Form1;
-extern TForm3* Form3;
-extern TForm4* Form4;
-extern TForm5* Form5;
-extern TForm6* Form6;
-extern TForm7* Form7;
-extern TForm8* Form8;
-extern TForm9* Form9;
+extern MainWindow* TheMainWindow;
+extern GraphWindow* TheGraphWindow;
+extern HelpWindow* TheHelpWindow;
+extern AboutWindow* TheAboutWindow;
+extern CommentWindow* TheCommentWindow;
+extern LargeDisplayWindow* TheLargeDisplayWindow;
+extern CableTestWindow* TheCableTestWindow;
+extern SettingsWindow* TheSettingsWindow;
 
 #include <QtContainerFwd>
-// Creates every window in the order TForm1, TForm3 ... TForm9 (the main window probes the ports,
-// the settings window reads the settings file); arguments: the command line without the program
-// name. DestroyForms ends a running receiver and destroys the windows in the opposite order.
+// Creates every window in the order MainWindow, GraphWindow ... SettingsWindow (the main window probes the
+// ports, the settings window reads the settings file); arguments: the command line without the program name.
+// DestroyForms ends a running receiver and destroys the windows in the opposite order.
 void CreateForms(const QStringList& arguments);
 void DestroyForms();
 

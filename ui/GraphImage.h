@@ -1,5 +1,5 @@
 #pragma once
-// Image1 of the graph window: shows the last copy of the plot picture 1:1 and reports mouse
+// The graph window's plot image (plotImage): shows the last copy of the plot picture 1:1 and reports mouse
 // button releases over it with the plot column and row. Window thread only.
 #include <QImage>
 #include <QWidget>

@@ -1,0 +1,160 @@
+// The main window's recovery copy of a reading in progress: kept in the user's data folder while
+// reading, gone after a save or a new reading, named at the next start; and the port given back
+// at the program's end.
+#include "MainWindowFixture.h"
+
+#include "files/RecordingFile.h"
+#include "ui/CommentWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace {
+
+void Click(QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// The user's data folder is the test's own folder.
+class RecoveryTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        const char* was = std::getenv("XDG_DATA_HOME");
+        savedData_ = was ? was : "";
+        setenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        setenv("XDG_DATA_HOME", savedData_.c_str(), 1);
+    }
+    QString CopyPath() const { return dir.filePath(QStringLiteral("data/Dvigatron/recovery.dvg")); }
+    // Frames in the copy; -1 when there is none.
+    int FramesInCopy() const {
+        if (!QFileInfo::exists(CopyPath()))
+            return -1;
+        const RecordingReadResult r = LoadRecordingFile(QFile::encodeName(CopyPath()).toStdString());
+        EXPECT_EQ(r.Status, RecordingReadStatus::Ok) << r.Message;
+        return static_cast<int>(r.Value.Frames.size());
+    }
+    void StartReading() {
+        TheMainWindow->portBox->setCurrentIndex(0);
+        Click(TheMainWindow->readButton);
+        ASSERT_FALSE(Idle.Load());
+    }
+    void ReceiveMany(int n) {
+        for (int i = 0; i < n; ++i)
+            Receive(i);
+    }
+    std::string savedData_;
+};
+
+TEST_F(RecoveryTest, ReadingKeepsACopyThatASaveRemoves) {
+    StartReading();
+    EXPECT_EQ(FramesInCopy(), -1);
+    Receive();
+    EXPECT_EQ(FramesInCopy(), 1) << "the first frame at once";
+    ReceiveMany(24);
+    EXPECT_EQ(FramesInCopy(), 21) << "then every 20 frames";
+    Click(TheMainWindow->readButton); // stop
+    EXPECT_EQ(FramesInCopy(), 25) << "the stop writes the rest";
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено...."));
+
+    TheCommentWindow->SetReasons({QStringLiteral("проверка")});
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("table"), 2});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(FramesInCopy(), 25) << "a table export cannot be loaded again: the copy stays";
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("no/such/folder/run"), 1});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(FramesInCopy(), 25) << "a failed save keeps it";
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("run"), 1});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: run.dvg"));
+    EXPECT_EQ(FramesInCopy(), -1) << "saved: the copy goes";
+}
+
+TEST_F(RecoveryTest, NewReadingReplacesTheCopyALoadLeavesIt) {
+    StartReading();
+    ReceiveMany(3);
+    Click(TheMainWindow->readButton);
+    ASSERT_EQ(FramesInCopy(), 3);
+
+    // A file to load later: this reading, saved.
+    TheCommentWindow->SetReasons({QStringLiteral("проверка")});
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("other"), 1});
+    TheMainWindow->saveAction->trigger();
+    ASSERT_EQ(FramesInCopy(), -1);
+
+    // Loading a recording and saving it leaves the copy of the reading before alone.
+
+    StartReading();
+    ReceiveMany(2);
+    Click(TheMainWindow->readButton);
+    ASSERT_EQ(FramesInCopy(), 2);
+    TheMainWindow->LoadRecording(Path("other.dvg"));
+    ASSERT_EQ(TheFrameStore.FrameCount, 3);
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("other-again"), 1});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(FramesInCopy(), 2) << "the loaded recording was saved, not the reading";
+
+    StartReading();
+    EXPECT_EQ(FramesInCopy(), -1) << "a new reading: the old copy goes";
+}
+
+TEST_F(RecoveryTest, ExitWhileReadingKeepsEveryFrameAndGivesThePortBack) {
+    StartReading();
+    ReceiveMany(7);
+    fake.ClearEvents();
+    TheMainWindow->exitAction->trigger();
+    EXPECT_EQ(FramesInCopy(), 7);
+    EXPECT_EQ(fake.Events(), std::vector<std::string>{"close"});
+    EXPECT_EQ(fake.OpenDescriptors(), 0);
+}
+
+TEST_F(RecoveryTest, NextStartNamesTheCopyOnceAndItOpensWithTheNormalLoad) {
+    StartReading();
+    ReceiveMany(4);
+    TheMainWindow->exitAction->trigger();
+    Finish();
+
+    Start({});
+    TheMainWindow->AnnounceRecovery();
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    const QString message = dialogs.Messages()[0];
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(CopyPath()))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Найдена несохранённая запись"))) << message.toStdString();
+
+    dialogs.OpenAnswers.push_back(CopyPath());
+    TheMainWindow->loadAction->trigger();
+    EXPECT_EQ(TheFrameStore.FrameCount, 4);
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: recovery.dvg"));
+
+    // Saved under a name of the user's, the copy has done its work.
+    TheCommentWindow->SetReasons({QStringLiteral("после сбоя")});
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("rescued"), 1});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: rescued.dvg"));
+    EXPECT_EQ(FramesInCopy(), -1);
+    TheMainWindow->AnnounceRecovery();
+    EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing to name any more";
+}
+
+TEST_F(RecoveryTest, NoCopyNoMessage) {
+    TheMainWindow->AnnounceRecovery();
+    EXPECT_TRUE(dialogs.Messages().empty());
+    Record(3); // frames without a started reading (a test's intake) keep no copy
+    EXPECT_EQ(FramesInCopy(), -1);
+}
+
+} // namespace

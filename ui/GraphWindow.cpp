@@ -1,0 +1,442 @@
+#include "GraphWindow.h"
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GraphImage.h"
+#include "MainWindow.h"
+
+#include "graph/GraphView.h"
+#include "recording/FrameStore.h"
+#include "settings/Settings.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+QComboBox* ChannelList(QWidget* parent, int x, int y) {
+    auto* c = new QComboBox(parent);
+    c->setGeometry(x, y, 209, 19);
+    c->setFont(FormFont(11, true));
+    c->setMaxVisibleItems(kChannelItemCount);
+    return c;
+}
+
+QPushButton* BlueButton(QWidget* parent, const QString& caption, int x, int y) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(x, y, 17, 17);
+    b->setFont(FormFont(11, true));
+    b->setStyleSheet(QStringLiteral("color: blue; padding: 0px;"));
+    return b;
+}
+
+QLabel* BoldLabel(QWidget* parent, const QString& text, int pixels, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(FormFont(pixels, true));
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+void SetText(QLabel* label, const QString& text) {
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->adjustSize(); // the labels size themselves to their text
+}
+
+void SetFontColor(QWidget* w, QColor color) {
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, color);
+    w->setPalette(p);
+}
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+int32_t* ColorSetting(int n) {
+    int32_t* fields[6] = {&TheSettings.col1, &TheSettings.col2, &TheSettings.col3,
+                          &TheSettings.col4, &TheSettings.col5, &TheSettings.col6};
+    return fields[n - 1];
+}
+
+int32_t* ChannelSetting(int n) {
+    int32_t* fields[6] = {&TheSettings.Grafik1, &TheSettings.Grafik2, &TheSettings.Grafik3,
+                          &TheSettings.Grafik4, &TheSettings.Grafik5, &TheSettings.Grafik6};
+    return fields[n - 1];
+}
+
+} // namespace
+
+GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
+    MakeFixedWindow(this, QStringLiteral("Графики"), 734, 344);
+
+    channelBoxes[0] = ChannelList(this, 32, 4);
+    channelBoxes[1] = ChannelList(this, 32, 28);
+    channelBoxes[2] = ChannelList(this, 32, 52);
+    channelBoxes[3] = ChannelList(this, 392, 4);
+    channelBoxes[4] = ChannelList(this, 392, 28);
+    channelBoxes[5] = ChannelList(this, 392, 52);
+
+    for (int n = 1; n <= 6; ++n) {
+        auto* b = new QPushButton(QStringLiteral("Цв"), this);
+        b->setGeometry(n <= 3 ? 4 : 364, 4 + 24 * ((n - 1) % 3), 25, 17);
+        b->setFont(FormFont(11, true));
+        b->setFlat(true);
+        colourButtons[static_cast<size_t>(n - 1)] = b;
+        connect(b, &QPushButton::clicked, this, [this, n] { ChooseChannelColour(n); });
+    }
+
+    cursorLeftButton = BlueButton(this, QStringLiteral("-1"), 32, 80);
+    cursorSlider = new QSlider(Qt::Horizontal, this);
+    cursorSlider->setGeometry(52, 80, 624, 25);
+    cursorSlider->setRange(0, 0);
+    cursorRightButton = BlueButton(this, QStringLiteral("+1"), 680, 80);
+
+    scaleCaption = BoldLabel(this, QStringLiteral("Масштаб"), 11, 672, 106);
+    windowLengthBox = new QComboBox(this);
+    windowLengthBox->setEditable(true);
+    windowLengthBox->setGeometry(672, 126, 60, 24);
+    windowLengthBox->setFont(FormFont(13, true));
+    // The box takes lengths as typed: no completion that would change a half-typed number, and
+    // no typed text added to the list.
+    windowLengthBox->setCompleter(nullptr);
+    windowLengthBox->setInsertPolicy(QComboBox::NoInsert);
+
+    plotImage = new GraphImage(this);
+    plotImage->setGeometry(64, 112, kPlotWidth, kPlotHeight);
+
+    for (int n = 1; n <= 6; ++n) {
+        const int row = 13 * (n - 1);
+        const auto i = static_cast<size_t>(n - 1);
+        valueLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, n <= 3 ? 248 : 608, 8 + 24 * ((n - 1) % 3));
+        topScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 8, 104 + row);
+        middleScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 672, 168 + row);
+        bottomScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 8, 240 + row);
+    }
+
+    frameCaption = BoldLabel(this, QStringLiteral("Кадр"), 13, 680, 260);
+    cursorFrameLabel = BoldLabel(this, QStringLiteral("1"), 16, 680, 276);
+
+    windowStartBar = new QScrollBar(Qt::Horizontal, this);
+    windowStartBar->setGeometry(64, 320, 601, 17);
+    windowStartBar->setRange(1, 1);
+    windowStartBar->setValue(1);
+    windowStartBar->setPageStep(20);
+
+    deleteFrameButton = new QPushButton(QStringLiteral("Удал.кадр"), this);
+    deleteFrameButton->setGeometry(672, 304, 57, 33);
+    // The platform style pads buttons for larger captions; this one is sized for its text.
+    deleteFrameButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+
+    // The scale labels stand beside the plot, over nothing else.
+    plotImage->lower();
+
+    for (QComboBox* list : ChannelLists())
+        connect(list, &QComboBox::currentIndexChanged, this, [this] { RedrawChannels(); });
+    // Only the user's edits of the length box run its change: a pick from the list or a
+    // keystroke; a text set by the program does not.
+    connect(windowLengthBox, &QComboBox::textActivated, this, [this] { ApplyTypedLength(); });
+    connect(windowLengthBox->lineEdit(), &QLineEdit::textEdited, this, [this] { ApplyTypedLength(); });
+    connect(windowStartBar, &QScrollBar::valueChanged, this, [this] { RedrawAtWindowStart(); });
+    connect(cursorSlider, &QSlider::valueChanged, this, [this] { MoveCursor(); });
+    connect(cursorLeftButton, &QPushButton::clicked, this, &GraphWindow::StepCursorLeft);
+    connect(cursorRightButton, &QPushButton::clicked, this, &GraphWindow::StepCursorRight);
+    connect(deleteFrameButton, &QPushButton::clicked, this, &GraphWindow::DeleteCursorFrame);
+    plotImage->MouseUp = [this](Qt::MouseButton button, int x, int) { PlotClicked(button, x); };
+
+    colors_.fill(QColor(Qt::black));
+    ColourChannelLabels();
+    ShowPicture();
+}
+
+std::array<QComboBox*, 6> GraphWindow::ChannelLists() const {
+    return channelBoxes;
+}
+
+std::array<QLabel*, 4> GraphWindow::ChannelLabels(int n) const {
+    const auto i = static_cast<size_t>(n - 1);
+    return {valueLabels.at(i), topScaleLabels.at(i), middleScaleLabels.at(i), bottomScaleLabels.at(i)};
+}
+
+QColor GraphWindow::ChannelColor(int n) const {
+    return colors_[static_cast<size_t>(std::clamp(n, 1, 6) - 1)];
+}
+
+// Frames 1..FrameCount of the recording, contiguous in the store.
+std::span<const Frame> GraphWindow::Frames() {
+    const FrameStore& store = TheFrameStore;
+    return {&store[1], static_cast<size_t>(FrameCount())};
+}
+
+int GraphWindow::FrameCount() {
+    return std::clamp<int>(TheFrameStore.FrameCount, 1, MaxFrames);
+}
+
+int GraphWindow::MainFrame() const {
+    return TheMainWindow ? TheMainWindow->positionBar->value() : S() + C();
+}
+
+void GraphWindow::MoveMainFrame() {
+    if (TheMainWindow && !TheMainWindow->SyncingGraph)
+        TheMainWindow->positionBar->setValue(S() + C());
+}
+
+int GraphWindow::Item(int n) const {
+    return ChannelLists()[static_cast<size_t>(n - 1)]->currentIndex();
+}
+
+bool GraphWindow::ChannelOn(int n) const {
+    QComboBox* list = ChannelLists()[static_cast<size_t>(n - 1)];
+    return list->currentIndex() >= 0 && !list->currentText().isEmpty();
+}
+
+// The window's controls set quietly; the caller redraws once.
+void GraphWindow::SetView(int N, int s, int c, int sMax, int cMax) {
+    const QSignalBlocker quietStart(windowStartBar);
+    const QSignalBlocker quietCursor(cursorSlider);
+    WindowLength = N;
+    windowStartBar->setRange(1, std::max(sMax, 1));
+    windowStartBar->setValue(s);
+    cursorSlider->setRange(0, std::max(cMax, 0));
+    cursorSlider->setValue(c);
+}
+
+void GraphWindow::SetLengthText(const QString& text) {
+    // Rewriting the same text would move the typing cursor to the end.
+    if (windowLengthBox->currentText() != text)
+        windowLengthBox->setEditText(text);
+}
+
+void GraphWindow::SetLengthList(const std::vector<std::string>& items) {
+    const QString text = windowLengthBox->currentText();
+    const QSignalBlocker quiet(windowLengthBox);
+    windowLengthBox->clear();
+    for (const std::string& item : items)
+        windowLengthBox->addItem(Text(item));
+    windowLengthBox->setEditText(text);
+}
+
+void GraphWindow::SetTitle() {
+    setWindowTitle(Text(GraphTitle(S(), WindowLength)));
+}
+
+void GraphWindow::SetChannelColor(int n, QColor color) {
+    colors_[static_cast<size_t>(n - 1)] = color;
+    SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
+}
+
+void GraphWindow::ColourChannelLabels() {
+    const auto lists = ChannelLists();
+    for (int n = 1; n <= 6; ++n) {
+        const QColor color = ChannelColor(n);
+        SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
+        for (QLabel* label : ChannelLabels(n))
+            SetFontColor(label, color);
+        SetFontColor(lists[static_cast<size_t>(n - 1)], color);
+    }
+}
+
+void GraphWindow::FillChannelLists() {
+    const auto texts = ChannelListTexts(TheSettings);
+    QStringList items;
+    for (const std::string& t : texts)
+        items << Text(t);
+    for (QComboBox* list : ChannelLists()) {
+        const int chosen = list->currentIndex();
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(items);
+        list->setCurrentIndex(chosen);
+    }
+}
+
+void GraphWindow::RefillChannelLists() {
+    std::array<int, 6> chosen{};
+    for (int n = 1; n <= 6; ++n)
+        chosen[static_cast<size_t>(n - 1)] = Item(n);
+    FillChannelLists();
+    for (int n = 1; n <= 6; ++n) {
+        const QSignalBlocker quiet(ChannelLists()[static_cast<size_t>(n - 1)]);
+        ChannelLists()[static_cast<size_t>(n - 1)]->setCurrentIndex(chosen[static_cast<size_t>(n - 1)]);
+    }
+    RedrawChannels();
+}
+
+void GraphWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        ShowWholeRecording();
+}
+
+void GraphWindow::ShowWholeRecording() {
+    for (int n = 1; n <= 6; ++n)
+        SetChannelColor(n, ColorOfSetting(*ColorSetting(n)));
+    ColourChannelLabels();
+    FillChannelLists();
+    for (int n = 1; n <= 6; ++n) {
+        QComboBox* list = ChannelLists()[static_cast<size_t>(n - 1)];
+        const QSignalBlocker quiet(list);
+        const int chosen = *ChannelSetting(n);
+        list->setCurrentIndex(chosen >= 0 && chosen < kChannelItemCount ? chosen : -1);
+    }
+    const int M = FrameCount();
+    const GraphView v = OpeningView(M);
+    SetView(v.N, v.S, v.c, v.SMax, v.CMax);
+    SetLengthList(OpeningLengthList(M));
+    SetLengthText(QString::number(v.N));
+    Redraw(1);
+    MoveMainFrame();
+}
+
+void GraphWindow::closeEvent(QCloseEvent* e) {
+    StoreChannelChoices();
+    e->accept();
+}
+
+void GraphWindow::StoreChannelChoices() {
+    for (int n = 1; n <= 6; ++n)
+        *ChannelSetting(n) = Item(n);
+}
+
+void GraphWindow::RedrawAtWindowStart() {
+    Redraw(S());
+    MoveMainFrame();
+}
+
+void GraphWindow::RedrawChannels() {
+    RedrawAtWindowStart();
+}
+
+void GraphWindow::ApplyTypedLength() {
+    // A text that is no length yet (an empty box while retyping, a sign, a letter) or a length
+    // below one frame changes nothing; the box keeps what the user typed.
+    const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
+    if (typed && *typed >= 1)
+        ApplyLength(*typed);
+}
+
+void GraphWindow::ApplyLength(int typed) {
+    const GraphView v = LengthChangeView(typed, MainFrame(), FrameCount());
+    SetView(v.N, v.S, v.c, v.SMax, v.CMax);
+    SetLengthText(QString::number(v.N));
+    windowStartBar->setPageStep(LengthPageStep(v.N));
+    SetTitle();
+    Redraw(v.S);
+    MoveMainFrame();
+}
+
+void GraphWindow::FollowLive(int P) {
+    const GraphView v = FollowLiveView(std::clamp(P, 1, FrameCount()));
+    SetView(v.N, v.S, v.c, v.SMax, v.CMax);
+    SetLengthText(QString::number(v.N));
+    Redraw(v.S);
+    MoveMainFrame();
+}
+
+void GraphWindow::AfterDeletion() {
+    const int M = FrameCount();
+    SetLengthText(Text(DeletionLengthText(windowLengthBox->currentText().toStdString(), M)));
+    SetLengthList(DeletionLengthList(M));
+    // A box left with a text that is no length keeps the window's own length, so the window still
+    // ends inside the shorter recording.
+    const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
+    ApplyLength(typed && *typed >= 1 ? *typed : WindowLength);
+}
+
+void GraphWindow::Redraw(int s) {
+    DrawGrid();
+    for (int n = 1; n <= 6; ++n) {
+        const bool on = ChannelOn(n);
+        if (on) {
+            PlotChannel(s, n);
+            CursorValue(s + C(), n);
+        }
+        for (QLabel* label : ChannelLabels(n))
+            label->setVisible(on);
+    }
+    DrawCursor();
+    ShowPicture();
+    cursorFrameLabel->setText(QString::number(s + C()));
+    cursorFrameLabel->adjustSize();
+}
+
+void GraphWindow::DrawGrid() {
+    SetTitle();
+    plot_.DrawGrid();
+    for (int n = 1; n <= 6; ++n)
+        for (QLabel* label : ChannelLabels(n))
+            SetText(label, QStringLiteral("0"));
+}
+
+void GraphWindow::PlotChannel(int s, int n) {
+    const std::optional<ScaleTexts> scale =
+        plot_.PlotChannel(Frames(), s, WindowLength, Item(n), ChannelColor(n), TheSettings);
+    if (!scale)
+        return;
+    SetText(topScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Top));
+    SetText(middleScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Middle));
+    SetText(bottomScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Bottom));
+}
+
+void GraphWindow::CursorValue(int f, int n) {
+    if (const std::optional<std::string> text = ChannelValueText(Item(n), Frames(), f, TheSettings))
+        SetText(valueLabels[static_cast<size_t>(n - 1)], Text(*text));
+}
+
+void GraphWindow::DrawCursor() {
+    plot_.DrawCursor(WindowLength, C());
+}
+
+void GraphWindow::ShowPicture() {
+    plotImage->SetPicture(plot_.Bitmap());
+}
+
+void GraphWindow::MoveCursor() {
+    plot_.RestoreCursorColumn();
+    DrawCursor();
+    MoveMainFrame();
+    const int f = S() + C();
+    for (int n = 1; n <= 6; ++n)
+        CursorValue(f, n);
+    cursorFrameLabel->setText(QString::number(f));
+    cursorFrameLabel->adjustSize();
+    ShowPicture();
+}
+
+void GraphWindow::StepCursorLeft() {
+    if (C() > 0)
+        cursorSlider->setValue(C() - 1);
+}
+
+void GraphWindow::StepCursorRight() {
+    if (C() < WindowLength - 1)
+        cursorSlider->setValue(C() + 1);
+}
+
+void GraphWindow::DeleteCursorFrame() {
+    if (TheMainWindow)
+        TheMainWindow->DeleteCurrentFrame();
+}
+
+void GraphWindow::PlotClicked(Qt::MouseButton button, int x) {
+    if (button != Qt::LeftButton)
+        return;
+    cursorSlider->setValue(ClickOffset(std::clamp(x, 0, kPlotWidth - 1), WindowLength));
+}
+
+void GraphWindow::ChooseChannelColour(int n) {
+    if (n < 1 || n > 6)
+        return;
+    if (const std::optional<QColor> chosen = Dialogs().ChooseColor(ChannelColor(n)))
+        SetChannelColor(n, *chosen);
+    *ColorSetting(n) = SettingOfColor(ChannelColor(n));
+    ColourChannelLabels();
+    Redraw(S());
+}

@@ -1,0 +1,132 @@
+#pragma once
+// GraphWindow, the graph window "Графики": up to six channels plotted over a window of N frames
+// starting at frame S (the window-start bar windowStartBar), with a cursor at offset c (the cursor
+// bar cursorSlider) whose frame S + c is also the main window's current frame. Beside each channel
+// list stands the channel's value at the cursor frame, at the plot's edges its scale.
+//
+// Created hidden at start; opening (the main menu's "Графики", or a reload after a file load)
+// shows the whole recording with the cursor in its middle; closing only hides it and keeps the
+// six channel choices in Grafik1..Grafik6. While reading runs, the follow-live update shows the
+// last up to 50 frames after each stored frame.
+//
+// The picture is PlotBitmap (GraphPlot): every step draws into it, then one copy reaches plotImage,
+// so the window never shows a half-drawn state. A cursor move repaints only the old cursor column
+// and the new cursor line. What an item plots and shows comes from graph/ChannelItems, how the
+// window moves from graph/GraphView.
+//
+// Change handlers run for user moves and program moves alike, as the main window's navigation
+// expects; operations that set several controls at once set them quietly and then redraw once.
+// While the main window brings this window to its current frame (MainWindow::SyncingGraph), the
+// handlers redraw but leave the main window's frame alone. Window thread only.
+#include "GraphPlot.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWidget>
+
+#include <array>
+#include <span>
+
+class GraphImage;
+
+class GraphWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphWindow(QWidget* parent = nullptr);
+
+    std::array<QPushButton*, 6> colourButtons{}; // "Цв" beside channels 1 ... 6 as [0] ... [5]
+    std::array<QComboBox*, 6> channelBoxes{};    // channel lists 1 ... 6 as [0] ... [5]
+    // Beside channel n's list its value at the cursor frame, at the plot's left and right edges
+    // its top, middle and bottom scale: channel n at [n - 1].
+    std::array<QLabel*, 6> valueLabels{};
+    std::array<QLabel*, 6> topScaleLabels{};
+    std::array<QLabel*, 6> middleScaleLabels{};
+    std::array<QLabel*, 6> bottomScaleLabels{};
+    QPushButton* cursorLeftButton;  // "-1": cursor one frame left
+    QSlider* cursorSlider;          // cursor offset inside the window
+    QPushButton* cursorRightButton; // "+1": cursor one frame right
+    QLabel* scaleCaption;           // "Масштаб"
+    QComboBox* windowLengthBox;     // window length, editable
+    GraphImage* plotImage;          // the plot, 601 x 201
+    QLabel* frameCaption;           // "Кадр"
+    QLabel* cursorFrameLabel;       // cursor frame number
+    QScrollBar* windowStartBar;     // window start
+    QPushButton* deleteFrameButton; // "Удал.кадр": delete the cursor frame
+
+    int WindowLength = 1; // N, frames in the window
+
+    std::array<QComboBox*, 6> ChannelLists() const;
+    // Channel n's (1..6) value, top, middle and bottom scale labels.
+    std::array<QLabel*, 4> ChannelLabels(int n) const;
+    // Channel n's (1..6) colour: the font colour of its colour button.
+    QColor ChannelColor(int n) const;
+    const GraphPlot& Plot() const { return plot_; }
+
+    // Showing the window (opening): colours and channel choices from the settings, the whole
+    // recording with the cursor in its middle, the window-length list; moves the main window's
+    // current frame to the cursor frame.
+    void ShowWholeRecording();
+    // Stores the six channel choices into Grafik1..Grafik6.
+    void StoreChannelChoices();
+    // The full redraw for window start s.
+    void Redraw(int s);
+    // The window-start bar's change handler: redraw, then the main window's current frame :=
+    // S + c. The settings window runs it after a validated close while this window is shown, so
+    // the curves follow the new units.
+    void RedrawAtWindowStart();
+    // Any channel list's selection changed: as RedrawAtWindowStart.
+    void RedrawChannels();
+    // The user changed the window-length box's text (a pick from its list or a keystroke).
+    void ApplyTypedLength();
+    // The cursor bar's change handler: the cursor move.
+    void MoveCursor();
+    void StepCursorLeft();
+    void StepCursorRight();
+    void DeleteCursorFrame();
+    void PlotClicked(Qt::MouseButton button, int x);
+    void ChooseChannelColour(int n); // n 1..6
+    void ColourChannelLabels();
+
+    // Refills the six channel lists with the 33 items under the current unit settings, each
+    // keeping its selection (MainWindow::FillChannelLists).
+    void FillChannelLists();
+    // Saves the selections, refills, restores them and runs RedrawChannels.
+    void RefillChannelLists();
+    // Follow-live with P the newest frame (MainWindow::FollowLiveGraph).
+    void FollowLive(int P);
+    // After a deletion left M = FrameCount frames: the length box and its list follow, then the
+    // window-length change runs.
+    void AfterDeletion();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int S() const { return windowStartBar->value(); }
+    int C() const { return cursorSlider->value(); }
+    static std::span<const Frame> Frames();
+    static int FrameCount();
+    int MainFrame() const;
+    void MoveMainFrame();
+    int Item(int n) const; // the selected item of channel n, -1 for none
+    bool ChannelOn(int n) const;
+    void SetView(int N, int S, int c, int SMax, int CMax);
+    void ApplyLength(int typed); // the window-length change for a length of at least 1
+    void SetLengthText(const QString& text);
+    void SetLengthList(const std::vector<std::string>& items);
+    void SetTitle();
+    void SetChannelColor(int n, QColor color);
+    void DrawGrid();
+    void PlotChannel(int s, int n);
+    void CursorValue(int f, int n);
+    void DrawCursor();
+    void ShowPicture();
+
+    GraphPlot plot_;
+    std::array<QColor, 6> colors_{}; // font colours of the colour buttons
+};

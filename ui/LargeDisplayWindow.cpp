@@ -1,0 +1,252 @@
+#include "LargeDisplayWindow.h"
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+
+namespace {
+
+// The basic colours of the rows, the fuel texts and the indicator fills.
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+const QColor kTeal(0, 128, 128);
+const QColor kLime(0, 255, 0);
+
+constexpr int kTextPixels = 24;
+constexpr int kCaptionRight = 198; // the row captions end here
+constexpr int kValueLeft = 210;
+constexpr int kImageLeft = 416;
+constexpr int kImageCaptionLeft = 466;
+constexpr int kWidth = 687;
+constexpr int kHeight = 473;
+
+struct Row {
+    int Top;
+    const char* Caption;
+    QColor Colour;
+};
+
+const Row kRows[] = {
+    {48, "Впрыск:", kBlue},        {80, "Зажигание:", kGreen}, {112, "Клапан ХХ:", kRed},
+    {144, "Обороты:", kBlue},      {176, "MAP/MAF:", kGreen},  {208, "Темп.ОЖ:", kRed},
+    {240, "Дрос.засл:", kBlue},    {272, "Скорость:", kGreen}, {304, "Коррекция Л:", kRed},
+    {336, "Коррекция Пр:", kBlue},
+};
+
+// Each indicator shows one bit of data byte 11 or 12.
+struct Indicator {
+    int Top;
+    int Byte;
+    int Bit;
+    const char* Caption;
+};
+
+const Indicator kIndicators[] = {
+    {48, 11, 0, "Переоб.посл.зап."}, {80, 11, 1, "Холодный двиг."},  {112, 11, 4, "Детонация"},
+    {144, 11, 5, "Обратн.связь"},    {176, 11, 6, "Доп.обогащение"}, {208, 12, 0, "Стартер"},
+    {240, 12, 1, "Дрос.заслонка"},   {272, 12, 2, "Кондиционер"},    {304, 12, 3, "Нейтраль"},
+    {336, 12, 4, "Смесь Л."},        {368, 12, 5, "Смесь Пр."},      {400, 12, 7, "Диагностика?"},
+};
+
+// Long value texts of every row under each unit setting: the value column's face is narrowed
+// until all of them fit (the GUI tests check every value of every row).
+const QStringList kWidestValues = {
+    QStringLiteral("31,88 мс."),      QStringLiteral("89,9 град."), QStringLiteral("100,0 %"),
+    QStringLiteral("255 шаг"),        QStringLiteral("6375 об/м"),  QStringLiteral("166,1 kPa"),
+    QStringLiteral("1246 мм.рт.ст."), QStringLiteral("255,0 гр/c"), QStringLiteral("5,00 В"),
+    QStringLiteral("-40,0 град.С"),   QStringLiteral("127,5 %."),   QStringLiteral("255 км/ч")};
+
+QLabel* NewText(QWidget* parent, const QString& text, const QFont& font, const QColor& colour, QRect place,
+                Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAlignment(alignment | Qt::AlignTop);
+    l->setGeometry(place);
+    return l;
+}
+
+QStringList Captions(auto const& table) {
+    QStringList list;
+    for (const auto& entry : table)
+        list << QString::fromUtf8(entry.Caption);
+    return list;
+}
+
+// One indicator picture: the whole 41 x 25 area filled with fill inside the default black
+// one-pixel outline, the digit in 12-point (16-pixel) bold black type with its cell at (16, 3).
+QPixmap IndicatorPicture(const QColor& fill, const QString& digit) {
+    QImage image(41, 25, QImage::Format_RGB32);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 40, 24); // outline on x 0 and 40, y 0 and 24
+    painter.setFont(FormFont(16, true));
+    painter.drawText(QRect(16, 3, 41 - 16, 25 - 3), Qt::AlignLeft | Qt::AlignTop, digit);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
+    MakeFixedWindow(this, QStringLiteral("Большой шрифт"), kWidth, kHeight);
+    on_ = IndicatorPicture(kLime, QStringLiteral("1"));
+    off_ = IndicatorPicture(kRed, QStringLiteral("0"));
+
+    infoField = new QLineEdit(QStringLiteral("Информационное поле"), this);
+    infoField->setGeometry(8, 8, 505, 28);
+    infoField->setFont(FormFont(16, true));
+    infoField->setReadOnly(true);
+
+    // The style pads buttons for larger captions; these are sized for their 19-pixel text.
+    const QFont buttonFont = FormFont(19, true);
+    readButton = new QPushButton(QStringLiteral("Читать"), this);
+    readButton->setGeometry(528, 8, 97, 25);
+    readButton->setFont(FittedFont(buttonFont, {QStringLiteral("Читать"), QStringLiteral("Стоп")}, 97 - 8));
+    readButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+
+    replayButton = new QPushButton(QStringLiteral(">"), this);
+    replayButton->setGeometry(640, 8, 33, 25);
+    replayButton->setFont(buttonFont);
+    replayButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    replayButton->setToolTip(QStringLiteral("Начать/остановить проигрывание записи"));
+
+    // The places were measured for a narrow face: a wider stand-in is narrowed so that every
+    // caption and value keeps to its column.
+    const QFont big = FormFont(kTextPixels, true);
+    const int lineHeight = QFontMetrics(big).height();
+    const QFont rowFont = FittedFont(big, Captions(kRows), kCaptionRight - 4);
+    const QFont valueFont = FittedFont(big, kWidestValues, kImageLeft - 6 - kValueLeft);
+    for (int k = 1; k <= 10; ++k) {
+        const Row& row = kRows[k - 1];
+        rowCaptions[static_cast<size_t>(k)] =
+            NewText(this, QString::fromUtf8(row.Caption), rowFont, row.Colour,
+                    {4, row.Top, kCaptionRight - 4, lineHeight}, Qt::AlignRight);
+        QLabel* value = NewText(this, QStringLiteral("0"), valueFont, row.Colour,
+                                {kValueLeft, row.Top, kImageLeft - 6 - kValueLeft, lineHeight});
+        value->setObjectName(QStringLiteral("Label%1").arg(10 + k));
+        valueLabels[static_cast<size_t>(k)] = value;
+    }
+
+    const QFont indicatorFont = FittedFont(big, Captions(kIndicators), kWidth - 4 - kImageCaptionLeft);
+    for (int k = 1; k <= 12; ++k) {
+        const Indicator& ind = kIndicators[k - 1];
+        auto* box = new QLabel(this);
+        box->setObjectName(QStringLiteral("Image%1").arg(k));
+        box->setGeometry(kImageLeft, ind.Top, 41, 25);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        indicators[static_cast<size_t>(k)] = box;
+        indicatorCaptions[static_cast<size_t>(k)] =
+            NewText(this, QString::fromUtf8(ind.Caption), indicatorFont, Qt::black,
+                    {kImageCaptionLeft, ind.Top, kWidth - 4 - kImageCaptionLeft, lineHeight});
+    }
+
+    // Frame counter and fuel: the captions at their places, each value label beside its caption,
+    // wide enough for the longest text it can get ("2000 / 2000", "9754,00л/ч", "9,75E5л/100").
+    QLabel* frameCaption = NewText(this, QStringLiteral("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
+    frameCaption->resize(QFontMetrics(big).horizontalAdvance(frameCaption->text()) + 2, lineHeight);
+    const int counterLeft = frameCaption->geometry().right() + 8;
+    frameCounterLabel =
+        NewText(this, QStringLiteral("1/1"),
+                FittedFont(big, {QStringLiteral("2000 / 2000")}, kImageLeft - 6 - counterLeft), Qt::black,
+                {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
+
+    QLabel* fuelCaption = NewText(this, QStringLiteral("Расход:"), big, kRed, {20, 408, 0, lineHeight});
+    fuelCaption->resize(QFontMetrics(big).horizontalAdvance(fuelCaption->text()) + 2, lineHeight);
+    const int rateLeft = fuelCaption->geometry().right() + 8;
+    const int per100Left = rateLeft + (kImageLeft - 4 - rateLeft) * 9 / 20;
+    fuelRateLabel = NewText(this, QStringLiteral("0 л/ч"),
+                            FittedFont(big, {QStringLiteral("9754,00л/ч")}, per100Left - 6 - rateLeft), kTeal,
+                            {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
+    fuelPer100Label = NewText(this, QStringLiteral("999,0 л/100"),
+                              FittedFont(big, {QStringLiteral("9,75E5л/100"), QStringLiteral("999,0 л/100")},
+                                         kImageLeft - 4 - per100Left),
+                              kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
+    frameCounterLabel->setObjectName(QStringLiteral("frameCounterLabel"));
+    fuelRateLabel->setObjectName(QStringLiteral("fuelRateLabel"));
+    fuelPer100Label->setObjectName(QStringLiteral("fuelPer100Label"));
+
+    positionBar = new QScrollBar(Qt::Horizontal, this);
+    positionBar->setGeometry(8, 448, 673, 17);
+    positionBar->setRange(1, 1);
+    positionBar->setValue(1);
+
+    connect(readButton, &QPushButton::clicked, this, &LargeDisplayWindow::ToggleReading);
+    connect(replayButton, &QPushButton::clicked, this, &LargeDisplayWindow::ToggleReplay);
+    connect(positionBar, &QScrollBar::valueChanged, this, &LargeDisplayWindow::MoveToPosition);
+}
+
+void LargeDisplayWindow::ToggleReading() {
+    if (TheMainWindow)
+        TheMainWindow->ToggleReading();
+}
+
+void LargeDisplayWindow::ToggleReplay() {
+    if (TheMainWindow)
+        TheMainWindow->ToggleReplay();
+}
+
+void LargeDisplayWindow::MoveToPosition() {
+    if (!TheMainWindow || !isVisible())
+        return;
+    TheMainWindow->positionBar->setValue(positionBar->value());
+    TheMainWindow->positionBar->setMaximum(positionBar->maximum());
+}
+
+void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
+    auto line = [&texts](int k) { return QString::fromStdString(texts.Values[static_cast<size_t>(k)]); };
+    // No space before the units here, unlike the start texts: the numbers need the room.
+    fuelRateLabel->setText(line(23) + QStringLiteral("л/ч"));
+    fuelPer100Label->setText(line(24) + QStringLiteral("л/100"));
+    for (int k = 1; k <= 10; ++k)
+        valueLabels[static_cast<size_t>(k)]->setText(line(k));
+    for (int k = 1; k <= 12; ++k) {
+        const Indicator& ind = kIndicators[k - 1];
+        const auto& bits = ind.Byte == 11 ? f.Flags11 : f.Flags12;
+        const QString name = QStringLiteral("Image%1").arg(k);
+        if (bits[static_cast<size_t>(ind.Bit)])
+            LightIndicator(name);
+        else
+            DarkenIndicator(name);
+    }
+    frameCounterLabel->setText(line(26));
+}
+
+void LargeDisplayWindow::Draw(const QString& name, const QPixmap& picture) {
+    for (int k = 1; k <= 12; ++k)
+        if (QLabel* box = indicators[static_cast<size_t>(k)]; box->objectName() == name)
+            box->setPixmap(picture);
+}
+
+void LargeDisplayWindow::LightIndicator(const QString& name) {
+    Draw(name, on_);
+}
+
+void LargeDisplayWindow::DarkenIndicator(const QString& name) {
+    Draw(name, off_);
+}
+
+void LargeDisplayWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // A window coming back from the task bar is no new opening.
+    if (!e->spontaneous() && TheMainWindow)
+        TheMainWindow->MoveToPosition();
+}
+
+void LargeDisplayWindow::closeEvent(QCloseEvent* e) {
+    e->accept();
+}

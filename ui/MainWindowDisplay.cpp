@@ -1,0 +1,109 @@
+// The main window's display: the parameter columns of one frame, the raw-bytes and three-sample
+// views, the mark layout and the information field's mirror.
+#include "Forms.h"
+#include "LargeDisplayWindow.h"
+#include "MainWindow.h"
+
+#include "recording/DisplayLines.h"
+#include "recording/FrameStore.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QStringList ToQt(const auto& lines) {
+    QStringList result;
+    result.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        result << QString::fromStdString(line);
+    return result;
+}
+
+} // namespace
+
+void MainWindow::ShowFrame(int n) {
+    n = std::clamp(n, 1, MaxFrames);
+    const Frame& f = TheFrameStore[n];
+    const DisplayText texts = FrameLines(f, n, positionBar->maximum());
+    // While the large display stands in for this window the columns keep their old text; its
+    // close draws the current frame again.
+    if (isVisible()) {
+        SetMemoLines(labelColumn, ToQt(texts.Labels));
+        SetMemoLines(valueColumn, ToQt(texts.Values));
+    }
+    if (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible())
+        TheLargeDisplayWindow->ShowFrameTexts(texts, f);
+    if (rawBytesAction->isChecked())
+        SetMemoLines(rawColumn, ToQt(RawLines(f)));
+}
+
+void MainWindow::ApplyModes() {
+    const bool raw = rawBytesAction->isChecked();
+    const bool samples = samplesAction->isChecked();
+    SetClientWidth(ClientWidthFor(raw, samples));
+    const int fieldWidth = samples ? (raw ? 651 : 551) : (raw ? 357 : 259);
+    infoField->resize(fieldWidth, infoField->height());
+    positionBar->resize(fieldWidth, positionBar->height());
+    if (samples) {
+        const int shift = raw ? 100 : 0;
+        sampleColumns[0]->move(256 + shift, sampleColumns[0]->y());
+        sampleColumns[1]->move(354 + shift, sampleColumns[1]->y());
+        sampleColumns[2]->move(452 + shift, sampleColumns[2]->y());
+        sampleButtons[0]->move(269 + shift, sampleButtons[0]->y());
+        sampleButtons[1]->move(367 + shift, sampleButtons[1]->y());
+        sampleButtons[2]->move(465 + shift, sampleButtons[2]->y());
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{sampleColumns[0], sampleColumns[1], sampleColumns[2],
+                                                      sampleButtons[0], sampleButtons[1], sampleButtons[2]})
+        w->setVisible(samples);
+    for (QWidget* w : std::initializer_list<QWidget*>{rawColumn, rawCaptionTop, rawCaptionBottom})
+        w->setVisible(raw);
+    ShowFrame(positionBar->value());
+}
+
+void MainWindow::OnRawBytes() {
+    rawBytesAction->setChecked(!rawBytesAction->isChecked());
+    QCoreApplication::processEvents();
+    ApplyModes();
+}
+
+void MainWindow::OnSamples() {
+    samplesAction->setChecked(!samplesAction->isChecked());
+    QCoreApplication::processEvents();
+    ApplyModes();
+}
+
+void MainWindow::LayOutMarks() {
+    // The layout formula counts the outer width of the window, frame included.
+    const long double outer = width() + kFrameWidth;
+    const auto markWidth = static_cast<int>(std::lrint((outer - 5) / 5.05L));
+    for (int i = 1; i <= 5; ++i) {
+        const auto left = static_cast<int>(std::lrint((i - 1) * (outer - 5) / 5));
+        for (QPushButton* b :
+             {markButtons[static_cast<size_t>(i - 1)], markButtons[static_cast<size_t>(i + 4)]})
+            b->setGeometry(left, b->y(), markWidth, b->height());
+        update();
+    }
+}
+
+void MainWindow::MirrorInfoField() {
+    if (TheLargeDisplayWindow)
+        TheLargeDisplayWindow->infoField->setText(infoField->text());
+}
+
+void MainWindow::SampleButtonPressed(size_t k, Qt::MouseButton button) {
+    QTextEdit* column = sampleColumns.at(k);
+    if (button == Qt::RightButton)
+        column->clear();
+    else if (button == Qt::LeftButton)
+        column->setPlainText(valueColumn->toPlainText());
+}

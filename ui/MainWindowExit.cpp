@@ -1,0 +1,63 @@
+// The program's end: the main window's close stops everything, closes the other windows, writes
+// the settings file once and lets the user see the program going.
+#include "AboutWindow.h"
+#include "CableTestWindow.h"
+#include "CommentWindow.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GraphWindow.h"
+#include "HelpWindow.h"
+#include "LargeDisplayWindow.h"
+#include "MainWindow.h"
+#include "SettingsWindow.h"
+
+#include "acquisition/ReadingControl.h"
+#include "acquisition/RxFrame.h"
+#include "serial/ComPort.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (closing_) {
+        e->ignore(); // a second close request while the sequence below runs
+        return;
+    }
+    closing_ = true;
+    Idle = true;
+    RecoveryReadingStopped();
+    replayTimer->stop();
+    infoField->setText(QStringLiteral("Закрываемся"));
+    QCoreApplication::processEvents();
+
+    // A settings window holding a wrong field refuses its close after saying why; the program
+    // still ends, and what the field held is not applied.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TheGraphWindow, TheHelpWindow, TheAboutWindow, TheCommentWindow,
+                                         TheLargeDisplayWindow, TheCableTestWindow, TheSettingsWindow})
+        if (w && !w->close())
+            w->hide();
+    QCoreApplication::processEvents();
+
+    if (TheSettingsWindow && !TheSettingsWindow->WriteSettings())
+        Dialogs().Message(QStringLiteral("Не удалось записать файл настроек ") +
+                          QDir::toNativeSeparators(SettingsWindow::SettingsFileName()));
+
+    for (int i = 0; i < 21; ++i) {
+        Sleep(100);
+        infoField->setText(infoField->text() + QLatin1Char('.'));
+        QCoreApplication::processEvents();
+    }
+    ReleaseBitmaps();
+    // The port is given back at the end, whatever ended the program: a tty left in exclusive
+    // mode refuses every later open until it is re-created.
+    serial::CloseCOM();
+    e->accept();
+}
+
+// The graph window's drawing picture and the large display's two indicator pictures belong to
+// their windows, which free them when they are destroyed at the program's end.
+void MainWindow::ReleaseBitmaps() {}

@@ -1,0 +1,214 @@
+// The main window's current frame: the frame intake, deletion, the position bar, replay and the
+// ten marks.
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GraphWindow.h"
+#include "LargeDisplayWindow.h"
+#include "MainWindow.h"
+
+#include "acquisition/RxFrame.h"
+#include "recording/FrameStore.h"
+#include "recording/LocaleClock.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool GraphShown() {
+    return TheGraphWindow && TheGraphWindow->isVisible();
+}
+
+// A control the user types into: its arrow, page and Home/End keys move its text cursor. Inside
+// an editable list box (the port box) every key belongs to the box.
+bool TypesText(const QWidget* w) {
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (const auto* box = qobject_cast<const QComboBox*>(p); box && box->isEditable())
+            return true;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+
+} // namespace
+
+void MainWindow::NotifyFrameReady() {
+    QMetaObject::invokeMethod(
+        this, [this] { intakeTimer->start(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::TakeHandedOverFrame() {
+    if (!FrameReady.Load())
+        return;
+    if (TheFrameStore.NextFrame > MaxFrames) {
+        // Reading is switched off with frame MaxFrames; a late hand-over has no slot to go to.
+        FrameReady = false;
+        return;
+    }
+    const int n = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
+    // Maximum first, so that the position is never clamped to an older, shorter recording.
+    positionBar->setMaximum(n);
+    positionBar->setValue(n);
+    if (TheLargeDisplayWindow) {
+        TheLargeDisplayWindow->positionBar->setMaximum(n);
+        TheLargeDisplayWindow->positionBar->setValue(n);
+    }
+    ShowFrame(n);
+    if (GraphShown())
+        graphFollowTimer->start();
+    FrameReady = false;
+    RecoveryFrameTaken();
+    if (TheFrameStore.NextFrame > MaxFrames) {
+        SwitchState(true);
+        SaveRecording();
+    }
+}
+
+void MainWindow::DeleteCurrentFrame() {
+    if (!Idle.Load())
+        return; // both delete buttons are locked while reading; never shift frames under the intake
+    if (!DeleteFrame(TheFrameStore, positionBar->value())) {
+        Dialogs().Message(QString::fromUtf8(kDeleteLastFrameText));
+        return;
+    }
+    positionBar->setMaximum(TheFrameStore.FrameCount);
+    ShowFrame(positionBar->value());
+    if (GraphShown())
+        GraphAfterDeletion();
+}
+
+void MainWindow::MoveToPosition() {
+    if (!Idle.Load())
+        return;
+    const int p = positionBar->value();
+    ShowFrame(p);
+    if (TheLargeDisplayWindow) {
+        // Maximum before position: the other order would clamp the large display's bar to its
+        // old maximum and leave it showing another frame than this window.
+        TheLargeDisplayWindow->positionBar->setMaximum(positionBar->maximum());
+        TheLargeDisplayWindow->positionBar->setValue(p);
+    }
+    if (GraphShown()) {
+        SyncingGraph = true;
+        const int m = TheGraphWindow->cursorSlider->maximum();
+        if (p < TheGraphWindow->windowStartBar->value())
+            TheGraphWindow->windowStartBar->setValue(p);
+        if (TheGraphWindow->windowStartBar->value() + m < p)
+            TheGraphWindow->windowStartBar->setValue(p - m);
+        TheGraphWindow->cursorSlider->setValue(p - TheGraphWindow->windowStartBar->value());
+        SyncingGraph = false;
+    }
+}
+
+void MainWindow::SetReplayCaptions(const QString& caption) {
+    replayButton->setText(caption);
+    if (TheLargeDisplayWindow)
+        TheLargeDisplayWindow->replayButton->setText(caption);
+}
+
+void MainWindow::ToggleReplay() {
+    if (replayTimer->isActive()) {
+        replayTimer->stop();
+        SetReplayCaptions(QStringLiteral(">"));
+    } else if (positionBar->value() == positionBar->maximum()) {
+        infoField->setText(QStringLiteral("Что проигравать то?"));
+    } else {
+        SetReplayCaptions(QStringLiteral("#"));
+        replayTimer->start();
+    }
+}
+
+void MainWindow::ReplayStep() {
+    if (positionBar->value() == positionBar->maximum()) {
+        SetReplayCaptions(QStringLiteral(">"));
+        replayTimer->stop();
+    } else if (GraphShown()) {
+        // The graph window's own handlers carry the main position one frame on.
+        QSlider* cursor = TheGraphWindow->cursorSlider;
+        if (cursor->value() == cursor->maximum())
+            TheGraphWindow->windowStartBar->setValue(TheGraphWindow->windowStartBar->value() + 1);
+        else
+            cursor->setValue(cursor->value() + 1);
+    } else {
+        positionBar->setValue(positionBar->value() + 1);
+    }
+}
+
+void MainWindow::MarkButtonPressed(int k, Qt::MouseButton button) {
+    if (k < 1 || k > 10)
+        return;
+    QPushButton* mark = markButtons[static_cast<size_t>(k - 1)];
+    if (button == Qt::RightButton) {
+        mark->setText(QStringLiteral("0"));
+    } else if (button == Qt::LeftButton) {
+        if (mark->text() == QStringLiteral("0")) {
+            mark->setText(QString::number(positionBar->value()));
+            return;
+        }
+        bool ok = false;
+        const qlonglong target = mark->text().trimmed().toLongLong(&ok);
+        if (!ok)
+            return; // a caption from a hand-edited file that is no number points nowhere
+        positionBar->setValue(static_cast<int>(std::clamp<qlonglong>(target, INT_MIN, INT_MAX)));
+        if (GraphShown())
+            TheGraphWindow->cursorSlider->setValue(positionBar->value() -
+                                                   TheGraphWindow->windowStartBar->value());
+    }
+}
+
+bool MainWindow::FrameKeyPress(QObject* watched, QKeyEvent* e) {
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int p = positionBar->value();
+    int target = 0;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        target = p - 1;
+        break;
+    case Qt::Key_Right:
+        target = p + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = p - positionBar->pageStep();
+        break;
+    case Qt::Key_PageDown:
+        target = p + positionBar->pageStep();
+        break;
+    case Qt::Key_Home:
+        target = positionBar->minimum();
+        break;
+    case Qt::Key_End:
+        target = positionBar->maximum();
+        break;
+    default:
+        return false;
+    }
+    // The key travels up from the window's focused control, which decides whose key it is.
+    const auto* receiver = qobject_cast<const QWidget*>(watched);
+    if (!receiver)
+        return false;
+    const QWidget* focus = receiver->window()->focusWidget();
+    if (!focus)
+        focus = receiver;
+    if (TypesText(focus))
+        return false;
+    if (Idle.Load())
+        positionBar->setValue(std::clamp(target, positionBar->minimum(), positionBar->maximum()));
+    return true;
+}

@@ -1,0 +1,253 @@
+// The main window's port list, the start and stop of reading, the state switch between idle and
+// reading, and the menu items that open the other windows.
+#include "AboutWindow.h"
+#include "CableTestWindow.h"
+#include "CommentWindow.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GraphWindow.h"
+#include "HelpWindow.h"
+#include "LargeDisplayWindow.h"
+#include "MainWindow.h"
+#include "SettingsWindow.h"
+
+#include "acquisition/PrPr.h"
+#include "acquisition/ReadingControl.h"
+#include "recording/FrameStore.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTimer>
+
+void MainWindow::ListPortsAtStart() {
+    Idle = true;
+    {
+        // Filling an empty editable list would select its first entry and open that port.
+        const QSignalBlocker quiet(portBox);
+        for (const std::string& name : ProbePorts())
+            portBox->addItem(QString::fromStdString(name));
+        portBox->setCurrentIndex(-1);
+        portBox->setEditText(QString());
+    }
+    TheFrameStore.NextFrame = 1;
+    if (!arguments_.isEmpty())
+        startupOpenTimer->start();
+}
+
+void MainWindow::PortTextChosen() {
+    if (closing_)
+        return; // the exit hides the window and so ends a typing that nobody finished
+    const QString text = portBox->currentText();
+    if (handledPortText_ == text)
+        return;
+    handledPortText_ = text;
+    QTimer::singleShot(0, this, [this] { handledPortText_.reset(); });
+    OpenChosenPort();
+}
+
+void MainWindow::TryTypedPort() {
+    // A name typed and not finished with Enter or a focus change (a menu takes no focus) is
+    // tried before a command that reads the port.
+    if (portBox->currentText() != lastPortText_)
+        OpenChosenPort();
+}
+
+void MainWindow::OpenChosenPort() {
+    const QString name = portBox->currentText();
+    lastPortText_ = name;
+    if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR))
+        Dialogs().ErrorBox(name, QStringLiteral("Ошибка"));
+}
+
+void MainWindow::ToggleReading() {
+    if (!Idle.Load()) {
+        SwitchState(true);
+        // Frames the receiver doubts were stored as received; the user learns how many.
+        const int suspect = runner_ ? runner_->SuspectFrames() : 0;
+        infoField->setText(
+            QStringLiteral("Чтение остановлено....") +
+            (suspect > 0 ? QStringLiteral(" Сбойных кадров: ") + QString::number(suspect) : QString()));
+        return;
+    }
+    if (portBox->currentText().isEmpty()) {
+        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        return;
+    }
+    TryTypedPort();
+    TheFrameStore.NextFrame = 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{TheHelpWindow, TheAboutWindow, TheCommentWindow})
+        if (w)
+            w->close();
+    SwitchState(false);
+    recovery_.ReadingStarted(SteadyMs());
+    if (TheCommentWindow)
+        TheCommentWindow->ClearDescription();
+
+    ReceiverLinks links;
+    links.lowCP = &TheSettings.LowCP;
+    links.notify = [this] { NotifyFrameReady(); };
+    links.info = [this](std::string_view text) {
+        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QMetaObject::invokeMethod(
+            this, [this, s] { infoField->setText(s); }, Qt::QueuedConnection);
+    };
+    // A vanished adapter, and its return while reading still runs.
+    links.portLost = [this](bool lost) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, lost] {
+                if (!Idle.Load())
+                    infoField->setText(lost ? QString::fromUtf8(kPortLostText.data(),
+                                                                static_cast<qsizetype>(kPortLostText.size()))
+                                            : QStringLiteral("Идёт считывание...."));
+            },
+            Qt::QueuedConnection);
+    };
+    if (!runner_)
+        runner_ = std::make_unique<ReceiverRunner>();
+    runner_->Start(TheSettings.Adapter, std::move(links));
+    infoField->setText(QStringLiteral("Идёт считывание...."));
+}
+
+void MainWindow::SwitchState(bool idle) {
+    const bool stopping = idle && !Idle.Load();
+    Idle = idle;
+    if (stopping)
+        RecoveryReadingStopped();
+    portBox->setEnabled(idle);
+    for (QMenu* menu : {fileMenu, settingsMenu, helpMenu})
+        menu->menuAction()->setEnabled(idle);
+    rawBytesAction->setEnabled(idle);
+    samplesAction->setEnabled(idle);
+    deleteFrameButton->setEnabled(idle);
+    replayButton->setEnabled(idle);
+    const QString caption = idle ? QStringLiteral("Читать") : QStringLiteral("Стоп");
+    readButton->setText(caption);
+    if (TheLargeDisplayWindow)
+        TheLargeDisplayWindow->readButton->setText(caption);
+    if (TheGraphWindow)
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 TheGraphWindow->windowLengthBox, TheGraphWindow->cursorSlider,
+                 TheGraphWindow->windowStartBar, TheGraphWindow->cursorLeftButton,
+                 TheGraphWindow->cursorRightButton, TheGraphWindow->deleteFrameButton})
+            w->setEnabled(idle);
+}
+
+void MainWindow::ShowSecondary(QWidget* w) {
+    ShowForm(w);
+}
+
+void MainWindow::OnLoad() {
+    LoadRecording(QString());
+}
+void MainWindow::OnSave() {
+    SaveRecording();
+}
+void MainWindow::OnComment() {
+    ShowSecondary(TheCommentWindow);
+}
+void MainWindow::OnExit() {
+    close();
+}
+void MainWindow::OnSettings() {
+    ShowSecondary(TheSettingsWindow);
+}
+void MainWindow::OnAbout() {
+    ShowSecondary(TheAboutWindow);
+}
+void MainWindow::OnHelp() {
+    ShowSecondary(TheHelpWindow);
+}
+
+void MainWindow::OnTimingCheck() {
+    if (portBox->currentText().isEmpty()) {
+        Dialogs().Message(QStringLiteral("Сначала выбери порт."));
+        return;
+    }
+    TryTypedPort();
+    StartTimingCheck();
+}
+
+void MainWindow::OnCableTest() {
+    if (portBox->currentText().isEmpty()) {
+        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        return;
+    }
+    TryTypedPort();
+    hide();
+    ShowSecondary(TheCableTestWindow);
+}
+
+void MainWindow::OnLargeDisplay() {
+    hide();
+    ShowSecondary(TheLargeDisplayWindow);
+}
+
+void MainWindow::OnGraphs() {
+    ShowSecondary(TheGraphWindow);
+    FillChannelLists();
+    RefreshGraph();
+}
+
+// The six channel lists hold the 33 items built from the label lines under the current units.
+void MainWindow::FillChannelLists() {
+    if (TheGraphWindow)
+        TheGraphWindow->FillChannelLists();
+}
+
+void MainWindow::FollowLiveGraph() {
+    graphFollowTimer->stop();
+    if (TheGraphWindow)
+        TheGraphWindow->FollowLive(positionBar->value());
+}
+
+// The graph window redraws itself with each channel list's choice kept.
+void MainWindow::RefreshGraph() {
+    if (TheGraphWindow)
+        TheGraphWindow->RefillChannelLists();
+}
+
+// The graph window's window-length box and list follow a deletion.
+void MainWindow::GraphAfterDeletion() {
+    if (TheGraphWindow)
+        TheGraphWindow->AfterDeletion();
+}
+
+// The timing check runs about one second on its own time-critical thread; its result text comes
+// back whole through a queued call, which raises the 100 ms result poll.
+void MainWindow::StartTimingCheck() {
+    TimingLinks links;
+    links.result = [this](std::string text) {
+        const QString s = QString::fromStdString(text);
+        QMetaObject::invokeMethod(
+            this,
+            [this, s] {
+                timingResult_ = s;
+                timingResultTimer->start();
+            },
+            Qt::QueuedConnection);
+    };
+    links.info = [this](std::string_view text) {
+        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QMetaObject::invokeMethod(
+            this, [this, s] { infoField->setText(s); }, Qt::QueuedConnection);
+    };
+    if (!timing_)
+        timing_ = std::make_unique<TimingCheckRunner>();
+    timing_->Start(std::move(links)); // a check still running keeps the field to itself
+}
+
+void MainWindow::ShowTimingResult() {
+    timingResultTimer->stop();
+    Dialogs().Message(timingResult_);
+}

@@ -1,0 +1,87 @@
+// The settings window's creation and its glue to the settings file.
+#include "SettingsWindow.h"
+
+#include "AboutWindow.h"
+#include "CableTestWindow.h"
+#include "CommentWindow.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GraphWindow.h"
+#include "HelpWindow.h"
+#include "LargeDisplayWindow.h"
+#include "MainWindow.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+QString overridePath;
+
+std::string NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromUtf8(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The windows whose places the file keeps, by window number (no window 2).
+std::array<QWidget*, 10> PlacedWindows(QWidget* settingsWindow) {
+    return {nullptr,          TheMainWindow,         nullptr,
+            TheGraphWindow,   TheHelpWindow,         TheAboutWindow,
+            TheCommentWindow, TheLargeDisplayWindow, TheCableTestWindow,
+            settingsWindow};
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent) {
+    MakeFixedWindow(this, QStringLiteral("Окно настроек"), 577, 465);
+    BuildControls();
+    ReadSettings();
+}
+
+QString SettingsWindow::SettingsFileName() {
+    if (!overridePath.isEmpty())
+        return overridePath;
+    return QFile::decodeName(
+        QByteArray::fromStdString(SettingsFilePath(NativePath(QCoreApplication::applicationDirPath()))));
+}
+
+void SettingsWindow::SetSettingsFileOverride(const QString& path) {
+    overridePath = path;
+}
+
+void SettingsWindow::ReadSettings() {
+    const SettingsFileContent content = ReadSettingsFile(NativePath(SettingsFileName()));
+    TheSettings = content.Values;
+    if (TheCommentWindow) {
+        TheCommentWindow->SetModelText(FromUtf8(content.Marka));
+        TheCommentWindow->SetEngineText(FromUtf8(content.DVS));
+        TheCommentWindow->SetTransmissionText(FromUtf8(content.Transm));
+    }
+    const auto windows = PlacedWindows(this);
+    for (size_t n = 1; n < windows.size(); ++n)
+        if (windows[n])
+            windows[n]->move(content.Pos[n].X, content.Pos[n].Y);
+}
+
+bool SettingsWindow::WriteSettings() {
+    SettingsFileContent content;
+    content.Values = TheSettings;
+    if (TheCommentWindow) {
+        content.Marka = TheCommentWindow->ModelText().toStdString();
+        content.DVS = TheCommentWindow->EngineText().toStdString();
+        content.Transm = TheCommentWindow->TransmissionText().toStdString();
+    }
+    const auto windows = PlacedWindows(this);
+    for (size_t n = 1; n < windows.size(); ++n)
+        if (windows[n])
+            content.Pos[n] = {windows[n]->x(), windows[n]->y()};
+    return WriteSettingsFile(NativePath(SettingsFileName()), content);
+}

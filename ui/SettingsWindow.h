@@ -1,0 +1,120 @@
+#pragma once
+// SettingsWindow, the settings window "Окно настроек", and the program's glue to the settings file
+// "DvigatronByKvazir77.ini". Creating the window reads the file (after every other window
+// exists): TheSettings, the data comment's three one-line fields and every window's position.
+// The main window's exit sequence writes it once.
+//
+// The window edits TheSettings directly and holds no state of its own: its controls are refilled
+// from TheSettings when it is shown and after every box action. The unit, throttle and preset
+// boxes act on the release of a mouse button over an enabled box (each group then behaves as a
+// set of radio buttons); a tick changed by the keyboard sets nothing. The reception boxes and
+// the three injector fields take effect only on a validated close ("Ок", losing activation, or
+// the program's exit while the window is open), which also reopens the chosen port so that a new
+// DTR level takes effect and redraws the main and graph windows in the new units.
+//
+// Window thread only.
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindow(QWidget* parent = nullptr);
+
+    QGroupBox* unitsGroup;            // "Настройка единиц измерений"
+    QFrame* presetPanel;              // "Стандартные для двигателя"
+    QCheckBox* presetAFeBox;          // "(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"
+    QCheckBox* preset1GGteBox;        // "1G-GTE", always disabled
+    QCheckBox* preset1JzGteBox;       // "1JZ-GTE", always disabled
+    QCheckBox* ownSettingsBox;        // "Свои настройки"
+    QFrame* throttlePanel;            // "Дроссельная заслонка", cream
+    QCheckBox* throttleDegreesBox;    // DZ 1, degrees
+    QCheckBox* throttlePercentBox;    // DZ 2, percent
+    QFrame* airMeterPanel;            // "Измеритель на впуске"
+    QCheckBox* mapKpaBox;             // Vozduh 1, top to bottom
+    QCheckBox* mapMmHgBox;            // Vozduh 2
+    QCheckBox* turboMapKpaBox;        // Vozduh 3
+    QCheckBox* turboMapMmHgBox;       // Vozduh 4
+    QCheckBox* mafBox;                // Vozduh 5
+    QCheckBox* vafBox;                // Vozduh 6
+    QFrame* idleValvePanel;           // "Клапан холостого хода"
+    QCheckBox* idleValvePercentBox;   // KHH 1, percent of 255
+    QCheckBox* idleValveStepsBox;     // KHH 2, steps
+    QFrame* temperaturePanel;         // "Температурная зависимость"
+    QCheckBox* temperatureDirectBox;  // Temperature 1, direct
+    QCheckBox* temperatureInverseBox; // Temperature 2, inverse
+
+    QGroupBox* receptionGroup;    // "Настройка приёма"
+    QCheckBox* invertingCableBox; // Adapter
+    QCheckBox* dtrBox;            // DTR
+    QCheckBox* reduceCpuLoadBox;  // LowCP
+
+    QGroupBox* extrasGroup; // "Дополнительные настройки"
+    QFrame* fuelPanel;      // "Для расчёта ОРИЕНТИРОВОЧНОГО расхода", cream
+    std::array<QLabel*, 3> injectorLabels{}; // the injector lines, each with its field set into the gap
+    QLineEdit* injectorFlowField;            // PrFors, 1 ... 500
+    QLineEdit* injectorCountField;           // KolFors, 1 ... 12
+    QLineEdit* injectionsPerCycleField;      // ChastFors, 1 ... 4
+
+    QPushButton* okButton; // "Ок"
+
+    // The ten boxes a preset disables: idle-air valve, temperature and intake-air panels.
+    std::array<QCheckBox*, 10> UnitBoxes() const;
+
+    // Refill, then the unit boxes disabled when a preset (Standart > 0) is chosen.
+    void ShowSettings();
+    // Every tick cleared and set again from TheSettings, the fields filled in decimal: undoes any
+    // change of a reception box or field that no close has applied yet.
+    void Refill();
+    // A mouse button released over box: for a unit or throttle box its setting, for a preset box
+    // the preset's four settings and the enabling of the unit boxes; then Refill. Any other box,
+    // or a disabled one, does nothing.
+    void BoxReleased(QCheckBox* box);
+    void OnOk();              // close
+    void CloseOnDeactivate(); // close
+
+    // Builds the message of a field that holds no whole number: the field's text in the message.
+    static QString NotANumberText(const QString& text);
+
+    // Fills TheSettings, TheCommentWindow's one-line fields and the left and top edges of TheMainWindow,
+    // TheGraphWindow ... TheSettingsWindow (windows not created are skipped) from the settings file. Never
+    // fails: a missing file or key gives the defaults.
+    void ReadSettings();
+    // Writes TheSettings, TheCommentWindow's one-line fields and every window's current left and top edge.
+    // False when the file could not be written; the old file then stays as it was.
+    bool WriteSettings();
+
+    // The settings file in use: the one set by SetSettingsFileOverride, otherwise the file
+    // beside the executable (or in the user's configuration folder, see SettingsFile.h).
+    static QString SettingsFileName();
+    // Tests point the window at a file of their own; an empty path restores the default.
+    static void SetSettingsFileOverride(const QString& path);
+
+protected:
+    // A close of the shown window validates the three fields and applies on success; a refused
+    // close keeps the window open. A close of the hidden window changes nothing.
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void BuildControls();
+    void SetUnitBoxesEnabled(bool enabled);
+    // Validates injectorFlowField ... injectionsPerCycleField in that order with one message per failure;
+    // applies and redraws the other windows when all pass. False: refused, nothing applied.
+    bool ValidateAndApply();
+    void Apply(int flow, int count, int frequency);
+
+    // Raised while a close validates and applies: the message boxes it shows take the activation,
+    // and that loss must not start a second close.
+    bool closing_ = false;
+};

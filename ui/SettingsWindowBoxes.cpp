@@ -1,0 +1,233 @@
+// The settings window at work: the refill from TheSettings, the box actions of the unit, throttle
+// and preset boxes, and the validated close that applies the reception options and injector
+// data.
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GraphWindow.h"
+#include "MainWindow.h"
+#include "SettingsWindow.h"
+
+#include "settings/Settings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QShowEvent>
+
+#include <optional>
+
+namespace {
+
+// A box that stands for one value of one setting: ticked exactly when the setting holds it.
+struct Choice {
+    QCheckBox* SettingsWindow::*Box;
+    int32_t Settings::*Field;
+    int32_t Value;
+};
+
+constexpr Choice kChoices[] = {
+    {&SettingsWindow::idleValvePercentBox, &Settings::KHH, 1},
+    {&SettingsWindow::idleValveStepsBox, &Settings::KHH, 2},
+    {&SettingsWindow::temperatureDirectBox, &Settings::Temperature, 1},
+    {&SettingsWindow::temperatureInverseBox, &Settings::Temperature, 2},
+    {&SettingsWindow::mapKpaBox, &Settings::Vozduh, 1},
+    {&SettingsWindow::mapMmHgBox, &Settings::Vozduh, 2},
+    {&SettingsWindow::turboMapKpaBox, &Settings::Vozduh, 3},
+    {&SettingsWindow::turboMapMmHgBox, &Settings::Vozduh, 4},
+    {&SettingsWindow::mafBox, &Settings::Vozduh, 5},
+    {&SettingsWindow::vafBox, &Settings::Vozduh, 6},
+    {&SettingsWindow::throttleDegreesBox, &Settings::DZ, 1},
+    {&SettingsWindow::throttlePercentBox, &Settings::DZ, 2},
+    {&SettingsWindow::ownSettingsBox, &Settings::Standart, 0},
+    {&SettingsWindow::presetAFeBox, &Settings::Standart, 1},
+    {&SettingsWindow::preset1GGteBox, &Settings::Standart, 2},
+    {&SettingsWindow::preset1JzGteBox, &Settings::Standart, 3},
+};
+
+// An engine preset fixes the units its ECU's sensors report in and locks the unit boxes; "own
+// settings" keeps the units and unlocks them. The throttle unit is the user's in every case.
+struct Preset {
+    QCheckBox* SettingsWindow::*Box;
+    int32_t Standart;
+    std::optional<int32_t> Vozduh, KHH, Temperature; // none: unchanged
+    bool LocksUnits;
+};
+
+const Preset kPresets[] = {
+    {&SettingsWindow::presetAFeBox, 1, 1, 1, 1, true},
+    {&SettingsWindow::preset1GGteBox, 2, 6, 1, 1, true},
+    {&SettingsWindow::preset1JzGteBox, 3, 6, 1, 1, true},
+    {&SettingsWindow::ownSettingsBox, 0, std::nullopt, std::nullopt, std::nullopt, false},
+};
+
+// The injector fields in the order they are checked, with their ranges and messages.
+struct InjectorField {
+    QLineEdit* SettingsWindow::*Edit;
+    int Min, Max;
+    const char* Refusal;
+};
+
+constexpr InjectorField kInjectorFields[] = {
+    {&SettingsWindow::injectorFlowField, 1, 500, "Неверная производительность форсунок."},
+    {&SettingsWindow::injectorCountField, 1, 12, "Неверное количество форсунок."},
+    {&SettingsWindow::injectionsPerCycleField, 1, 4, "Неверная частота работы форсунок."},
+};
+
+// A whole decimal number with an optional sign; blanks around it are allowed.
+std::optional<int> WholeNumber(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+void SettingsWindow::Refill() {
+    for (const Choice& c : kChoices)
+        (this->*c.Box)->setChecked(TheSettings.*c.Field == c.Value);
+    invertingCableBox->setChecked(TheSettings.Adapter);
+    dtrBox->setChecked(TheSettings.DTR);
+    reduceCpuLoadBox->setChecked(TheSettings.LowCP);
+    injectorFlowField->setText(QString::number(TheSettings.PrFors));
+    injectorCountField->setText(QString::number(TheSettings.KolFors));
+    injectionsPerCycleField->setText(QString::number(TheSettings.ChastFors));
+}
+
+void SettingsWindow::SetUnitBoxesEnabled(bool enabled) {
+    for (QCheckBox* b : UnitBoxes())
+        b->setEnabled(enabled);
+}
+
+void SettingsWindow::ShowSettings() {
+    Refill();
+    SetUnitBoxesEnabled(!(TheSettings.Standart > 0));
+}
+
+void SettingsWindow::BoxReleased(QCheckBox* box) {
+    if (!box || !box->isEnabled())
+        return;
+    bool acted = false;
+    for (const Preset& p : kPresets) {
+        if (this->*p.Box != box)
+            continue;
+        TheSettings.Standart = p.Standart;
+        if (p.Vozduh)
+            TheSettings.Vozduh = *p.Vozduh;
+        if (p.KHH)
+            TheSettings.KHH = *p.KHH;
+        if (p.Temperature)
+            TheSettings.Temperature = *p.Temperature;
+        SetUnitBoxesEnabled(!p.LocksUnits);
+        acted = true;
+    }
+    if (!acted) {
+        for (const Choice& c : kChoices) {
+            if (this->*c.Box == box && c.Field != &Settings::Standart) {
+                TheSettings.*c.Field = c.Value;
+                acted = true;
+            }
+        }
+    }
+    if (acted)
+        Refill();
+}
+
+QString SettingsWindow::NotANumberText(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Поле не заполнено: нужно целое число.");
+    return QStringLiteral("«%1» не является целым числом.").arg(text);
+}
+
+bool SettingsWindow::ValidateAndApply() {
+    int values[3] = {};
+    bool accepted = true;
+    for (size_t i = 0; i < 3; ++i) {
+        const InjectorField& f = kInjectorFields[i];
+        const QString text = (this->*f.Edit)->text();
+        const std::optional<int> v = WholeNumber(text);
+        if (!v) {
+            // Like a conversion error it ends the check: the fields after it are not looked at.
+            Dialogs().ErrorBox(NotANumberText(text), kAppTitle);
+            return false;
+        }
+        if (*v < f.Min || *v > f.Max) {
+            Dialogs().Message(QString::fromUtf8(f.Refusal));
+            accepted = false;
+        }
+        values[i] = *v;
+    }
+    if (accepted)
+        Apply(values[0], values[1], values[2]);
+    return accepted;
+}
+
+void SettingsWindow::Apply(int flow, int count, int frequency) {
+    TheSettings.Adapter = invertingCableBox->isChecked();
+    TheSettings.DTR = dtrBox->isChecked();
+    TheSettings.LowCP = reduceCpuLoadBox->isChecked();
+    TheSettings.PrFors = flow;
+    TheSettings.KolFors = count;
+    TheSettings.ChastFors = frequency;
+    if (TheMainWindow) {
+        // Reopening the port is what sets the DTR line to the new level.
+        if (!TheMainWindow->portBox->currentText().isEmpty())
+            TheMainWindow->OpenChosenPort();
+        if (TheMainWindow->isVisible())
+            TheMainWindow->MoveToPosition(); // the current frame in the new units
+    }
+    if (TheGraphWindow && TheGraphWindow->isVisible())
+        TheGraphWindow->RedrawAtWindowStart();
+    if (TheMainWindow)
+        TheMainWindow->FillChannelLists();
+}
+
+void SettingsWindow::OnOk() {
+    close();
+}
+
+void SettingsWindow::CloseOnDeactivate() {
+    close();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* e) {
+    if (!isVisible()) {
+        e->accept(); // the exit closes every window; a hidden one leaves the settings as they are
+        return;
+    }
+    if (closing_) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    const bool accepted = ValidateAndApply();
+    closing_ = false;
+    if (accepted)
+        e->accept();
+    else
+        e->ignore();
+}
+
+void SettingsWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        ShowSettings();
+}
+
+void SettingsWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The loss of activation also arrives in the middle of a hide or while a box of this window's
+    // own close is up; the close runs afterwards, and only if the window is still shown and has
+    // not got the activation back.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && !isActiveWindow())
+                    CloseOnDeactivate();
+            },
+            Qt::QueuedConnection);
+}
