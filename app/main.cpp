@@ -12,7 +12,7 @@
 // written and the port is given back. The handlers go in before anything else; a signal that
 // was ignored when the program started stays ignored.
 #include "acquisition/EcuEmulator.h"
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "serial/ComPort.h"
 #include "ui/Forms.h"
 #include "ui/ProgramStart.h"

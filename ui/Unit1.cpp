@@ -7,7 +7,7 @@
 
 #include "acquisition/PrPr.h"
 #include "acquisition/ReadingControl.h"
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "Unit6.h"
 #include "Unit9.h"
 
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
 #include "recording/FrameStore.h"

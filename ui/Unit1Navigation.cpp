@@ -6,7 +6,7 @@
 #include "Unit3.h"
 #include "Unit7.h"
 
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 

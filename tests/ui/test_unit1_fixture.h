@@ -4,7 +4,7 @@
 // settings file in a temporary folder, a fixed clock of day and no real waiting.
 #include "ScriptedDialogs.h"
 
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "serial/PortModule.h"
