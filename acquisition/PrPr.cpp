@@ -2,7 +2,7 @@
 
 #include "acquisition/PlatformClock.h"
 #include "acquisition/Receiver.h"
-#include "recording/Decode.h"
+#include "numbers/FixedText.h"
 
 TimingFigures TimingFiguresOf(const TimingRun& run) {
     // The sum is kept in 64 bits: with a 1 GHz counter a 32-bit sum would wrap once the average

@@ -6,6 +6,7 @@
 
 #include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
+#include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
 #include "serial/PortModule.h"
 #include "serial/PosixCalls.h"
