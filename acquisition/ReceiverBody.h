@@ -1,5 +1,5 @@
 #pragma once
-// The software receiver: the body shared by Thread (direct cable) and Thread2 (inverting cable).
+// The software receiver: the body Receiver runs for either cable polarity.
 //
 // The ECU sends a slow asynchronous frame on one wire that the cable brings to the port's DSR
 // input: a level-1 gap of more than 13 bit times, a start bit and 12 identifier bits, then 12

@@ -10,9 +10,9 @@
 // Usage: bench_acq_timing [runs per condition, default 5] [--realtime: skip the normal policy]
 #include "acquisition/EcuEmulator.h"
 #include "acquisition/PlatformClock.h"
-#include "acquisition/PrPr.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
+#include "acquisition/TimingCheck.h"
 #include "bench_acq_hog.h"
 
 #include <algorithm>

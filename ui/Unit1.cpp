@@ -5,7 +5,7 @@
 #include "Unit7.h"
 #include "Unit8.h"
 
-#include "acquisition/PrPr.h"
+#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
 #include "handover/RxFrame.h"
 

@@ -11,7 +11,7 @@
 #include "Unit8.h"
 #include "Unit9.h"
 
-#include "acquisition/PrPr.h"
+#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"

@@ -149,7 +149,7 @@ TEST(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
             // Deadline 300 is data bit 7 of byte 2 of the third frame the receiver times (135 a frame).
             DisturbedClock<PlatformClock> clock(platform, 1'000'000, 300, platform.Frequency() * 3 / 1000);
             PortLine line;
-            Thread(links).Execute(clock, line);
+            Receiver(Polarity::Direct, links).Execute(clock, line);
             stalls = clock.Stalls();
         });
         std::unique_lock lock(m);
