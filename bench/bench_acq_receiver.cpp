@@ -10,8 +10,8 @@
 //
 // Usage: bench_acq_receiver [frames, default 200] [stops, default 40] [--idle | --loaded]
 //                           [--lowcp=on | --lowcp=off] [--idle-frames N (default: frames)]
-#include "acquisition/EcuEmulator.h"
-#include "acquisition/EcuScript.h"
+#include "emulator/EcuEmulator.h"
+#include "emulator/EcuScript.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"

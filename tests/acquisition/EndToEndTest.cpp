@@ -3,7 +3,7 @@
 // the one that was sent, bit for bit, in order (about 14 s); and on a disturbed line and clock,
 // the disturbed frames are counted as suspect and the others still arrive intact (about 9 s).
 #include "acquisition/DisturbedClock.h"
-#include "acquisition/EcuEmulator.h"
+#include "emulator/EcuEmulator.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
