@@ -9,7 +9,7 @@
 //
 // Used by the receiver tests (on a virtual clock) and the emulated ECU port. Immutable after
 // construction: Level may be called from any thread.
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 
 #include <cstdint>
 #include <optional>

@@ -42,12 +42,10 @@ void ReceiverRunner::Start(bool adapter, ReceiverLinks links) {
     suspect_.store(0, std::memory_order_relaxed);
     links.idle = &idle_;
     links.suspectFrames = &suspect_;
-    if (adapter)
-        StartBody(
-            [receiver = Thread2(std::move(links))](bool realtime) mutable { receiver.Execute(realtime); });
-    else
-        StartBody(
-            [receiver = Thread(std::move(links))](bool realtime) mutable { receiver.Execute(realtime); });
+    const Polarity polarity = adapter ? Polarity::Inverse : Polarity::Direct;
+    StartBody([receiver = Receiver(polarity, std::move(links))](bool realtime) mutable {
+        receiver.Execute(realtime);
+    });
 }
 
 void ReceiverRunner::StartBody(std::function<void(bool realtime)> body) {

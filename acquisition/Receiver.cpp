@@ -7,13 +7,7 @@ bool PortLine::GetModem(uint32_t* word) {
     return serial::GetModem(word);
 }
 
-void Thread::Execute(bool realtime) {
-    PlatformClock clock(realtime);
-    PortLine line;
-    Execute(clock, line);
-}
-
-void Thread2::Execute(bool realtime) {
+void Receiver::Execute(bool realtime) {
     PlatformClock clock(realtime);
     PortLine line;
     Execute(clock, line);

@@ -1,7 +1,7 @@
 #pragma once
-// The two receiver classes: Thread for a direct cable, Thread2 for an inverting one (the
-// Adapter setting). They differ only in the sense of the line: Thread takes a non-zero
-// modem-status word as level 1, Thread2 takes a zero word as level 1.
+// The receiver, for either cable: the polarity is the sense of the line. A direct cable
+// (Polarity::Direct) gives level 1 as a non-zero modem-status word, an inverting one (the Adapter
+// setting, Polarity::Inverse) as a zero word.
 //
 // Execute() is the thread body: it runs on the receiver thread (see ReceiverRunner, which gives
 // the thread time-critical priority first), polls serial::GetModem against the platform counter,
@@ -10,28 +10,17 @@
 // Construct on any thread; Execute on the receiver thread only.
 #include "acquisition/ReceiverBody.h"
 
-class Thread {
+class Receiver {
 public:
-    explicit Thread(ReceiverLinks links) : links_(std::move(links)) {}
+    Receiver(Polarity polarity, ReceiverLinks links) : polarity_(polarity), links_(std::move(links)) {}
     // realtime: the thread runs under a real-time policy (RaiseThreadPriority's result).
     void Execute(bool realtime);
     template <class Clock, class Line> void Execute(Clock& clock, Line& line) {
-        ReceiveFrames(Polarity::Direct, clock, line, links_);
+        ReceiveFrames(polarity_, clock, line, links_);
     }
 
 private:
-    ReceiverLinks links_;
-};
-
-class Thread2 {
-public:
-    explicit Thread2(ReceiverLinks links) : links_(std::move(links)) {}
-    void Execute(bool realtime);
-    template <class Clock, class Line> void Execute(Clock& clock, Line& line) {
-        ReceiveFrames(Polarity::Inverse, clock, line, links_);
-    }
-
-private:
+    Polarity polarity_;
     ReceiverLinks links_;
 };
 

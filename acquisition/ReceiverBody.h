@@ -1,5 +1,5 @@
 #pragma once
-// The software receiver: the body shared by Thread (direct cable) and Thread2 (inverting cable).
+// The software receiver: the body Receiver runs for either cable polarity.
 //
 // The ECU sends a slow asynchronous frame on one wire that the cable brings to the port's DSR
 // input: a level-1 gap of more than 13 bit times, a start bit and 12 identifier bits, then 12
@@ -53,7 +53,7 @@
 // Threads: the body runs on the receiver thread. It reads Idle and LowCP afresh at every test,
 // writes the hand-over record, FrameReady and the suspect count, and calls the notify, info and
 // portLost callbacks on its own thread (the window thread must marshal them to itself).
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "acquisition/RxTiming.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 // runs the same close: reading stops, the recovery copy gets the last frames, the settings are
 // written and the port is given back. The handlers go in before anything else; a signal that
 // was ignored when the program started stays ignored.
-#include "acquisition/EcuEmulator.h"
-#include "acquisition/RxFrame.h"
+#include "emulator/EcuEmulator.h"
+#include "handover/RxFrame.h"
 #include "serial/ComPort.h"
 #include "ui/Forms.h"
 #include "ui/MainWindow.h"

@@ -10,8 +10,8 @@
 //
 // Usage: bench_acq_receiver [frames, default 200] [stops, default 40] [--idle | --loaded]
 //                           [--lowcp=on | --lowcp=off] [--idle-frames N (default: frames)]
-#include "acquisition/EcuEmulator.h"
-#include "acquisition/EcuScript.h"
+#include "emulator/EcuEmulator.h"
+#include "emulator/EcuScript.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
@@ -154,7 +154,7 @@ void Accuracy(int frames, bool loaded, bool lowCPOn) {
         const double c0 = ThreadCpuSeconds();
         probe.emplace(rt, emulator.Wave(), emulator.SessionStartNs());
         PortLine line;
-        Thread(links).Execute(*probe, line);
+        Receiver(Polarity::Direct, links).Execute(*probe, line);
         cpu = ThreadCpuSeconds() - c0;
     });
     {
@@ -229,7 +229,7 @@ void StopLatency(int stops, bool loaded) {
         ReceiverRunner runner(idle);
         runner.StartBody([&](bool rt) {
             links.idle = &idle;
-            Thread(links).Execute(rt);
+            Receiver(Polarity::Direct, links).Execute(rt);
             ended = SteadyClock::now();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(rng)));

@@ -1,7 +1,7 @@
 // How long the program takes from its windows' creation to the first frame on screen, and how
 // long one frame takes to show. Offscreen, with an empty device folder (no port is probed on a
 // real device) and a settings file in a temporary folder.
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
 #include "ui/Forms.h"
 #include "ui/MainWindow.h"

@@ -3,16 +3,12 @@
 // Pure functions of their arguments and the settings passed (by default the program-wide
 // TheSettings, read at call time). Values are long double (80-bit extended on x86).
 #include "Frame.h"
-#include "LocaleClock.h"
+#include "numbers/FixedText.h"
 #include "settings/Settings.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The number-to-text rule: at most P significant digits, exactly D decimals; every decimal
-// value text goes through it.
-std::string FixedText(long double value, int P, int D, const std::string& separator = DecimalSeparator());
 
 std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s = TheSettings); // k 1..10
 std::string AnalogText(int k, uint8_t raw, const Settings& s = TheSettings); // empty when no value

@@ -4,7 +4,7 @@
 // Window thread only (intake, deletion, load, save); the receiver never touches it. Slots
 // above FrameCount keep stale contents and are never shown or saved.
 #include "Frame.h"
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 
 #include <array>
 #include <cstdint>

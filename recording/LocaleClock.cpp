@@ -1,20 +1,9 @@
 #include "recording/LocaleClock.h"
 
 #include <chrono>
-#include <clocale>
 #include <ctime>
 
 namespace {
-
-std::string& Separator() {
-    static std::string separator = [] {
-        const std::lconv* lc = std::localeconv();
-        return std::string(lc != nullptr && lc->decimal_point != nullptr && *lc->decimal_point != '\0'
-                               ? lc->decimal_point
-                               : ".");
-    }();
-    return separator;
-}
 
 DateTime (*nowSource)() = nullptr;
 
@@ -49,14 +38,6 @@ bool Digit(char c) {
 }
 
 } // namespace
-
-const std::string& DecimalSeparator() {
-    return Separator();
-}
-
-void SetDecimalSeparator(std::string separator) {
-    Separator() = std::move(separator);
-}
 
 DateTime LocalNow() {
     return nowSource != nullptr ? nowSource() : RealLocalNow();

@@ -1,16 +1,11 @@
 #pragma once
-// The user's locale and the clock of day, in one place that tests can fix.
+// The clock of day and the time-of-day texts, in one place that tests can fix.
 // Window thread (and the dvg tool's main thread) only.
 #include "Frame.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// Decimal separator of value texts; by default the C library locale's (LC_NUMERIC, taken on
-// first use): a comma under ru_RU.
-const std::string& DecimalSeparator();
-void SetDecimalSeparator(std::string separator);
 
 // Local date and time now; tests install their own source (nullptr restores the real clock).
 DateTime LocalNow();

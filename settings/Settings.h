@@ -6,7 +6,7 @@
 // LowCP, a SharedFlag, afresh at every test. Decoding reads the unit and injector fields at call
 // time, so a change re-renders old frames too. Fields start at their defaults (the values a
 // first run without a settings file gets); no range is enforced here.
-#include "SharedFlag.h"
+#include "handover/SharedFlag.h"
 
 #include <cstdint>
 

@@ -16,7 +16,7 @@
 // in, so the reason comes from --reason, by default one line naming the tool and the port, and
 // --help says so. Model, engine and transmission come from the Koment section of the settings
 // file (--settings), otherwise the program's first-run texts.
-#include "acquisition/EcuEmulator.h"
+#include "emulator/EcuEmulator.h"
 #include "acquisition/ReadingControl.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"

@@ -3,6 +3,7 @@
 // options follow its name. Texts go out as UTF-8, and arguments (file names above all) come in as
 // UTF-8: on Windows the command line is read as wide text and converted, so that a name with
 // letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
+#include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"
 #include "textio/Utf8Path.h"

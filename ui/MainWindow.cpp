@@ -5,9 +5,9 @@
 #include "Forms.h"
 #include "LargeDisplayWindow.h"
 
-#include "acquisition/PrPr.h"
+#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "SettingsWindow.h"
 
 #include "acquisition/ReadingControl.h"
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "serial/ComPort.h"
 
 #include <QCloseEvent>

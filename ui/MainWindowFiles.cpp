@@ -8,7 +8,7 @@
 #include "MainWindow.h"
 #include "SettingsWindow.h"
 
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
 #include "recording/FrameStore.h"

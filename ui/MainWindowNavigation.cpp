@@ -6,7 +6,7 @@
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
 
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 

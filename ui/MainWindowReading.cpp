@@ -11,7 +11,7 @@
 #include "MainWindow.h"
 #include "SettingsWindow.h"
 
-#include "acquisition/PrPr.h"
+#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"

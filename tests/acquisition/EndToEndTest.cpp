@@ -3,7 +3,7 @@
 // the one that was sent, bit for bit, in order (about 14 s); and on a disturbed line and clock,
 // the disturbed frames are counted as suspect and the others still arrive intact (about 9 s).
 #include "acquisition/DisturbedClock.h"
-#include "acquisition/EcuEmulator.h"
+#include "emulator/EcuEmulator.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
@@ -149,7 +149,7 @@ TEST(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
             // Deadline 300 is data bit 7 of byte 2 of the third frame the receiver times (135 a frame).
             DisturbedClock<PlatformClock> clock(platform, 1'000'000, 300, platform.Frequency() * 3 / 1000);
             PortLine line;
-            Thread(links).Execute(clock, line);
+            Receiver(Polarity::Direct, links).Execute(clock, line);
             stalls = clock.Stalls();
         });
         std::unique_lock lock(m);

@@ -111,7 +111,7 @@ TEST_F(DeviceFolder, AReceiverOnAPortWhoseReadsFailTellsItAndDoesNotSpin) {
     runner.StartBody([&](bool realtime) {
         PlatformClock clock(realtime);
         CountingLine line{reads};
-        Thread(links).Execute(clock, line);
+        Receiver(Polarity::Direct, links).Execute(clock, line);
     });
     {
         std::unique_lock lock(m);

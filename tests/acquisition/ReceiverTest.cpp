@@ -95,10 +95,7 @@ struct Harness {
     template <class Clock, class Line>
     void RunWith(Polarity p, VirtualClock& base, Clock& clock, Line& line) {
         auto links = Links(base);
-        if (p == Polarity::Direct)
-            Thread(links).Execute(clock, line);
-        else
-            Thread2(links).Execute(clock, line);
+        Receiver(p, links).Execute(clock, line);
         ended = true;
         endTime = base.Time();
     }
@@ -493,7 +490,8 @@ TEST(Receiver, FailingStatusReadKeepsTheLastLevelAndAStopStillEnds) {
 }
 
 TEST(Receiver, PortThatNeverAnswersProducesNothingAndStops) {
-    // Before the first successful read the word is 0: level 0 for Thread, level 1 for Thread2.
+    // Before the first successful read the word is 0: level 0 for a direct cable, level 1 for an inverting
+    // one.
     for (Polarity p : {Polarity::Direct, Polarity::Inverse}) {
         const LineWaveform wave(RandomFrames(2, 1), WaveformOptions{});
         VirtualClock clock(kColour, 36);
@@ -671,7 +669,7 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             TraceClock trace{clock, {}};
             TraceLine traced{line, trace.ops};
             auto links = h.Links(clock);
-            Thread(links).Execute(trace, traced);
+            Receiver(Polarity::Direct, links).Execute(trace, traced);
             ASSERT_EQ(h.frames.size(), 2u);
             EXPECT_TRUE(Same(h.frames[1], sent));
             EXPECT_EQ(Passes(trace.ops), want) << "LowCP " << lowCP << ", sleeps " << sleeps;

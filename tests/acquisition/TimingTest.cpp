@@ -1,7 +1,7 @@
 // The timing check on a virtual clock: the deadlines it waits for, the lateness it reports and
 // the result text.
 #include "VirtualLine.h"
-#include "acquisition/PrPr.h"
+#include "acquisition/TimingCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ std::string Expected(const std::string& average, const std::string& most) {
            "мс. При неточности 2 и более мс. возможны сбои.";
 }
 
-TEST(PrPr, ThreeHundredFiftyEightCountsLateReadsPointOneMillisecond) {
+TEST(TimingCheck, ThreeHundredFiftyEightCountsLateReadsPointOneMillisecond) {
     LateClock clock{kColour, 358};
     NoLine line;
     Outcome out;
-    PrPr(out.Links(), ",").Execute(clock, line);
+    TimingCheck(out.Links(), ",").Execute(clock, line);
     ASSERT_EQ(out.results.size(), 1u);
     EXPECT_EQ(out.results[0], Expected("0,1000", "0,1000"));
     EXPECT_EQ(line.reads, 1000);
@@ -67,7 +67,7 @@ TEST(PrPr, ThreeHundredFiftyEightCountsLateReadsPointOneMillisecond) {
     EXPECT_TRUE(out.infos.empty());
 }
 
-TEST(PrPr, LatenessFiguresAndText) {
+TEST(TimingCheck, LatenessFiguresAndText) {
     struct Case {
         int64_t k, late;
         const char* separator;
@@ -80,7 +80,7 @@ TEST(PrPr, LatenessFiguresAndText) {
         LateClock clock{c.k, c.late};
         NoLine line;
         Outcome out;
-        PrPr(out.Links(), c.separator).Execute(clock, line);
+        TimingCheck(out.Links(), c.separator).Execute(clock, line);
         ASSERT_EQ(out.results.size(), 1u);
         EXPECT_EQ(out.results[0], Expected(c.average, c.most)) << c.k << " " << c.late;
     }
@@ -88,7 +88,7 @@ TEST(PrPr, LatenessFiguresAndText) {
 
 // One late deadline among punctual ones: the average and the maximum are told apart (a swap of
 // the two, or an average taken as the largest value, would show here).
-TEST(PrPr, ASingleLateDeadlineMovesTheMaximumNotTheAverage) {
+TEST(TimingCheck, ASingleLateDeadlineMovesTheMaximumNotTheAverage) {
     struct Case {
         int oddOne;
         std::string average, most;
@@ -100,13 +100,13 @@ TEST(PrPr, ASingleLateDeadlineMovesTheMaximumNotTheAverage) {
         LateClock clock{kColour, 1, c.oddOne, 3580};
         NoLine line;
         Outcome out;
-        PrPr(out.Links(), ",").Execute(clock, line);
+        TimingCheck(out.Links(), ",").Execute(clock, line);
         ASSERT_EQ(out.results.size(), 1u);
         EXPECT_EQ(out.results[0], Expected(c.average, c.most)) << c.oddOne;
     }
 }
 
-TEST(PrPr, WaitsForTheThousandMillisecondDeadlines) {
+TEST(TimingCheck, WaitsForTheThousandMillisecondDeadlines) {
     for (bool naps : {false, true}) {
         VirtualClock clock(kColour, 1);
         clock.SetSleeps(naps);
@@ -136,11 +136,11 @@ TEST(PrPr, WaitsForTheThousandMillisecondDeadlines) {
     }
 }
 
-TEST(PrPr, NoCounterReportsWithoutAResult) {
+TEST(TimingCheck, NoCounterReportsWithoutAResult) {
     LateClock clock{0, 0};
     NoLine line;
     Outcome out;
-    PrPr(out.Links(), ",").Execute(clock, line);
+    TimingCheck(out.Links(), ",").Execute(clock, line);
     EXPECT_TRUE(out.results.empty());
     ASSERT_EQ(out.infos.size(), 1u);
     EXPECT_EQ(out.infos[0], "Однако не хотит:)");

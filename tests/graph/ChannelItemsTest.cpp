@@ -1,6 +1,6 @@
 #include "graph/ChannelItems.h"
 
-#include "recording/LocaleClock.h"
+#include "numbers/FixedText.h"
 
 #include <gtest/gtest.h>
 

@@ -77,12 +77,4 @@ TEST(LocalNow, TestSourceAndRealClock) {
     EXPECT_GT(real, 50LL * 365 * kMsPerDay); // after 2020 at least
 }
 
-TEST(DecimalSeparator, SettableAndDefaultsToTheCLocale) {
-    const std::string saved = DecimalSeparator();
-    EXPECT_EQ(saved, "."); // the tests run in the C locale
-    SetDecimalSeparator(",");
-    EXPECT_EQ(DecimalSeparator(), ",");
-    SetDecimalSeparator(saved);
-}
-
 } // namespace

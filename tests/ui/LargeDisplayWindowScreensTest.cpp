@@ -5,8 +5,8 @@
 // them.
 #include "MainWindowFixture.h"
 
-#include "acquisition/EcuEmulator.h"
-#include "acquisition/EcuScript.h"
+#include "emulator/EcuEmulator.h"
+#include "emulator/EcuScript.h"
 #include "serial/ComPort.h"
 #include "serial/VirtualPort.h"
 #include "ui/LargeDisplayWindow.h"

@@ -4,8 +4,9 @@
 // settings file in a temporary folder, a fixed clock of day and no real waiting.
 #include "ScriptedDialogs.h"
 
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
+#include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
 #include "serial/PortModule.h"
 #include "serial/PosixCalls.h"

@@ -2,7 +2,7 @@
 // display and its view modes, navigation, replay, marks, menus, save and load, and the exit.
 #include "MainWindowFixture.h"
 
-#include "acquisition/EcuEmulator.h"
+#include "emulator/EcuEmulator.h"
 #include "files/RecordingFile.h"
 #include "serial/ComPort.h"
 #include "serial/VirtualPort.h"

@@ -1,8 +1,8 @@
-#include "acquisition/PrPr.h"
+#include "acquisition/TimingCheck.h"
 
 #include "acquisition/PlatformClock.h"
 #include "acquisition/Receiver.h"
-#include "recording/Decode.h"
+#include "numbers/FixedText.h"
 
 TimingFigures TimingFiguresOf(const TimingRun& run) {
     // The sum is kept in 64 bits: with a 1 GHz counter a 32-bit sum would wrap once the average
@@ -26,7 +26,7 @@ std::string TimingResultText(const TimingFigures& f, const std::string& separato
            FixedText(f.MaxMs, 5, 4, separator) + "мс. При неточности 2 и более мс. возможны сбои.";
 }
 
-void PrPr::Execute(bool realtime) {
+void TimingCheck::Execute(bool realtime) {
     PlatformClock clock(realtime);
     PortLine line;
     Execute(clock, line);
@@ -35,7 +35,7 @@ void PrPr::Execute(bool realtime) {
 bool TimingCheckRunner::Start(TimingLinks links) {
     if (thread_.Running())
         return false;
-    thread_.Start([check = PrPr(std::move(links), DecimalSeparator())](bool realtime) mutable {
+    thread_.Start([check = TimingCheck(std::move(links), DecimalSeparator())](bool realtime) mutable {
         check.Execute(realtime);
     });
     return true;

@@ -1,6 +1,6 @@
-#include "acquisition/EcuEmulator.h"
+#include "emulator/EcuEmulator.h"
 
-#include "acquisition/EcuScript.h"
+#include "emulator/EcuScript.h"
 #include "files/RecordingFile.h"
 
 #include <chrono>

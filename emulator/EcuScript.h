@@ -11,7 +11,7 @@
 // throttle ÷2°, A8 km/h, A9/A10 oxygen sensors ×5/256 V; byte 11: after-start enrichment (bit 0),
 // cold engine (1), closed loop (5); byte 12: starter (0), idle contact (1), neutral (3), mixture
 // rich left/right (4, 5), diagnosis good (7). Pure functions; any thread.
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 
 #include <cstdint>
 #include <string>

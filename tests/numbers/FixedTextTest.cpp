@@ -1,4 +1,4 @@
-#include "recording/Decode.h"
+#include "numbers/FixedText.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,14 @@ TEST(FixedText, SeparatorIsUsedAsGiven) {
     EXPECT_EQ(FixedText(2.5L, 3, 2, "."), "2.50");
     EXPECT_EQ(FixedText(1234.5L, 3, 1, "."), "1.23E3");
     EXPECT_EQ(FixedText(0, 3, 1, "."), "0.0");
+}
+
+TEST(DecimalSeparator, SettableAndDefaultsToTheCLocale) {
+    const std::string saved = DecimalSeparator();
+    EXPECT_EQ(saved, "."); // the tests run in the C locale
+    SetDecimalSeparator(",");
+    EXPECT_EQ(DecimalSeparator(), ",");
+    SetDecimalSeparator(saved);
 }
 
 TEST(FixedText, DefaultSeparatorFollowsSetting) {

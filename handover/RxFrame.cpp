@@ -1,4 +1,4 @@
-#include "acquisition/RxFrame.h"
+#include "handover/RxFrame.h"
 
 RxFrame RxBuffer;
 SharedFlag FrameReady{false};

@@ -1,4 +1,4 @@
-#include "acquisition/EcuScript.h"
+#include "emulator/EcuScript.h"
 
 #include "acquisition/LineWaveform.h"
 

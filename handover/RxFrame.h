@@ -8,7 +8,7 @@
 //
 // Faults says why the receiver doubts a frame (a suspect frame). The bits are handed over and
 // stored as they were sampled all the same; the program only counts suspect frames.
-#include "settings/SharedFlag.h"
+#include "handover/SharedFlag.h"
 
 #include <array>
 #include <cstdint>

@@ -84,9 +84,9 @@ TimingFigures TimingFiguresOf(const TimingRun& run);
 std::string TimingResultText(const TimingFigures& f, const std::string& separator);
 
 // The check thread's class: its body runs the measurement and posts the text.
-class PrPr {
+class TimingCheck {
 public:
-    PrPr(TimingLinks links, std::string separator)
+    TimingCheck(TimingLinks links, std::string separator)
         : links_(std::move(links)), separator_(std::move(separator)) {}
     // Production body: platform counter and serial::GetModem (realtime from RaiseThreadPriority).
     void Execute(bool realtime);
@@ -109,7 +109,7 @@ private:
     std::string separator_;
 };
 
-// Runs one PrPr at a time on a time-critical thread (window thread API).
+// Runs one TimingCheck at a time on a time-critical thread (window thread API).
 class TimingCheckRunner {
 public:
     // false (nothing started) while a previous check still runs.

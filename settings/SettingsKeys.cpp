@@ -1,0 +1,121 @@
+#include "settings/SettingsKeys.h"
+
+#include "textio/Cp1251.h"
+
+namespace {
+
+struct Reader {
+    const Profile& profile;
+    bool skipVersioned; // Param and FormPos count as deleted
+
+    bool Skipped(std::string_view section) const {
+        return skipVersioned && (SameName(section, "Param") || SameName(section, "FormPos"));
+    }
+    int32_t Integer(std::string_view section, std::string_view key, int32_t def) const {
+        if (Skipped(section)) {
+            return def;
+        }
+        const auto text = profile.Get(section, key);
+        if (!text) {
+            return def;
+        }
+        return ProfileInteger(*text).value_or(def);
+    }
+    bool Boolean(std::string_view section, std::string_view key, bool def) const {
+        return Integer(section, key, def ? 1 : 0) != 0;
+    }
+    std::string String(std::string_view section, std::string_view key, const std::string& def) const {
+        const auto text = profile.Get(section, key);
+        return text ? Cp1251ToUtf8(*text) : def;
+    }
+};
+
+constexpr int kWindows[] = {1, 3, 4, 5, 6, 7, 8, 9};
+
+// The fields of the Param section in the file's order.
+struct IntKey {
+    const char* key;
+    int32_t Settings::*field;
+};
+constexpr IntKey kUnitKeys[] = {
+    {"Vozduh", &Settings::Vozduh}, {"Temperature", &Settings::Temperature}, {"KHH", &Settings::KHH},
+    {"DZ", &Settings::DZ},         {"Standart", &Settings::Standart},
+};
+constexpr IntKey kGraphKeys[] = {
+    {"col1", &Settings::col1},       {"col2", &Settings::col2},       {"col3", &Settings::col3},
+    {"col4", &Settings::col4},       {"col5", &Settings::col5},       {"col6", &Settings::col6},
+    {"Grafik1", &Settings::Grafik1}, {"Grafik2", &Settings::Grafik2}, {"Grafik3", &Settings::Grafik3},
+    {"Grafik4", &Settings::Grafik4}, {"Grafik5", &Settings::Grafik5}, {"Grafik6", &Settings::Grafik6},
+    {"PrFors", &Settings::PrFors},   {"KolFors", &Settings::KolFors}, {"ChastFors", &Settings::ChastFors},
+};
+
+// The settings window's one-line fields cannot hold a line break, but a value with one would
+// start a new key in the file: it is written as a space.
+std::string OneLine(const std::string& utf8) {
+    std::string text = Utf8ToCp1251(utf8);
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool IsOtherSettingsVersion(const Profile& profile) {
+    return Reader{profile, false}.Integer("Main", "Version", 1001) != kSettingsVersion;
+}
+
+bool IsVersionedSection(const Profile::Section& section) {
+    return SameName(section.name, "Param") || SameName(section.name, "FormPos");
+}
+
+SettingsFileContent SettingsFromProfile(const Profile& profile) {
+    Reader r{profile, false};
+    r.skipVersioned = IsOtherSettingsVersion(profile);
+    SettingsFileContent c;
+    const Settings defaults;
+    for (const IntKey& k : kUnitKeys) {
+        c.Values.*k.field = r.Integer("Param", k.key, defaults.*k.field);
+    }
+    c.Values.Adapter = r.Boolean("Param", "Adapter", defaults.Adapter);
+    c.Values.DTR = r.Boolean("Param", "DTR", defaults.DTR);
+    c.Values.LowCP = r.Boolean("Param", "LowCP", defaults.LowCP);
+    for (const IntKey& k : kGraphKeys) {
+        c.Values.*k.field = r.Integer("Param", k.key, defaults.*k.field);
+    }
+    c.Marka = r.String("Koment", "Marka", c.Marka);
+    c.DVS = r.String("Koment", "DVS", c.DVS);
+    c.Transm = r.String("Koment", "Transm", c.Transm);
+    for (int w : kWindows) {
+        const std::string n = std::to_string(w);
+        c.Pos[static_cast<size_t>(w)].X = r.Integer("FormPos", n + "X", 0);
+        c.Pos[static_cast<size_t>(w)].Y = r.Integer("FormPos", n + "Y", 0);
+    }
+    return c;
+}
+
+std::vector<ProfileSection> SettingsKeys(const SettingsFileContent& c) {
+    std::vector<ProfileSection> own{{"Main", {}}, {"Param", {}}, {"Koment", {}}, {"FormPos", {}}};
+    auto integer = [](int32_t v) { return std::to_string(v); };
+    own[0].keys.emplace_back("Version", integer(kSettingsVersion));
+    for (const IntKey& k : kUnitKeys) {
+        own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
+    }
+    own[1].keys.emplace_back("Adapter", integer(c.Values.Adapter ? 1 : 0));
+    own[1].keys.emplace_back("DTR", integer(c.Values.DTR ? 1 : 0));
+    own[1].keys.emplace_back("LowCP", integer(c.Values.LowCP ? 1 : 0));
+    for (const IntKey& k : kGraphKeys) {
+        own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
+    }
+    own[2].keys.emplace_back("Marka", OneLine(c.Marka));
+    own[2].keys.emplace_back("DVS", OneLine(c.DVS));
+    own[2].keys.emplace_back("Transm", OneLine(c.Transm));
+    for (int w : kWindows) {
+        const std::string n = std::to_string(w);
+        own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));
+        own[3].keys.emplace_back(n + "Y", integer(c.Pos[static_cast<size_t>(w)].Y));
+    }
+    return own;
+}
