@@ -53,8 +53,8 @@
 // Threads: the body runs on the receiver thread. It reads Idle and LowCP afresh at every test,
 // writes the hand-over record, FrameReady and the suspect count, and calls the notify, info and
 // portLost callbacks on its own thread (the window thread must marshal them to itself).
-#include "handover/RxFrame.h"
 #include "acquisition/RxTiming.h"
+#include "handover/RxFrame.h"
 
 #include <algorithm>
 #include <array>

@@ -10,12 +10,12 @@
 //
 // Usage: bench_acq_receiver [frames, default 200] [stops, default 40] [--idle | --loaded]
 //                           [--lowcp=on | --lowcp=off] [--idle-frames N (default: frames)]
-#include "emulator/EcuEmulator.h"
-#include "emulator/EcuScript.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
 #include "bench_acq_hog.h"
+#include "emulator/EcuEmulator.h"
+#include "emulator/EcuScript.h"
 #include "serial/VirtualPort.h"
 
 #include <algorithm>

@@ -8,12 +8,12 @@
 // (a late deadline without one was a stall while polling, not a late wake-up).
 //
 // Usage: bench_acq_timing [runs per condition, default 5] [--realtime: skip the normal policy]
-#include "emulator/EcuEmulator.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
 #include "acquisition/TimingCheck.h"
 #include "bench_acq_hog.h"
+#include "emulator/EcuEmulator.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,8 +16,8 @@
 // in, so the reason comes from --reason, by default one line naming the tool and the port, and
 // --help says so. Model, engine and transmission come from the Koment section of the settings
 // file (--settings), otherwise the program's first-run texts.
-#include "emulator/EcuEmulator.h"
 #include "acquisition/ReadingControl.h"
+#include "emulator/EcuEmulator.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"

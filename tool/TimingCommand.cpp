@@ -4,9 +4,9 @@
 // The check reads the modem status of whatever port is held but never uses the value, so without
 // --port it runs on no port at all (every status read fails, which it ignores). With --port the
 // port is opened as the main window opens it, so the reads cost what they cost while reading.
-#include "emulator/EcuEmulator.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
+#include "emulator/EcuEmulator.h"
 #include "tool/Commands.h"
 
 #include <iostream>

@@ -3,10 +3,10 @@
 // the one that was sent, bit for bit, in order (about 14 s); and on a disturbed line and clock,
 // the disturbed frames are counted as suspect and the others still arrive intact (about 9 s).
 #include "acquisition/DisturbedClock.h"
-#include "emulator/EcuEmulator.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
+#include "emulator/EcuEmulator.h"
 #include "files/RecordingFile.h"
 #include "serial/ComPort.h"
 

@@ -1,8 +1,8 @@
 // The emulated ECU: a plausible scripted run, the port names it answers, and replay of a
 // recording, through the port module's virtual-port hook.
+#include "acquisition/ReadingControl.h"
 #include "emulator/EcuEmulator.h"
 #include "emulator/EcuScript.h"
-#include "acquisition/ReadingControl.h"
 #include "files/RecordingFile.h"
 #include "recording/Decode.h"
 #include "serial/ComPort.h"
