@@ -1041,11 +1041,11 @@ TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecon
     EXPECT_GE(waited.elapsed(), 450);
 }
 
-// The whole road of a frame in real time: the emulated ECU's line, a receiver thread at its
-// priority, the queued notify, the 30 ms intake and the display. About 1.5 s of line time.
-TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
+// Reads from an emulated port named port until its first frame is in the store (at most 10 s),
+// then stops reading and gives the port back.
+void ReadOneFrameFrom(const QString& port, ScriptedDialogs& dialogs) {
     RegisterEcuEmulator();
-    TypePort(QStringLiteral("SIM"));
+    TypePort(port);
     ASSERT_TRUE(dialogs.Errors().empty());
     Click(TheMainWindow->readButton, Qt::LeftButton);
     ASSERT_FALSE(Idle.Load());
@@ -1057,6 +1057,12 @@ TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
     ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
+}
+
+// The whole road of a frame in real time: the emulated ECU's line, a receiver thread at its
+// priority, the queued notify, the 30 ms intake and the display. About 1.5 s of line time.
+TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
+    ASSERT_NO_FATAL_FAILURE(ReadOneFrameFrom(QStringLiteral("SIM"), dialogs));
     EcuEmulator reference;
     ASSERT_TRUE(reference.Open("SIM"));
     const RxFrame sent = reference.Frames().front();
@@ -1074,19 +1080,7 @@ TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
 
 // A noisy emulated line: its first frame carries a noise burst. The stop text counts it.
 TEST_F(MainWindowTest, TheStopTextCountsSuspectFrames) {
-    RegisterEcuEmulator();
-    TypePort(QStringLiteral("SIM:+NOISE"));
-    ASSERT_TRUE(dialogs.Errors().empty());
-    Click(TheMainWindow->readButton, Qt::LeftButton);
-    ASSERT_FALSE(Idle.Load());
-    QElapsedTimer waited;
-    waited.start();
-    while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    Click(TheMainWindow->readButton, Qt::LeftButton);
-    serial::CloseCOM();
-    serial::RegisterVirtualPort("SIM", nullptr);
-    ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
+    ASSERT_NO_FATAL_FAILURE(ReadOneFrameFrom(QStringLiteral("SIM:+NOISE"), dialogs));
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Чтение остановлено.... Сбойных кадров: 1"));
     EXPECT_EQ(TheLargeDisplayWindow->infoField->text(), TheMainWindow->infoField->text());
 }
