@@ -12,8 +12,10 @@
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
 // until shortly before its deadline and polls the rest. With LowCP on it takes the low-load path:
-//   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 500 µs to 1 ms)
+//   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 750 µs to 1 ms)
 //     instead of a fixed 1 ms, and passes do not yield (a yield returns at once there);
+//   - the wait that ends the identifier or a byte is a plain sleep when the look-out for the next
+//     start edge sleeps past it anyway (an ECU with more than one stop cell);
 //   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and polls only
 //     its last lead: it has to tell a longer level-1 run from a shorter one, and every level-0
 //     run of a frame lasts at least three quarters of a cell;
@@ -265,6 +267,26 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     // Start-to-start spans: identifier to identifier (the frame period), identifier to byte 1,
     // byte to byte.
     SpanMemory periods, identSpans, byteSpans;
+
+    // The wait that ends the identifier or a byte, T0 + offset(). On the low-load path, when the
+    // look-out for the next start edge (whose spans are `next`) sleeps past this end anyway,
+    // nothing is timed by it and a plain sleep does; otherwise it is a timed wait, so that the
+    // look-out's polling begins right at its end.
+    auto endCell = [&](auto offset, const SpanMemory* next) {
+        if (next != nullptr && !lost && lowLoad()) {
+            const int64_t earliest = next->Earliest(spanMargin);
+            if (earliest != SpanMemory::kNone && earliest - lead() > offset()) {
+                const int64_t end = t0 + offset();
+                if (end > now) {
+                    clock.SleepUntil(end);
+                    now = clock.Now();
+                    worstWake = std::max(now - end, worstWake - worstWake / 32);
+                }
+                return;
+            }
+        }
+        waitPast(offset);
+    };
     std::optional<int64_t> lastIdentT0;
     for (;;) {
         if (!waitForLevel(true))
@@ -322,7 +344,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
         // Cell 13, the identifier's stop cell, read at its middle; cell 14 is not read.
         if (!sampleAt([&] { return CeilOffset(k, 13.5L); }))
             frame.Faults |= kFaultStopCell;
-        waitPast([&] { return CeilOffset(k, 14); });
+        endCell([&] { return CeilOffset(k, 14); }, &identSpans);
 
         for (int b = 1; b <= 12; ++b) {
             // The only re-synchronisation within a frame: each byte's own start edge. An edge that
@@ -365,7 +387,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
             // Cell 9, the stop cell, read at its middle before the wait that ends it.
             if (!sampleAt([&] { return CeilOffset(k, 9.5L); }))
                 frame.Faults |= kFaultStopCell;
-            waitPast([&] { return RoundOffset(k, 10); });
+            endCell([&] { return RoundOffset(k, 10); }, b < 12 ? &byteSpans : nullptr);
             if (idle())
                 return;
         }

@@ -54,9 +54,12 @@ inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
 }
 
 // The lead of the receiver's low-load path, from the worst recent wake-up latency (counts):
-// twice that plus 50 µs, at least 500 µs and at most the fixed 1 ms. A machine whose sleeps
-// wake late thus polls longer before its deadlines; the floor covers the occasional wake-up a
-// few hundred microseconds late that a virtual machine's host causes.
+// twice that plus 50 µs, at least 750 µs and at most the fixed 1 ms. A machine whose sleeps
+// wake late thus polls longer before its deadlines. The floor covers the wake-ups a few hundred
+// microseconds late that a virtual machine's host causes now and then (about 1 in 500 sleeps
+// past 200 µs on the development machine, whose median wake-up is 50-130 µs late); a lower one
+// saves little processor time (each 100 µs of lead costs about 1 % of a core) for a much larger
+// worst lateness.
 inline int64_t AdaptiveLead(int64_t k, int64_t worstWake) {
-    return std::clamp<int64_t>(2 * worstWake + k / 20'000, k / 2'000, k / 1'000);
+    return std::clamp<int64_t>(2 * worstWake + k / 20'000, k * 3 / 4'000, k / 1'000);
 }

@@ -195,26 +195,26 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
         EXPECT_EQ(f.Faults, 0) << "a clean line gives no suspect frame";
 
     // 12 identifier samples, its stop cell, end of identifier, 12 × (8 samples, stop cell, end
-    // of byte), tail.
+    // of byte), tail. On the low-load path the end of a byte whose next look-out sleeps past it
+    // is a plain sleep, not a timed deadline: only those ends may be missing.
     constexpr size_t kPerFrame = 12 + 2 + 12 * 10 + 1;
+    const bool lowLoad = c.lowCP && c.sleeps;
     const auto& d = clock.Deadlines();
-    ASSERT_EQ(d.size(), 4u * kPerFrame);
-    // Every deadline but the last byte's end is followed by a status read (the tail wait comes
-    // straight after that one).
-    ASSERT_EQ(line.Samples().size(), d.size() - 4);
+    size_t at = 0, plainEnds = 0;
+    auto next = [&] { return at < d.size() ? d[at++] : int64_t{-1}; };
     for (size_t n = 0; n < 4; ++n) {
-        const size_t base = n * kPerFrame;
         const int64_t identEdge = clock.CountsOf(wave.IdentStartNs(n));
-        const int64_t t0 = d[base] - CeilOffset(c.k, 1.5L);
+        ASSERT_LT(at, d.size());
+        const int64_t t0 = d[at] - CeilOffset(c.k, 1.5L);
         EXPECT_GE(t0, identEdge);
         EXPECT_LE(t0, identEdge + 2 * c.step);
         for (int i = 1; i <= 12; ++i)
-            EXPECT_EQ(d[base + static_cast<size_t>(i) - 1], t0 + CeilOffset(c.k, i + 0.5L));
-        EXPECT_EQ(d[base + 12], t0 + CeilOffset(c.k, 13.5L));
-        EXPECT_EQ(d[base + 13], t0 + CeilOffset(c.k, 14));
+            EXPECT_EQ(next(), t0 + CeilOffset(c.k, i + 0.5L));
+        EXPECT_EQ(next(), t0 + CeilOffset(c.k, 13.5L));
+        EXPECT_EQ(next(), t0 + CeilOffset(c.k, 14));
         int64_t byteT0 = 0;
         for (int b = 1; b <= 12; ++b) {
-            const size_t at = base + 14 + static_cast<size_t>(b - 1) * 10;
+            ASSERT_LT(at, d.size());
             byteT0 = d[at] - CeilOffset(c.k, 1.5L);
             const int64_t edge = clock.CountsOf(wave.IdentStartNs(n) + (15 + (b - 1) * 11) * kTauNs);
             // The edge bound: the first status read at or after the edge comes within one counter
@@ -222,12 +222,24 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
             EXPECT_GT(byteT0, edge) << b;
             EXPECT_LE(byteT0, edge + 3 * c.step) << b; // (+1 count: the edge in whole counts)
             for (int j = 1; j <= 8; ++j)
-                EXPECT_EQ(d[at + static_cast<size_t>(j) - 1], byteT0 + CeilOffset(c.k, j + 0.5L));
-            EXPECT_EQ(d[at + 8], byteT0 + CeilOffset(c.k, 9.5L));
-            EXPECT_EQ(d[at + 9], byteT0 + RoundOffset(c.k, 10));
+                EXPECT_EQ(next(), byteT0 + CeilOffset(c.k, j + 0.5L));
+            EXPECT_EQ(next(), byteT0 + CeilOffset(c.k, 9.5L));
+            if (lowLoad && b < 12 && at < d.size() && d[at] != byteT0 + RoundOffset(c.k, 10))
+                ++plainEnds;
+            else
+                EXPECT_EQ(next(), byteT0 + RoundOffset(c.k, 10));
         }
-        EXPECT_EQ(d[base + kPerFrame - 1], byteT0 + RoundOffset(c.k, 11.5L));
+        EXPECT_EQ(next(), byteT0 + RoundOffset(c.k, 11.5L));
     }
+    EXPECT_EQ(at, d.size());
+    if (lowLoad)
+        EXPECT_GT(plainEnds, 11u * 3) << "from the first frame's middle on, every byte's end sleeps";
+    else
+        EXPECT_EQ(plainEnds, 0u);
+    EXPECT_EQ(d.size(), 4u * kPerFrame - plainEnds);
+    // Every deadline but the last byte's end is followed by a status read (the tail wait comes
+    // straight after that one).
+    ASSERT_EQ(line.Samples().size(), d.size() - 4);
     for (const SampleRead& s : line.Samples()) {
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
         ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
@@ -554,11 +566,12 @@ TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
     EXPECT_EQ(naps.sleepCalls, static_cast<int64_t>(kFrames) * 135);
     EXPECT_LT(naps.readings, polls.readings * 3 / 10);
     EXPECT_GT(naps.readings, polls.readings / 5);
-    // LowCP on: the gap watch's coarse samples and the stop-level sleeps come on top; what is left
-    // to poll is the 200 µs lead before each deadline, the identifier's start (the gap's last
-    // 2 bit times here) and the earliest-edge margins: under a tenth of the polls.
+    // LowCP on: the gap watch's coarse samples and the stop-level sleeps come on top, and a byte's
+    // end is a plain sleep; what is left to poll is the 750 µs lead before each timed deadline
+    // (three quarters of the total), the identifier's start (the gap's last 2 bit times here;
+    // a real ECU's long gap is slept through) and the earliest-edge margins: about a tenth.
     EXPECT_GT(lowLoad.sleepCalls, naps.sleepCalls + static_cast<int64_t>(kFrames) * 40);
-    EXPECT_LT(lowLoad.readings, polls.readings / 10);
+    EXPECT_LT(lowLoad.readings, polls.readings * 11 / 100);
     EXPECT_LT(lowLoad.readings, naps.readings / 2);
 }
 
@@ -650,7 +663,9 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
                     f += std::string(sleepsFirst ? " SWC+" : "") + " W" + y + "C+ C";
                     for (int j = 1; j <= 9; ++j) // bits 1..8, the stop cell
                         f += sampled;
-                    f += " " + wait; // the end of the byte
+                    // The end of the byte; a plain sleep when the next look-out sleeps past it.
+                    const bool plainEnd = lowLoad && b < 12 && b + 1 >= firstSleepingByte;
+                    f += plainEnd ? " SC" : " " + wait;
                 }
                 return f + sampled + " Y" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
             };
@@ -856,7 +871,7 @@ TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
 // sleeps every deadline is again seen by the first counter reading after it, and no start edge
 // is missed.
 TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
-    for (const int64_t wakeLate : {int64_t{0}, int64_t{300'000}, int64_t{700'000}}) { // the floor is 500 µs
+    for (const int64_t wakeLate : {int64_t{0}, int64_t{600'000}, int64_t{900'000}}) { // the floor is 750 µs
         const LineWaveform wave(RandomFrames(4, 41), StartingAt(2'000'000));
         VirtualClock clock(kNano, 5'000);
         clock.SetSleeps(true);
@@ -879,9 +894,9 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
                 missedAfterFirstFrame += i >= static_cast<size_t>(kPerFrame);
             }
         }
-        // Below the 500 µs floor of the lead nothing is missed; above it only the first deadlines,
+        // Below the 750 µs floor of the lead nothing is missed; above it only the first deadlines,
         // until the lead has grown.
-        if (wakeLate < 500'000) {
+        if (wakeLate < 750'000) {
             EXPECT_EQ(missed, 0) << wakeLate;
         } else {
             EXPECT_GE(missed, 1) << wakeLate;
