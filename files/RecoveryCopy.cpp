@@ -4,6 +4,7 @@
 #include "files/RecordingFile.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -16,15 +17,65 @@ std::filesystem::path PathOf(const std::string& utf8) {
 
 RecoveryCopy::RecoveryCopy(std::string path) : path_(std::move(path)) {}
 
-std::string RecoveryCopy::DefaultPath() {
-    const std::string folder = UserDataFolder();
-    return folder.empty() ? std::string() : JoinPath(folder, "recovery.dvg");
+std::string RecoveryCopy::SlotName(int slot) {
+    return slot == 1 ? "recovery.dvg" : "recovery-" + std::to_string(slot) + ".dvg";
+}
+
+RecoveryCopy RecoveryCopy::ForThisInstance(const std::string& folder) {
+    RecoveryCopy copy("");
+    if (folder.empty())
+        return copy;
+    copy.folder_ = folder;
+    CreateFolder(folder); // the lock files live beside the copies
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const std::string path = JoinPath(folder, SlotName(slot));
+        bool held = false;
+        InstanceLock lock = InstanceLock::Take(path + ".lock", &held);
+        if (held)
+            continue;
+        copy.path_ = path;
+        copy.lock_ = std::move(lock); // nothing held when the lock file cannot be made
+        break;
+    }
+    return copy;
+}
+
+RecoveryCopy RecoveryCopy::InUserDataFolder() {
+    return ForThisInstance(UserDataFolder());
+}
+
+std::vector<std::string> RecoveryCopy::Unfollowed() const {
+    std::vector<std::string> copies;
+    auto isFile = [](const std::string& p) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(PathOf(p), ec);
+    };
+    if (folder_.empty()) {
+        if (!following_ && Exists())
+            copies.push_back(path_);
+        return copies;
+    }
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const std::string p = JoinPath(folder_, SlotName(slot));
+        if (p == path_ ? !following_ && isFile(p) : isFile(p) && !InstanceLock::HeldElsewhere(p + ".lock"))
+            copies.push_back(p);
+    }
+    return copies;
+}
+
+std::string RecoveryCopy::UnfollowedCopyAt(const std::string& path) const {
+    for (const std::string& copy : Unfollowed()) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(PathOf(path), PathOf(copy), ec))
+            return copy;
+    }
+    return {};
 }
 
 void RecoveryCopy::ReadingStarted(int64_t nowMs) {
     Remove();
     following_ = true;
-    copyLoaded_ = false;
+    loaded_.clear();
     taken_ = 0;
     schedule_.Restart(nowMs);
 }
@@ -46,18 +97,20 @@ void RecoveryCopy::ReadingStopped(const FrameStore& store, const std::function<R
 }
 
 void RecoveryCopy::Saved(const std::string& path) {
+    const std::string copy = following_ ? path_ : loaded_;
     std::error_code ec;
-    if ((!following_ && !copyLoaded_) || std::filesystem::equivalent(PathOf(path), PathOf(path_), ec))
+    if (copy.empty() || std::filesystem::equivalent(PathOf(path), PathOf(copy), ec))
         return;
-    Remove();
+    // Another instance may have taken the slot of a loaded copy since: its file is its own now.
+    if (copy == path_ || !InstanceLock::HeldElsewhere(copy + ".lock"))
+        std::filesystem::remove(PathOf(copy), ec);
     following_ = false;
-    copyLoaded_ = false;
+    loaded_.clear();
 }
 
 void RecoveryCopy::Loaded(const std::string& path) {
     following_ = false;
-    std::error_code ec;
-    copyLoaded_ = !path_.empty() && std::filesystem::equivalent(PathOf(path), PathOf(path_), ec);
+    loaded_ = UnfollowedCopyAt(path);
 }
 
 bool RecoveryCopy::Exists() const {

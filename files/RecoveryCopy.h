@@ -1,32 +1,53 @@
 #pragma once
 // The program's recovery copy: while a reading runs, the frames it brought are kept in a normal
-// recording file in the user's data folder ("recovery.dvg", DataFolder.h), atomically replaced
-// by the checkpoint rule (CheckpointSchedule: the first frame, every 20 frames, every minute), so
-// that a crash or a power cut before "Сохранить" loses at most that. The copy goes when the
-// reading is saved or a new reading starts; a copy found at start is named to the user, who opens
-// it with the normal load.
+// recording file in the user's data folder (DataFolder.h), atomically replaced by the checkpoint
+// rule (CheckpointSchedule: the first frame, every 20 frames, every minute), so that a crash or
+// a power cut before "Сохранить" loses at most that. The copy goes when the reading is saved or
+// a new reading starts; copies found at start are named to the user, who opens them with the
+// normal load.
+//
+// Each running instance of the program has a copy of its own: the first of "recovery.dvg",
+// "recovery-2.dvg" … "recovery-9.dvg" whose lock file (the same name and ".lock", InstanceLock)
+// no running instance holds; the instance holds it until it ends. So a second window started
+// beside a reading neither removes nor overwrites that reading's copy, and a copy whose lock is
+// free was left by a program that ended without saving.
 //
 // The copy follows one reading: from its start until it is saved, or until the store holds
 // something else (a load). A copy that is no longer followed stays on disk untouched, until the
-// copy itself is loaded and saved, or a new reading starts.
+// copy itself is loaded and saved, or a new reading of the instance that owns it starts.
 //
 // A write that fails is not reported (the reading itself goes on); it is tried again by the
 // schedule. Times are milliseconds of a monotonic clock the caller reads. Window thread only.
 #include "files/CheckpointSchedule.h"
+#include "files/InstanceLock.h"
 #include "files/Recording.h"
 #include "recording/FrameStore.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class RecoveryCopy {
 public:
-    // path: the copy's file; "" (no data folder known) keeps no copy.
-    explicit RecoveryCopy(std::string path = DefaultPath());
+    static constexpr int kSlots = 9;
 
-    // The user's data folder and "recovery.dvg"; "" when there is no such folder.
-    static std::string DefaultPath();
+    // path: the copy's file, taken as it is (no slot, no lock); "" keeps no copy.
+    explicit RecoveryCopy(std::string path);
+
+    // This instance's copy in folder (UTF-8): the first slot whose lock no running instance
+    // holds, locked for this object's life; a slot whose lock file cannot be made is used
+    // unlocked. No copy when folder is "" or every slot is held.
+    static RecoveryCopy ForThisInstance(const std::string& folder);
+    // The same in the user's data folder.
+    static RecoveryCopy InUserDataFolder();
+    // A slot's file name: "recovery.dvg" for slot 1, "recovery-N.dvg" for the others.
+    static std::string SlotName(int slot);
+
+    // The copies no running instance follows, in slot order: this instance's own while it follows
+    // no reading, and those of the folder's other slots whose locks are free (left by a program
+    // that ended before "Сохранить").
+    std::vector<std::string> Unfollowed() const;
 
     // A reading starts: the copy of an earlier one is removed, this one is followed.
     void ReadingStarted(int64_t nowMs);
@@ -37,11 +58,11 @@ public:
     void ReadingStopped(const FrameStore& store, const std::function<Recording()>& attachments,
                         int64_t nowMs);
     // The recording in the store was saved as the recording file at path: when it is the
-    // followed reading or the copy itself, loaded again, the copy is removed (a save over the
-    // copy's own file changes nothing).
+    // followed reading, or a copy loaded from its file (this instance's or one left by another),
+    // that copy is removed (a save over the copy's own file changes nothing).
     void Saved(const std::string& path);
     // A load replaced the store's recording with the file at path: the copy stays on disk as it
-    // is, and is no longer followed; when path is the copy itself, its next save removes it.
+    // is, and is no longer followed; when path is a copy (Unfollowed), its next save removes it.
     void Loaded(const std::string& path);
 
     bool Following() const { return following_; }
@@ -53,9 +74,15 @@ private:
     bool Write(const FrameStore& store, const std::function<Recording()>& attachments, int64_t nowMs);
     void Remove();
 
+    // The copy that path names when it is one of the folder's copies that is not another running
+    // instance's; "" for any other file.
+    std::string UnfollowedCopyAt(const std::string& path) const;
+
     std::string path_;
+    std::string folder_; // the slots' folder; "" for a copy made from a path
+    InstanceLock lock_;
     bool following_ = false;
-    bool copyLoaded_ = false; // the store holds the copy, loaded from its file
+    std::string loaded_; // the copy the store holds, loaded from its file; "" for none
     int taken_ = 0;           // frames of the followed reading taken so far
     CheckpointSchedule schedule_;
 };

@@ -164,8 +164,9 @@ public:
     // The file name shown in the information field: the part after the last "\" or "/".
     static QString BareName(const QString& path);
 
-    // At start: when a recovery copy of an unsaved reading lies in the user's data folder, one
-    // message names it (it opens with "Загрузить").
+    // At start: when recovery copies of unsaved readings lie in the user's data folder (this
+    // instance's, and those of instances that ended; not those of instances still running), one
+    // message names them (they open with "Загрузить").
     void AnnounceRecovery();
     const RecoveryCopy& Recovery() const { return recovery_; }
 
@@ -211,7 +212,7 @@ private:
     QString timingResult_; // written by the queued result call, shown by timingResultTimer
     QString saveName_;     // the save dialog's file name and default extension for next time
     QString saveExt_ = QStringLiteral("dvg");
-    RecoveryCopy recovery_;
+    RecoveryCopy recovery_ = RecoveryCopy::InUserDataFolder(); // this instance's slot, held while it runs
 };
 
 // Lines of a memo as a list: its text split at line breaks, where a final empty line does not

@@ -260,9 +260,15 @@ void MainWindow::RecoveryReadingStopped() {
 }
 
 void MainWindow::AnnounceRecovery() {
-    if (!recovery_.Exists() || recovery_.Following())
+    const std::vector<std::string> copies = recovery_.Unfollowed();
+    if (copies.empty())
         return;
-    const QString path = QDir::toNativeSeparators(QFile::decodeName(recovery_.Path().c_str()));
-    Dialogs().Message(QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + path +
-                      QStringLiteral("\nЕё можно открыть через \"Файл\" - \"Загрузить\"."));
+    QString paths;
+    for (const std::string& copy : copies)
+        paths += QDir::toNativeSeparators(QFile::decodeName(copy.c_str())) + QLatin1Char('\n');
+    Dialogs().Message(copies.size() == 1
+                          ? QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + paths +
+                                QStringLiteral("Её можно открыть через \"Файл\" - \"Загрузить\".")
+                          : QStringLiteral("Найдены несохранённые записи прошлых чтений:\n") + paths +
+                                QStringLiteral("Их можно открыть через \"Файл\" - \"Загрузить\"."));
 }

@@ -3,6 +3,7 @@
 // at the program's end.
 #include "MainWindowFixture.h"
 
+#include "files/InstanceLock.h"
 #include "files/RecordingFile.h"
 #include "ui/CommentWindow.h"
 
@@ -148,6 +149,36 @@ TEST_F(RecoveryTest, NextStartNamesTheCopyOnceAndItOpensWithTheNormalLoad) {
     EXPECT_EQ(FramesInCopy(), -1);
     TheMainWindow->AnnounceRecovery();
     EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing to name any more";
+}
+
+// Copies of other program windows: those of windows that ended are named too, one still being
+// written by a running window is not.
+TEST_F(RecoveryTest, CopiesOfEndedWindowsAreNamedNotThoseOfRunningOnes) {
+    const QString folder = dir.filePath(QStringLiteral("data/Dvigatron"));
+    ASSERT_EQ(QFileInfo(CopyPath()).path(), folder);
+    auto copy = [&](const char* name) { return QDir(folder).filePath(QString::fromLatin1(name)); };
+    Recording r;
+    r.Frames.resize(2);
+    for (const char* name : {"recovery.dvg", "recovery-2.dvg", "recovery-3.dvg"})
+        ASSERT_TRUE(SaveRecordingFile(QFile::encodeName(copy(name)).toStdString(), r)) << name;
+    // Slot 3 is a running window's: it holds the lock.
+    InstanceLock running = InstanceLock::Take(QFile::encodeName(copy("recovery-3.dvg.lock")).toStdString());
+    ASSERT_TRUE(running.Held());
+
+    TheMainWindow->AnnounceRecovery();
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    const QString message = dialogs.Messages()[0];
+    EXPECT_EQ(message, QStringLiteral("Найдены несохранённые записи прошлых чтений:\n") +
+                           QDir::toNativeSeparators(copy("recovery.dvg")) + QLatin1Char('\n') +
+                           QDir::toNativeSeparators(copy("recovery-2.dvg")) +
+                           QStringLiteral("\nИх можно открыть через \"Файл\" - \"Загрузить\"."));
+
+    // This window's reading replaces its own copy only.
+    StartReading();
+    ReceiveMany(1);
+    EXPECT_EQ(FramesInCopy(), 1);
+    EXPECT_TRUE(QFileInfo::exists(copy("recovery-2.dvg")));
+    EXPECT_TRUE(QFileInfo::exists(copy("recovery-3.dvg")));
 }
 
 TEST_F(RecoveryTest, NoCopyNoMessage) {
