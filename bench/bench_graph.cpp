@@ -84,12 +84,8 @@ BENCHMARK(PlotCursorMove)->Apply(Statistics);
 // The whole window: the same steps with its labels, title and the copy to the plot image.
 struct Window {
     Window() {
-        TheSettings.Grafik1 = kItems[0];
-        TheSettings.Grafik2 = kItems[1];
-        TheSettings.Grafik3 = kItems[2];
-        TheSettings.Grafik4 = kItems[3];
-        TheSettings.Grafik5 = kItems[4];
-        TheSettings.Grafik6 = kItems[5];
+        for (size_t i = 0; i < TheSettings.GraphChannels.size(); ++i)
+            TheSettings.GraphChannels[i] = kItems[i];
         window.show(); // opening: the whole recording, the cursor in its middle
     }
     GraphWindow window;

@@ -61,15 +61,11 @@ QString Text(const std::string& s) {
 }
 
 int32_t* ColorSetting(int n) {
-    int32_t* fields[6] = {&TheSettings.col1, &TheSettings.col2, &TheSettings.col3,
-                          &TheSettings.col4, &TheSettings.col5, &TheSettings.col6};
-    return fields[n - 1];
+    return &TheSettings.GraphColours[static_cast<size_t>(n - 1)];
 }
 
 int32_t* ChannelSetting(int n) {
-    int32_t* fields[6] = {&TheSettings.Grafik1, &TheSettings.Grafik2, &TheSettings.Grafik3,
-                          &TheSettings.Grafik4, &TheSettings.Grafik5, &TheSettings.Grafik6};
-    return fields[n - 1];
+    return &TheSettings.GraphChannels[static_cast<size_t>(n - 1)];
 }
 
 } // namespace

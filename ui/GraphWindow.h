@@ -6,7 +6,7 @@
 //
 // Created hidden at start; opening (the main menu's "Графики", or a reload after a file load)
 // shows the whole recording with the cursor in its middle; closing only hides it and keeps the
-// six channel choices in Grafik1..Grafik6. While reading runs, the follow-live update shows the
+// six channel choices in TheSettings.GraphChannels. While reading runs, the follow-live update shows the
 // last up to 50 frames after each stored frame.
 //
 // The picture is PlotBitmap (GraphPlot): every step draws into it, then one copy reaches plotImage,
@@ -70,7 +70,7 @@ public:
     // recording with the cursor in its middle, the window-length list; moves the main window's
     // current frame to the cursor frame.
     void ShowWholeRecording();
-    // Stores the six channel choices into Grafik1..Grafik6.
+    // Stores the six channel choices into TheSettings.GraphChannels.
     void StoreChannelChoices();
     // The full redraw for window start s.
     void Redraw(int s);

@@ -94,7 +94,7 @@ void MainWindow::ToggleReading() {
         TheCommentWindow->ClearDescription();
 
     ReceiverLinks links;
-    links.lowCP = &TheSettings.LowCP;
+    links.lowCP = &TheSettings.ReduceCpuLoad;
     links.notify = [this] { NotifyFrameReady(); };
     links.info = [this](std::string_view text) {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -115,7 +115,7 @@ void MainWindow::ToggleReading() {
     };
     if (!runner_)
         runner_ = std::make_unique<ReceiverRunner>();
-    runner_->Start(TheSettings.Adapter, std::move(links));
+    runner_->Start(TheSettings.InvertingCable, std::move(links));
     infoField->setText(QStringLiteral("Идёт считывание...."));
 }
 

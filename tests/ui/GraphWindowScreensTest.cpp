@@ -75,7 +75,7 @@ TEST_F(GraphScreens, FullRecordingWithSixChannels) {
               "col1=255\r\ncol2=8388608\r\ncol3=16711680\r\ncol4=32768\r\ncol5=16711935\r\ncol6=8421376\r\n");
     ini.close();
     TheSettingsWindow->ReadSettings();
-    ASSERT_EQ(TheSettings.Grafik6, 29);
+    ASSERT_EQ(TheSettings.GraphChannels[5], 29);
 
     Recording r;
     r.Frames.resize(MaxFrames);

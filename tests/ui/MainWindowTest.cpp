@@ -898,7 +898,7 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_EQ(TheMainWindow->startupOpenTimer->interval(), 200);
     EXPECT_TRUE(TheMainWindow->startupOpenTimer->isSingleShot());
     WriteAll(SettingsPath(), "[Main]\r\nVersion=7090\r\n[Param]\r\nKHH=2\r\n");
-    EXPECT_EQ(TheSettings.KHH, 1);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 1);
     RxBuffer = RxFrame{};
     FrameReady = true; // the start-up's empty frame not yet taken in: a slow start
     TheMainWindow->OpenStartupRecording();
@@ -906,7 +906,7 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_EQ(TheFrameStore.FrameCount, 3);
     EXPECT_EQ(TheFrameStore.NextFrame, 4);
     EXPECT_FALSE(TheMainWindow->startupOpenTimer->isActive());
-    EXPECT_EQ(TheSettings.KHH, 2) << "read again just before the file";
+    EXPECT_EQ(TheSettings.IdleValveUnit, 2) << "read again just before the file";
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: start.dvg"));
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
     EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
@@ -933,7 +933,7 @@ TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
             QFile::remove(SettingsPath()); // so that a second write would show
         }
     };
-    TheSettings.PrFors = 77;
+    TheSettings.InjectorFlow = 77;
     TheMainWindow->exitAction->trigger();
     EXPECT_TRUE(checked);
     EXPECT_EQ(sleeps, std::vector<int>(21, 100));
@@ -945,7 +945,7 @@ TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
 }
 
 TEST_F(MainWindowTest, ExitWritesTheSettingsInTheirOrder) {
-    TheSettings.PrFors = 77;
+    TheSettings.InjectorFlow = 77;
     TheCommentWindow->SetModelText(QStringLiteral("Калдина"));
     TheMainWindow->close();
     const std::string ini = ReadAll(SettingsPath());
