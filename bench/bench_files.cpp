@@ -36,9 +36,9 @@ Recording FullRecording() {
     for (int i = 0; i < 20; ++i)
         r.Description.push_back("Строка описания номер " + std::to_string(i) + ", прогрев; холостой ход");
     r.Reasons = {"Плавают обороты на холостом ходу"};
-    r.Marka = "Корона, 1994";
-    r.DVS = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
-    r.Transm = "АКПП 241Е, передний привод";
+    r.CarModel = "Корона, 1994";
+    r.EngineType = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
+    r.Transmission = "АКПП 241Е, передний привод";
     return r;
 }
 

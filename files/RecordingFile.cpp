@@ -191,7 +191,7 @@ RecordingReadResult Parse(LineSource& src) {
     if (auto fault = ReadList(src, line, rec.Reasons))
         return Damaged(*fault);
 
-    for (std::optional<std::string>* field : {&rec.Marka, &rec.DVS, &rec.Transm}) {
+    for (std::optional<std::string>* field : {&rec.CarModel, &rec.EngineType, &rec.Transmission}) {
         field->reset();
         if (src.Next(line) && !line.empty())
             *field = fileText::FromFile(line);
@@ -285,7 +285,7 @@ bool WriteRecording(std::ostream& out, const Recording& r) {
         Line(s, fileText::ToFile(fileText::OneLine(mark)));
     ListLines(s, r.Description);
     ListLines(s, r.Reasons);
-    for (const std::optional<std::string>* field : {&r.Marka, &r.DVS, &r.Transm})
+    for (const std::optional<std::string>* field : {&r.CarModel, &r.EngineType, &r.Transmission})
         Line(s, fileText::ToFile(fileText::OneLine(field->value_or(std::string()))));
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
     out.flush();

@@ -53,7 +53,7 @@ bool SameNumbers(const SettingsFileContent& x, const SettingsFileContent& y) {
 }
 
 bool SameTexts(const SettingsFileContent& x, const SettingsFileContent& y) {
-    return x.Marka == y.Marka && x.DVS == y.DVS && x.Transm == y.Transm;
+    return x.CarModel == y.CarModel && x.EngineType == y.EngineType && x.Transmission == y.Transmission;
 }
 
 } // namespace

@@ -96,9 +96,9 @@ SettingsFileContent SettingsFromProfile(const Profile& profile) {
     for (const IntKey& k : kInjectorKeys) {
         c.Values.*k.field = r.Integer("Param", k.key, defaults.*k.field);
     }
-    c.Marka = r.String("Koment", "Marka", c.Marka);
-    c.DVS = r.String("Koment", "DVS", c.DVS);
-    c.Transm = r.String("Koment", "Transm", c.Transm);
+    c.CarModel = r.String("Koment", "Marka", c.CarModel);
+    c.EngineType = r.String("Koment", "DVS", c.EngineType);
+    c.Transmission = r.String("Koment", "Transm", c.Transmission);
     for (int w : kWindows) {
         const std::string n = std::to_string(w);
         c.Pos[static_cast<size_t>(w)].X = r.Integer("FormPos", n + "X", 0);
@@ -125,9 +125,9 @@ std::vector<ProfileSection> SettingsKeys(const SettingsFileContent& c) {
     for (const IntKey& k : kInjectorKeys) {
         own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
     }
-    own[2].keys.emplace_back("Marka", OneLine(c.Marka));
-    own[2].keys.emplace_back("DVS", OneLine(c.DVS));
-    own[2].keys.emplace_back("Transm", OneLine(c.Transm));
+    own[2].keys.emplace_back("Marka", OneLine(c.CarModel));
+    own[2].keys.emplace_back("DVS", OneLine(c.EngineType));
+    own[2].keys.emplace_back("Transm", OneLine(c.Transmission));
     for (int w : kWindows) {
         const std::string n = std::to_string(w);
         own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));

@@ -154,9 +154,9 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     const SettingsFileContent comment = CommentSource(context);
     Recording attachments;
     attachments.Reasons = {reason};
-    attachments.Marka = comment.Marka;
-    attachments.DVS = comment.DVS;
-    attachments.Transm = comment.Transm;
+    attachments.CarModel = comment.CarModel;
+    attachments.EngineType = comment.EngineType;
+    attachments.Transmission = comment.Transmission;
     const RecordOutput output{WriteProgress, WriteMessage};
     RecordSession session(out, std::move(attachments), limit, context.settings, StderrIsTerminal(), output,
                           RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName());

@@ -73,9 +73,9 @@ Recording MainWindow::Attachments() const {
     if (TheCommentWindow) {
         r.Description = ToStd(TheCommentWindow->DescriptionLines());
         r.Reasons = ToStd(TheCommentWindow->ReasonsLines());
-        r.Marka = TheCommentWindow->ModelText().toStdString();
-        r.DVS = TheCommentWindow->EngineText().toStdString();
-        r.Transm = TheCommentWindow->TransmissionText().toStdString();
+        r.CarModel = TheCommentWindow->ModelText().toStdString();
+        r.EngineType = TheCommentWindow->EngineText().toStdString();
+        r.Transmission = TheCommentWindow->TransmissionText().toStdString();
     }
     return r;
 }
@@ -189,12 +189,12 @@ void MainWindow::LoadRecording(const QString& path) {
     if (TheCommentWindow) {
         TheCommentWindow->SetDescription(ToQt(r.Description));
         TheCommentWindow->SetReasons(ToQt(r.Reasons));
-        if (r.Marka && !r.Marka->empty())
-            TheCommentWindow->SetModelText(QString::fromStdString(*r.Marka));
-        if (r.DVS && !r.DVS->empty())
-            TheCommentWindow->SetEngineText(QString::fromStdString(*r.DVS));
-        if (r.Transm && !r.Transm->empty())
-            TheCommentWindow->SetTransmissionText(QString::fromStdString(*r.Transm));
+        if (r.CarModel && !r.CarModel->empty())
+            TheCommentWindow->SetModelText(QString::fromStdString(*r.CarModel));
+        if (r.EngineType && !r.EngineType->empty())
+            TheCommentWindow->SetEngineText(QString::fromStdString(*r.EngineType));
+        if (r.Transmission && !r.Transmission->empty())
+            TheCommentWindow->SetTransmissionText(QString::fromStdString(*r.Transmission));
     }
 
     // The bar first, so that the frame line shows the new count even when the position stays.

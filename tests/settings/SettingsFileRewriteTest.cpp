@@ -20,7 +20,7 @@ SettingsFileContent Values() {
     c.Values.IdleValveUnit = 2;
     c.Values.ReduceCpuLoad = false;
     c.Values.GraphChannels[2] = 7;
-    c.Marka = "Марк II, 1996";
+    c.CarModel = "Марк II, 1996";
     c.Pos[1] = {10, 20};
     c.Pos[9] = {300, 200};
     return c;
@@ -138,7 +138,7 @@ TEST_F(SettingsRewriteOnDisk, ExitWriteKeepsAForeignSectionAndComments) {
               0u)
         << bytes;
     EXPECT_EQ(ReadSettingsFile(path_).Values.IdleValveUnit, 2);
-    EXPECT_EQ(ReadSettingsFile(path_).Marka, "Марк II, 1996");
+    EXPECT_EQ(ReadSettingsFile(path_).CarModel, "Марк II, 1996");
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
     for (size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
         ASSERT_EQ(bytes[i - 1], '\r') << "CR LF everywhere";
@@ -161,7 +161,7 @@ TEST_F(SettingsRewriteOnDisk, AnotherVersionsSectionsComeBackAtTheEnd) {
     ASSERT_NE(other, std::string::npos);
     EXPECT_LT(other, bytes.find("[Param]\r\n"));
     EXPECT_LT(bytes.find("[Param]\r\n"), bytes.find("[FormPos]\r\n"));
-    EXPECT_EQ(ReadSettingsFile(path_).DVS, "V8");
+    EXPECT_EQ(ReadSettingsFile(path_).EngineType, "V8");
 }
 
 } // namespace

@@ -61,9 +61,9 @@ void ExpectDefaults(const SettingsFileContent& c) {
     EXPECT_EQ(s.InjectorFlow, 55);
     EXPECT_EQ(s.InjectorCount, 4);
     EXPECT_EQ(s.InjectionsPerCycle, 1);
-    EXPECT_EQ(c.Marka, "Моя машина");
-    EXPECT_EQ(c.DVS, "Железный");
-    EXPECT_EQ(c.Transm, "Гусеничный привод");
+    EXPECT_EQ(c.CarModel, "Моя машина");
+    EXPECT_EQ(c.EngineType, "Железный");
+    EXPECT_EQ(c.Transmission, "Гусеничный привод");
     for (int w : {1, 3, 4, 5, 6, 7, 8, 9}) {
         EXPECT_EQ(c.Pos[static_cast<size_t>(w)].X, 0) << w;
         EXPECT_EQ(c.Pos[static_cast<size_t>(w)].Y, 0) << w;
@@ -144,9 +144,9 @@ SettingsFileContent Sample() {
     s.InjectorFlow = 230;
     s.InjectorCount = 6;
     s.InjectionsPerCycle = 2;
-    c.Marka = "Тойота Королла 1992";
-    c.DVS = "4A-FE";
-    c.Transm = "";
+    c.CarModel = "Тойота Королла 1992";
+    c.EngineType = "4A-FE";
+    c.Transmission = "";
     c.Pos[1] = {10, 20};
     c.Pos[3] = {30, 40};
     c.Pos[6] = {-5, 0};
@@ -165,7 +165,7 @@ TEST_F(SettingsFileTest, WrittenFileReadsBackTheSame) {
     const SettingsFileContent back = ReadSettingsFile(path_);
     EXPECT_EQ(SettingsFileText(back), SettingsFileText(Sample()));
     EXPECT_FALSE(back.Values.ReduceCpuLoad); // switched off in one run, off in the next
-    EXPECT_EQ(back.Transm, "");
+    EXPECT_EQ(back.Transmission, "");
 }
 
 TEST_F(SettingsFileTest, DefaultsWrittenAndReadBack) {
@@ -184,7 +184,7 @@ TEST_F(SettingsFileTest, OtherVersionLosesParamAndFormPosInTheFileButKeepsKoment
     EXPECT_EQ(c.Values.IdleValveUnit, 1);
     EXPECT_EQ(c.Values.AirMeter, 1);
     EXPECT_EQ(c.Pos[1].X, 0);
-    EXPECT_EQ(c.Marka, "Старая");
+    EXPECT_EQ(c.CarModel, "Старая");
     EXPECT_EQ(Bytes(), Utf8ToCp1251("; written by an older program\r\n"
                                     "[Main]\r\nVersion=1\r\n"
                                     "[Koment]\r\nMarka=Старая\r\n"
@@ -195,7 +195,7 @@ TEST_F(SettingsFileTest, MissingVersionCountsAsAnotherVersion) {
     Put("[Param]\nKHH=2\n[Koment]\nDVS=V8\n");
     const SettingsFileContent c = ReadSettingsFile(path_);
     EXPECT_EQ(c.Values.IdleValveUnit, 1);
-    EXPECT_EQ(c.DVS, "V8");
+    EXPECT_EQ(c.EngineType, "V8");
     EXPECT_EQ(Bytes(), "[Koment]\r\nDVS=V8\r\n");
 }
 
@@ -255,9 +255,9 @@ TEST(SettingsText, Booleans) {
 
 TEST(SettingsText, EmptyStringValueIsKept) {
     const auto c = ReadSettingsText("[Main]\nVersion=7090\n[Koment]\nMarka=\nDVS=   \n");
-    EXPECT_EQ(c.Marka, "");
-    EXPECT_EQ(c.DVS, "");
-    EXPECT_EQ(c.Transm, "Гусеничный привод");
+    EXPECT_EQ(c.CarModel, "");
+    EXPECT_EQ(c.EngineType, "");
+    EXPECT_EQ(c.Transmission, "Гусеничный привод");
 }
 
 TEST(SettingsText, ProfileLayoutQuirks) {
@@ -280,25 +280,25 @@ TEST(SettingsText, ProfileLayoutQuirks) {
     EXPECT_EQ(c.Values.IdleValveUnit, 1);
     EXPECT_EQ(c.Values.AirMeter, 4);
     EXPECT_EQ(c.Values.ThrottleUnit, 2);
-    EXPECT_EQ(c.Marka, "a=b");
-    EXPECT_EQ(c.DVS, "x");
-    EXPECT_EQ(c.Transm, "\"unclosed");
+    EXPECT_EQ(c.CarModel, "a=b");
+    EXPECT_EQ(c.EngineType, "x");
+    EXPECT_EQ(c.Transmission, "\"unclosed");
 }
 
 TEST(SettingsText, StrayCarriageReturnIsWhiteSpace) {
     const auto c =
         ReadSettingsText("[Main]\r\nVersion=7090\r\r\n[Param]\r\nKHH=2\r\r\n[Koment]\r\nDVS=V6\r\r\n");
     EXPECT_EQ(c.Values.IdleValveUnit, 2);
-    EXPECT_EQ(c.DVS, "V6");
+    EXPECT_EQ(c.EngineType, "V6");
 }
 
 TEST(SettingsText, ValuesAreCutAt2047Characters) {
     const std::string longValue(3000, 'x');
     const auto c = ReadSettingsText("[Koment]\r\nMarka=" + longValue + "\r\n");
-    EXPECT_EQ(c.Marka, std::string(2047, 'x'));
+    EXPECT_EQ(c.CarModel, std::string(2047, 'x'));
     // Characters of the file, not bytes of UTF-8: a Cyrillic text keeps 2047 letters.
     const auto cyr = ReadSettingsText("[Koment]\r\nDVS=" + std::string(3000, '\xC6') + "\r\n");
-    EXPECT_EQ(cyr.DVS.size(), 2047u * 2);
+    EXPECT_EQ(cyr.EngineType.size(), 2047u * 2);
 }
 
 TEST(SettingsText, WindowPositions) {
@@ -312,10 +312,10 @@ TEST(SettingsText, WindowPositions) {
 
 TEST(SettingsText, LineBreaksInACommentFieldCannotAddKeys) {
     SettingsFileContent c;
-    c.Marka = "a\r\n[Param]\r\nKHH=2";
+    c.CarModel = "a\r\n[Param]\r\nKHH=2";
     const auto back = ReadSettingsText(SettingsFileText(c));
     EXPECT_EQ(back.Values.IdleValveUnit, 1);
-    EXPECT_EQ(back.Marka, "a  [Param]  KHH=2");
+    EXPECT_EQ(back.CarModel, "a  [Param]  KHH=2");
 }
 
 TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFile) {
@@ -367,7 +367,7 @@ TEST_F(SettingsFileTest, OversizedOrSpecialFilesCountAsMissingAndStayUntouched) 
         const uintmax_t size = fs::is_regular_file(before) ? fs::file_size(path_) : 0;
         const SettingsFileContent content = ReadSettingsFile(path_);
         if (c.readable) {
-            EXPECT_EQ(content.Marka, "Padded") << c.what;
+            EXPECT_EQ(content.CarModel, "Padded") << c.what;
             EXPECT_LT(fs::file_size(path_), size) << c.what << ": Param is cut from the file";
         } else {
             ExpectDefaults(content);

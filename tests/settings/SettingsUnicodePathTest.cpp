@@ -45,12 +45,12 @@ TEST_F(SettingsUnicodePath, ProgramFolderHoldsTheFileUnderItsExactName) {
     EXPECT_EQ(FilePath(path), FilePath(exe) / "DvigatronByKvazir77.ini");
     SettingsFileContent c;
     c.Values.IdleValveUnit = 2;
-    c.Marka = kModel;
+    c.CarModel = kModel;
     ASSERT_TRUE(WriteSettingsFile(path, c));
     ASSERT_TRUE(fs::is_regular_file(FilePath(exe) / "DvigatronByKvazir77.ini"));
     const SettingsFileContent back = ReadSettingsFile(path);
     EXPECT_EQ(back.Values.IdleValveUnit, 2);
-    EXPECT_EQ(back.Marka, kModel);
+    EXPECT_EQ(back.CarModel, kModel);
 }
 
 // A folder below a plain file can be neither written nor created, whoever runs the test.
