@@ -15,7 +15,7 @@ namespace {
 
 Recording FullRecording() {
     Recording r;
-    for (int n = 1; n <= MaxFrames; ++n) {
+    for (int n = 1; n <= kMaxFrames; ++n) {
         Frame f;
         for (int i = 1; i <= 10; ++i)
             f.Analog[i] = static_cast<uint8_t>(n * 7 + i * 31);
@@ -66,7 +66,7 @@ void BM_ReadRecording2000(benchmark::State& state) {
             state.SkipWithError(res.Message.c_str());
         benchmark::DoNotOptimize(res);
     }
-    state.counters["lines"] = 2 + 41 * MaxFrames + 75 + 10 + 2 + 20 + 1 + 3;
+    state.counters["lines"] = 2 + 41 * kMaxFrames + 75 + 10 + 2 + 20 + 1 + 3;
 }
 BENCHMARK(BM_ReadRecording2000)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +117,7 @@ void BM_DecodeFrameLines(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         const Frame& f = r.Frames[n];
-        benchmark::DoNotOptimize(FrameLines(f, static_cast<int>(n + 1), MaxFrames));
+        benchmark::DoNotOptimize(FrameLines(f, static_cast<int>(n + 1), kMaxFrames));
         n = (n + 1) % r.Frames.size();
     }
 }

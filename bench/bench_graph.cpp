@@ -24,14 +24,14 @@ constexpr int kItems[6] = {0, 1, 6, 10, 12, 29}; // injection, its average, spee
 const QColor kColors[6] = {Qt::red, Qt::darkRed, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::darkCyan};
 
 void FillRecording() {
-    for (int i = 1; i <= MaxFrames; ++i) {
+    for (int i = 1; i <= kMaxFrames; ++i) {
         Frame& f = TheFrameStore[i];
         for (size_t k = 1; k <= 10; ++k)
             f.Analog[k] = static_cast<uint8_t>(128 + 100 * std::sin(i / (15.0 + static_cast<double>(k))));
         f.Flags12[4] = (i / 7) % 2 == 0;
     }
-    TheFrameStore.FrameCount = MaxFrames;
-    TheFrameStore.NextFrame = MaxFrames + 1;
+    TheFrameStore.FrameCount = kMaxFrames;
+    TheFrameStore.NextFrame = kMaxFrames + 1;
 }
 
 std::span<const Frame> Frames() {
@@ -114,7 +114,7 @@ void WindowFollowLive(benchmark::State& state) {
     int P = 100;
     for (auto _ : state) {
         w.window.FollowLive(P);
-        P = P == MaxFrames ? 100 : P + 1;
+        P = P == kMaxFrames ? 100 : P + 1;
     }
 }
 BENCHMARK(WindowFollowLive)->Apply(Statistics);

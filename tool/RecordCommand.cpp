@@ -131,12 +131,12 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     const auto port = line.options.find("--port");
     if (port == line.options.end() || port->second.empty())
         return UsageError(RecordCommand(), "нужен порт: --port NAME (SIM - эмулятор ЭБУ)");
-    long limit = MaxFrames;
+    long limit = kMaxFrames;
     if (auto it = line.options.find("--frames"); it != line.options.end()) {
         const std::optional<long> n = PositiveNumber(it->second);
-        if (!n || *n > MaxFrames)
+        if (!n || *n > kMaxFrames)
             return UsageError(RecordCommand(), "число кадров должно быть целым от 1 до " +
-                                                   std::to_string(MaxFrames) + ": " + it->second);
+                                                   std::to_string(kMaxFrames) + ": " + it->second);
         limit = *n;
     }
     std::string reason = "dvg record, порт " + port->second;

@@ -172,7 +172,7 @@ std::span<const Frame> GraphWindow::Frames() {
 }
 
 int GraphWindow::FrameCount() {
-    return std::clamp<int>(TheFrameStore.FrameCount, 1, MaxFrames);
+    return std::clamp<int>(TheFrameStore.FrameCount, 1, kMaxFrames);
 }
 
 int GraphWindow::MainFrame() const {

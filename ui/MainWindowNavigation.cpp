@@ -56,8 +56,8 @@ void MainWindow::NotifyFrameReady() {
 void MainWindow::TakeHandedOverFrame() {
     if (!FrameReady.Load())
         return;
-    if (TheFrameStore.NextFrame > MaxFrames) {
-        // Reading is switched off with frame MaxFrames; a late hand-over has no slot to go to.
+    if (TheFrameStore.NextFrame > kMaxFrames) {
+        // Reading is switched off with frame kMaxFrames; a late hand-over has no slot to go to.
         FrameReady = false;
         return;
     }
@@ -74,7 +74,7 @@ void MainWindow::TakeHandedOverFrame() {
         graphFollowTimer->start();
     FrameReady = false;
     RecoveryFrameTaken();
-    if (TheFrameStore.NextFrame > MaxFrames) {
+    if (TheFrameStore.NextFrame > kMaxFrames) {
         SwitchState(true);
         SaveRecording();
     }

@@ -99,7 +99,7 @@ std::vector<std::string> BareFile(int n, const std::string& header = kRecordingH
 
 std::unique_ptr<FrameStore> FilledStore() {
     auto store = std::make_unique<FrameStore>();
-    for (int n = 1; n <= MaxFrames; ++n) {
+    for (int n = 1; n <= kMaxFrames; ++n) {
         (*store)[n] = MakeFrame(n);
         (*store)[n].FrameTime = n * kSecond;
     }
@@ -111,7 +111,7 @@ std::unique_ptr<FrameStore> FilledStore() {
 bool SameStore(const FrameStore& a, const FrameStore& b) {
     if (a.FrameCount != b.FrameCount || a.NextFrame != b.NextFrame)
         return false;
-    for (int n = 1; n <= MaxFrames; ++n)
+    for (int n = 1; n <= kMaxFrames; ++n)
         if (!(a[n] == b[n]))
             return false;
     return true;
@@ -152,7 +152,7 @@ TEST(RecordingFile, ThreeFramesRoundTrip) {
     stale.FrameTime = 4 * kSecond;
     stale.Analog.fill(0);
     EXPECT_EQ((*store)[4], stale);
-    for (int n = 4; n <= MaxFrames; ++n)
+    for (int n = 4; n <= kMaxFrames; ++n)
         for (int i = 1; i <= 10; ++i)
             ASSERT_EQ((*store)[n].Analog[i], 0) << n;
 }
@@ -580,7 +580,7 @@ TEST(RecordingFile, ApplyRefusesImpossibleLengths) {
     Recording none;
     EXPECT_FALSE(ApplyRecording(*store, none));
     Recording tooMany;
-    tooMany.Frames.resize(MaxFrames + 1);
+    tooMany.Frames.resize(kMaxFrames + 1);
     EXPECT_FALSE(ApplyRecording(*store, tooMany));
     EXPECT_TRUE(SameStore(*store, *before));
     std::ostringstream out;

@@ -271,7 +271,7 @@ TEST_F(Tool, BadUsageExitsWithTwo) {
 
 TEST_F(Tool, WorksOnAFullRecordingThatTheProgramWrote) {
     Recording r;
-    for (int n = 1; n <= MaxFrames; ++n) {
+    for (int n = 1; n <= kMaxFrames; ++n) {
         Frame f;
         f.Analog[4] = static_cast<uint8_t>(n % 256);
         f.Ident[1] = n % 2 == 0;

@@ -377,7 +377,7 @@ TEST_F(LargeDisplayTest, EveryValueTextFitsItsLabel) {
     Frame f;
     f.Analog[1] = f.Analog[4] = 255;
     f.Analog[8] = 1;
-    const DisplayText t = FrameLines(f, MaxFrames, MaxFrames, most);
+    const DisplayText t = FrameLines(f, kMaxFrames, kMaxFrames, most);
     EXPECT_TRUE(Fits(TheLargeDisplayWindow->fuelRateLabel,
                      QString::fromStdString(t.Values[23]) + QStringLiteral("л/ч")));
     EXPECT_TRUE(Fits(TheLargeDisplayWindow->fuelPer100Label,

@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, NewReadingAfterALongRecordingShowsOnlyItsFrames) {
 TEST_F(MainWindowTest, FrameTwoThousandStopsReadingAndAsksForTheComment) {
     TheMainWindow->SwitchState(false);
     TheMainWindow->infoField->setText(QStringLiteral("Идёт считывание...."));
-    TheFrameStore.NextFrame = MaxFrames;
+    TheFrameStore.NextFrame = kMaxFrames;
     Receive(5);
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
@@ -339,25 +339,25 @@ TEST_F(MainWindowTest, FrameTwoThousandStopsReadingAndAsksForTheComment) {
         << "only the stop command says stopped";
     EXPECT_EQ(dialogs.Messages(), (std::vector<QString>{QStringLiteral("Заполните коментарии к данным!")}));
     EXPECT_TRUE(TheCommentWindow->isVisible());
-    EXPECT_EQ(TheFrameStore.NextFrame, MaxFrames + 1);
+    EXPECT_EQ(TheFrameStore.NextFrame, kMaxFrames + 1);
 }
 
 TEST_F(MainWindowTest, FrameTwoThousandWithACommentOffersTheSaveDialog) {
     TheCommentWindow->SetReasons({QStringLiteral("тест")});
     TheMainWindow->SwitchState(false);
-    TheFrameStore.NextFrame = MaxFrames;
+    TheFrameStore.NextFrame = kMaxFrames;
     dialogs.SaveAnswers.push_back(SaveChoice{Path("full.dvg"), 1});
     Receive(5);
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::SaveFile), 1);
     const RecordingReadResult saved = LoadRecordingFile(QFile::encodeName(Path("full.dvg")).toStdString());
     ASSERT_EQ(saved.Status, RecordingReadStatus::Ok) << saved.Message;
-    EXPECT_EQ(saved.Value.Frames.size(), static_cast<size_t>(MaxFrames));
+    EXPECT_EQ(saved.Value.Frames.size(), static_cast<size_t>(kMaxFrames));
     // A late hand-over finds no slot and changes nothing.
     FrameReady = true;
     TheMainWindow->TakeHandedOverFrame();
     EXPECT_FALSE(FrameReady.Load());
-    EXPECT_EQ(TheFrameStore.FrameCount, MaxFrames);
+    EXPECT_EQ(TheFrameStore.FrameCount, kMaxFrames);
 }
 
 // ---- deletion -------------------------------------------------------------------------------
