@@ -95,7 +95,7 @@ void WindowFullRedraw(benchmark::State& state) {
     Window w;
     for (auto _ : state)
         w.window.Redraw(1);
-    state.counters["N"] = w.window.WindowLength;
+    state.counters["N"] = w.window.windowLength;
 }
 BENCHMARK(WindowFullRedraw)->Apply(Statistics);
 

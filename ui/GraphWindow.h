@@ -16,7 +16,7 @@
 //
 // Change handlers run for user moves and program moves alike, as the main window's navigation
 // expects; operations that set several controls at once set them quietly and then redraw once.
-// While the main window brings this window to its current frame (MainWindow::SyncingGraph), the
+// While the main window brings this window to its current frame (MainWindow::syncingGraph), the
 // handlers redraw but leave the main window's frame alone. Window thread only.
 #include "GraphPlot.h"
 
@@ -57,7 +57,7 @@ public:
     QScrollBar* windowStartBar;     // window start
     QPushButton* deleteFrameButton; // "Удал.кадр": delete the cursor frame
 
-    int WindowLength = 1; // N, frames in the window
+    int windowLength = 1; // N, frames in the window
 
     std::array<QComboBox*, 6> ChannelLists() const;
     // Channel n's (1..6) value, top, middle and bottom scale labels.

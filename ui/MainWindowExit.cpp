@@ -47,7 +47,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
                           QDir::toNativeSeparators(SettingsWindow::SettingsFileName()));
 
     for (int i = 0; i < 21; ++i) {
-        Sleep(100);
+        sleepFor(100);
         infoField->setText(infoField->text() + QLatin1Char('.'));
         QCoreApplication::processEvents();
     }

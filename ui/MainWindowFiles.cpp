@@ -85,7 +85,7 @@ void MainWindow::SaveRecording() {
         return; // the intake of the last slot during this save's wait: this save writes it anyway
     if (!TheCommentWindow || TheCommentWindow->ReasonsLines().isEmpty()) {
         if (TheCommentWindow)
-            ShowForm(TheCommentWindow);
+            OpenWindow(TheCommentWindow);
         Dialogs().Message(QStringLiteral("Заполните коментарии к данным!"));
         return;
     }
@@ -100,7 +100,7 @@ void MainWindow::SaveRecording() {
         if (FrameReady.Load() && !intakeTimer->isActive())
             intakeTimer->start();
         QCoreApplication::processEvents();
-        Sleep(100);
+        sleepFor(100);
     } while (FrameReady.Load());
     RecoveryReadingStopped(); // the frame just taken, should the save not happen
 
@@ -210,7 +210,7 @@ void MainWindow::LoadRecording(const QString& path) {
 void MainWindow::AfterLoad(bool loaded) {
     if (TheGraphWindow && TheGraphWindow->isVisible()) {
         TheGraphWindow->close();
-        ShowForm(TheGraphWindow);
+        OpenWindow(TheGraphWindow);
         FillChannelLists();
         RefreshGraph();
     }
@@ -238,7 +238,7 @@ void MainWindow::OpenStartupRecording() {
         TakeHandedOverFrame();
     if (TheSettingsWindow) {
         TheSettingsWindow->ReadSettings();
-        PlaceForms(); // the places read again get the same check as at start
+        PlaceWindows(); // the places read again get the same check as at start
     }
     if (!arguments_.isEmpty())
         LoadRecording(arguments_.first());

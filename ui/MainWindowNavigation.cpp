@@ -105,14 +105,14 @@ void MainWindow::MoveToPosition() {
         TheLargeDisplayWindow->positionBar->setValue(p);
     }
     if (GraphShown()) {
-        SyncingGraph = true;
+        syncingGraph = true;
         const int m = TheGraphWindow->cursorSlider->maximum();
         if (p < TheGraphWindow->windowStartBar->value())
             TheGraphWindow->windowStartBar->setValue(p);
         if (TheGraphWindow->windowStartBar->value() + m < p)
             TheGraphWindow->windowStartBar->setValue(p - m);
         TheGraphWindow->cursorSlider->setValue(p - TheGraphWindow->windowStartBar->value());
-        SyncingGraph = false;
+        syncingGraph = false;
     }
 }
 

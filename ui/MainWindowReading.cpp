@@ -144,7 +144,7 @@ void MainWindow::SwitchState(bool idle) {
 }
 
 void MainWindow::ShowSecondary(QWidget* w) {
-    ShowForm(w);
+    OpenWindow(w);
 }
 
 void MainWindow::OnLoad() {

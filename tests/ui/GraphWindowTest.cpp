@@ -75,7 +75,7 @@ protected:
         QApplication::sendEvent(TheGraphWindow->plotImage, &release);
     }
     QImage Picture() const { return TheGraphWindow->plotImage->Picture(); }
-    int N() const { return TheGraphWindow->WindowLength; }
+    int N() const { return TheGraphWindow->windowLength; }
     int S() const { return TheGraphWindow->windowStartBar->value(); }
     int C() const { return TheGraphWindow->cursorSlider->value(); }
     // Channel n's label: 0 its value, 1 ... 3 its top, middle and bottom scale.

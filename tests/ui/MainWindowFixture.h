@@ -174,8 +174,8 @@ protected:
         Idle = true;
         SetLocalNowSource(&FixedNow);
         SetDecimalSeparator(",");
-        CreateForms(arguments);
-        TheMainWindow->Sleep = [this](int ms) { sleeps.push_back(ms); };
+        CreateWindows(arguments);
+        TheMainWindow->sleepFor = [this](int ms) { sleeps.push_back(ms); };
         TheMainWindow->show();
         FrameReady = true;
         TheMainWindow->TakeHandedOverFrame();
@@ -184,7 +184,7 @@ protected:
 
     void Finish() {
         if (TheMainWindow) {
-            DestroyForms();
+            DestroyWindows();
         }
         SetLocalNowSource(nullptr);
         SettingsWindow::SetSettingsFileOverride(QString());

@@ -708,7 +708,7 @@ TEST_F(MainWindowTest, SaveStopsReadingAndTakesAPendingFrameFirst) {
     RxBuffer = RxFrame{};
     FrameReady = true; // handed over just before the stop
     TheMainWindow->NotifyFrameReady();
-    TheMainWindow->Sleep = [this](int ms) {
+    TheMainWindow->sleepFor = [this](int ms) {
         sleeps.push_back(ms);
         if (FrameReady.Load())
             TheMainWindow->TakeHandedOverFrame(); // the 30 ms intake timer fires during the wait
@@ -920,7 +920,7 @@ TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
     TheSettingsWindow->show();
     TheMainWindow->replayTimer->start();
     bool checked = false;
-    TheMainWindow->Sleep = [this, &checked](int ms) {
+    TheMainWindow->sleepFor = [this, &checked](int ms) {
         sleeps.push_back(ms);
         if (sleeps.size() == 1) {
             checked = true;
