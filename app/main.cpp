@@ -14,9 +14,9 @@
 #include "emulator/EcuEmulator.h"
 #include "handover/RxFrame.h"
 #include "serial/ComPort.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindows.h"
 
 #include <QApplication>
 #include <QIcon>

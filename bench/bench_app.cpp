@@ -3,8 +3,8 @@
 // real device) and a settings file in a temporary folder.
 #include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
 #include <QApplication>

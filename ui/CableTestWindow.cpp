@@ -1,9 +1,9 @@
 #include "CableTestWindow.h"
 
 #include "Dialogs.h"
-#include "Forms.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "serial/ComPort.h"
 

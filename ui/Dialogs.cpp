@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "Forms.h"
+#include "ProgramWindows.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,9 +1,9 @@
 #include "GraphWindow.h"
 
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphImage.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "graph/GraphView.h"
 #include "recording/FrameStore.h"

@@ -1,8 +1,8 @@
 #include "LargeDisplayWindow.h"
 
 #include "Dialogs.h"
-#include "Forms.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -2,11 +2,11 @@
 
 #include "CableTestWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "LargeDisplayWindow.h"
+#include "ProgramWindows.h"
 
-#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
+#include "acquisition/TimingCheck.h"
 #include "handover/RxFrame.h"
 
 #include <QAction>

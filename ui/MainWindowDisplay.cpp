@@ -1,8 +1,8 @@
 // The main window's display: the parameter columns of one frame, the raw-bytes and three-sample
 // views, the mark layout and the information field's mirror.
-#include "Forms.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "recording/DisplayLines.h"
 #include "recording/FrameStore.h"

@@ -3,14 +3,14 @@
 // window effects of a load.
 #include "CommentWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
-#include "handover/RxFrame.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The main window's current frame: the frame intake, deletion, the position bar, replay and the
 // ten marks.
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "handover/RxFrame.h"
 #include "recording/FrameStore.h"

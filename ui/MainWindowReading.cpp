@@ -4,15 +4,15 @@
 #include "CableTestWindow.h"
 #include "CommentWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "HelpWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
-#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
+#include "acquisition/TimingCheck.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"
 

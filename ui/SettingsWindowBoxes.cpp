@@ -2,9 +2,9 @@
 // and preset boxes, and the validated close that applies the reception options and injector
 // data.
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
 #include "settings/Settings.h"

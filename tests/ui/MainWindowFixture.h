@@ -5,14 +5,14 @@
 #include "ScriptedDialogs.h"
 
 #include "handover/RxFrame.h"
-#include "recording/FrameStore.h"
 #include "numbers/FixedText.h"
+#include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "serial/PortModule.h"
 #include "serial/PosixCalls.h"
 #include "settings/Settings.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
 #include <QComboBox>

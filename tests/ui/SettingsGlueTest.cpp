@@ -3,11 +3,11 @@
 #include "ui/AboutWindow.h"
 #include "ui/CableTestWindow.h"
 #include "ui/CommentWindow.h"
-#include "ui/Forms.h"
 #include "ui/GraphWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/LargeDisplayWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
 #include "settings/Settings.h"

@@ -1,4 +1,4 @@
-#include "Forms.h"
+#include "ProgramWindows.h"
 
 #include "AboutWindow.h"
 #include "CableTestWindow.h"
