@@ -1,6 +1,6 @@
 #pragma once
 // The receiver, for either cable: the polarity is the sense of the line. A direct cable
-// (Polarity::Direct) gives level 1 as a non-zero modem-status word, an inverting one (the Adapter
+// (Polarity::Direct) gives level 1 as a non-zero modem-status word, an inverting one (the InvertingCable
 // setting, Polarity::Inverse) as a zero word.
 //
 // Execute() is the thread body: it runs on the receiver thread (see ReceiverRunner, which gives

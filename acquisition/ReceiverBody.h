@@ -72,7 +72,7 @@ struct ReceiverLinks {
     RxFrame* buffer = &RxBuffer;
     SharedFlag* frameReady = &FrameReady;
     const SharedFlag* idle = &Idle;
-    const SharedFlag* lowCP = nullptr; // the LowCP setting (TheSettings.LowCP); nullptr counts as off
+    const SharedFlag* lowCP = nullptr; // TheSettings.ReduceCpuLoad; nullptr counts as off
     // Raised by one for every suspect frame handed over (before FrameReady); may be nullptr.
     std::atomic<int>* suspectFrames = nullptr;
     // Receiver thread, right after FrameReady has been raised: ask the window thread for an intake

@@ -14,9 +14,9 @@
 #include "emulator/EcuEmulator.h"
 #include "handover/RxFrame.h"
 #include "serial/ComPort.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
+#include "ui/ProgramWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
 
     // The emulated ECU answers on the port name "SIM" (or "SIM:file.dvg"); it is never probed.
     RegisterEcuEmulator();
-    CreateForms(QApplication::arguments().mid(1));
+    CreateWindows(QApplication::arguments().mid(1));
     TheMainWindow->show();
     FrameReady = true;
     TheMainWindow->NotifyFrameReady();
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     // Once the window is up: a reading that was never saved is named to the user.
     QTimer::singleShot(0, TheMainWindow, [] { TheMainWindow->AnnounceRecovery(); });
     const int result = QApplication::exec();
-    DestroyForms();
+    DestroyWindows();
     serial::CloseCOM(); // the main window's close has done it already; this covers any other end
     return result;
 }

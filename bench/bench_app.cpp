@@ -3,8 +3,8 @@
 // real device) and a settings file in a temporary folder.
 #include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
 #include <QApplication>
@@ -20,14 +20,14 @@ namespace {
 
 void StartUp(benchmark::State& state) {
     for (auto _ : state) {
-        CreateForms({});
+        CreateWindows({});
         TheMainWindow->show();
         FrameReady = true;
         TheMainWindow->TakeHandedOverFrame();
         QApplication::processEvents();
         state.PauseTiming();
-        TheMainWindow->Sleep = [](int) {};
-        DestroyForms();
+        TheMainWindow->sleepFor = [](int) {};
+        DestroyWindows();
         TheFrameStore.NextFrame = 1;
         state.ResumeTiming();
     }
@@ -35,7 +35,7 @@ void StartUp(benchmark::State& state) {
 BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
 
 void ShowOneFrame(benchmark::State& state) {
-    CreateForms({});
+    CreateWindows({});
     TheMainWindow->show();
     for (int i = 0; i < 50; ++i) {
         FrameReady = true;
@@ -46,7 +46,7 @@ void ShowOneFrame(benchmark::State& state) {
         TheMainWindow->ShowFrame(n);
         n = n % 50 + 1;
     }
-    DestroyForms();
+    DestroyWindows();
 }
 BENCHMARK(ShowOneFrame)->Unit(benchmark::kMicrosecond);
 

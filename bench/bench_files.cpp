@@ -15,7 +15,7 @@ namespace {
 
 Recording FullRecording() {
     Recording r;
-    for (int n = 1; n <= MaxFrames; ++n) {
+    for (int n = 1; n <= kMaxFrames; ++n) {
         Frame f;
         for (int i = 1; i <= 10; ++i)
             f.Analog[i] = static_cast<uint8_t>(n * 7 + i * 31);
@@ -36,9 +36,9 @@ Recording FullRecording() {
     for (int i = 0; i < 20; ++i)
         r.Description.push_back("Строка описания номер " + std::to_string(i) + ", прогрев; холостой ход");
     r.Reasons = {"Плавают обороты на холостом ходу"};
-    r.Marka = "Корона, 1994";
-    r.DVS = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
-    r.Transm = "АКПП 241Е, передний привод";
+    r.CarModel = "Корона, 1994";
+    r.EngineType = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
+    r.Transmission = "АКПП 241Е, передний привод";
     return r;
 }
 
@@ -66,7 +66,7 @@ void BM_ReadRecording2000(benchmark::State& state) {
             state.SkipWithError(res.Message.c_str());
         benchmark::DoNotOptimize(res);
     }
-    state.counters["lines"] = 2 + 41 * MaxFrames + 75 + 10 + 2 + 20 + 1 + 3;
+    state.counters["lines"] = 2 + 41 * kMaxFrames + 75 + 10 + 2 + 20 + 1 + 3;
 }
 BENCHMARK(BM_ReadRecording2000)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +117,7 @@ void BM_DecodeFrameLines(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         const Frame& f = r.Frames[n];
-        benchmark::DoNotOptimize(FrameLines(f, static_cast<int>(n + 1), MaxFrames));
+        benchmark::DoNotOptimize(FrameLines(f, static_cast<int>(n + 1), kMaxFrames));
         n = (n + 1) % r.Frames.size();
     }
 }

@@ -24,14 +24,14 @@ constexpr int kItems[6] = {0, 1, 6, 10, 12, 29}; // injection, its average, spee
 const QColor kColors[6] = {Qt::red, Qt::darkRed, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::darkCyan};
 
 void FillRecording() {
-    for (int i = 1; i <= MaxFrames; ++i) {
+    for (int i = 1; i <= kMaxFrames; ++i) {
         Frame& f = TheFrameStore[i];
         for (size_t k = 1; k <= 10; ++k)
             f.Analog[k] = static_cast<uint8_t>(128 + 100 * std::sin(i / (15.0 + static_cast<double>(k))));
         f.Flags12[4] = (i / 7) % 2 == 0;
     }
-    TheFrameStore.FrameCount = MaxFrames;
-    TheFrameStore.NextFrame = MaxFrames + 1;
+    TheFrameStore.FrameCount = kMaxFrames;
+    TheFrameStore.NextFrame = kMaxFrames + 1;
 }
 
 std::span<const Frame> Frames() {
@@ -84,12 +84,8 @@ BENCHMARK(PlotCursorMove)->Apply(Statistics);
 // The whole window: the same steps with its labels, title and the copy to the plot image.
 struct Window {
     Window() {
-        TheSettings.Grafik1 = kItems[0];
-        TheSettings.Grafik2 = kItems[1];
-        TheSettings.Grafik3 = kItems[2];
-        TheSettings.Grafik4 = kItems[3];
-        TheSettings.Grafik5 = kItems[4];
-        TheSettings.Grafik6 = kItems[5];
+        for (size_t i = 0; i < TheSettings.GraphChannels.size(); ++i)
+            TheSettings.GraphChannels[i] = kItems[i];
         window.show(); // opening: the whole recording, the cursor in its middle
     }
     GraphWindow window;
@@ -99,7 +95,7 @@ void WindowFullRedraw(benchmark::State& state) {
     Window w;
     for (auto _ : state)
         w.window.Redraw(1);
-    state.counters["N"] = w.window.WindowLength;
+    state.counters["N"] = w.window.windowLength;
 }
 BENCHMARK(WindowFullRedraw)->Apply(Statistics);
 
@@ -118,7 +114,7 @@ void WindowFollowLive(benchmark::State& state) {
     int P = 100;
     for (auto _ : state) {
         w.window.FollowLive(P);
-        P = P == MaxFrames ? 100 : P + 1;
+        P = P == kMaxFrames ? 100 : P + 1;
     }
 }
 BENCHMARK(WindowFollowLive)->Apply(Statistics);

@@ -17,5 +17,5 @@ struct Recording {
     std::vector<std::string> Reasons;                  // data comment: reasons for the recording
     // The three one-line fields; on reading, nullopt means the file's line was empty or missing,
     // and the field in the window keeps its text.
-    std::optional<std::string> Marka, DVS, Transm;
+    std::optional<std::string> CarModel, EngineType, Transmission;
 };

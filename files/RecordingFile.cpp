@@ -166,7 +166,7 @@ RecordingReadResult Parse(LineSource& src) {
     auto count = fileText::ParseInteger(line);
     if (!count)
         return Damaged({src.Number(), kNotANumber});
-    if (count->Clamped < 1 || count->Clamped > MaxFrames)
+    if (count->Clamped < 1 || count->Clamped > kMaxFrames)
         return Damaged({src.Number(), kBadFrameCount});
 
     Recording& rec = res.Value;
@@ -191,7 +191,7 @@ RecordingReadResult Parse(LineSource& src) {
     if (auto fault = ReadList(src, line, rec.Reasons))
         return Damaged(*fault);
 
-    for (std::optional<std::string>* field : {&rec.Marka, &rec.DVS, &rec.Transm}) {
+    for (std::optional<std::string>* field : {&rec.CarModel, &rec.EngineType, &rec.Transmission}) {
         field->reset();
         if (src.Next(line) && !line.empty())
             *field = fileText::FromFile(line);
@@ -257,7 +257,7 @@ RecordingReadResult LoadRecordingFile(const std::string& path) {
 
 bool WriteRecording(std::ostream& out, const Recording& r) {
     // A file the reader would refuse is never written.
-    if (r.Frames.empty() || r.Frames.size() > static_cast<size_t>(MaxFrames))
+    if (r.Frames.empty() || r.Frames.size() > static_cast<size_t>(kMaxFrames))
         return false;
     std::string s;
     s.reserve(r.Frames.size() * kFrameBlockLines * 4 + 4096);
@@ -285,7 +285,7 @@ bool WriteRecording(std::ostream& out, const Recording& r) {
         Line(s, fileText::ToFile(fileText::OneLine(mark)));
     ListLines(s, r.Description);
     ListLines(s, r.Reasons);
-    for (const std::optional<std::string>* field : {&r.Marka, &r.DVS, &r.Transm})
+    for (const std::optional<std::string>* field : {&r.CarModel, &r.EngineType, &r.Transmission})
         Line(s, fileText::ToFile(fileText::OneLine(field->value_or(std::string()))));
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
     out.flush();
@@ -297,9 +297,9 @@ FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r) {
 }
 
 bool ApplyRecording(FrameStore& store, const Recording& r) {
-    if (r.Frames.empty() || r.Frames.size() > static_cast<size_t>(MaxFrames))
+    if (r.Frames.empty() || r.Frames.size() > static_cast<size_t>(kMaxFrames))
         return false;
-    for (int n = 1; n <= MaxFrames; ++n)
+    for (int n = 1; n <= kMaxFrames; ++n)
         store[n].Analog.fill(0);
     const int count = static_cast<int>(r.Frames.size());
     for (int n = 1; n <= count; ++n)
@@ -311,7 +311,7 @@ bool ApplyRecording(FrameStore& store, const Recording& r) {
 
 Recording RecordingFromStore(const FrameStore& store, const Recording& attachments) {
     Recording r = attachments;
-    int count = store.FrameCount < 1 ? 1 : (store.FrameCount > MaxFrames ? MaxFrames : store.FrameCount);
+    int count = store.FrameCount < 1 ? 1 : (store.FrameCount > kMaxFrames ? kMaxFrames : store.FrameCount);
     r.Frames.clear();
     r.Frames.reserve(static_cast<size_t>(count));
     for (int n = 1; n <= count; ++n)

@@ -66,9 +66,9 @@ bool WriteRecording(std::ostream& out, const Recording& r);
 // WriteFailureText: kWriteErrorText and the reason on a second line.
 FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r);
 
-// Replaces the recording in the store by r: the Analog bytes of every slot 1..MaxFrames become 0,
+// Replaces the recording in the store by r: the Analog bytes of every slot 1..kMaxFrames become 0,
 // slots 1..N take r's frames, FrameCount := N, NextFrame := N + 1. The other fields of the slots
-// above N stay as they were. False, and nothing changed, unless 1 <= N <= MaxFrames.
+// above N stay as they were. False, and nothing changed, unless 1 <= N <= kMaxFrames.
 bool ApplyRecording(FrameStore& store, const Recording& r);
 
 // The store's frames 1..FrameCount together with the attachments (samples, marks, comment) of

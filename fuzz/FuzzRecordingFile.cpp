@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (res.Status) {
     case RecordingReadStatus::Ok: {
         const Recording& r = res.Value;
-        Require(!r.Frames.empty() && r.Frames.size() <= static_cast<size_t>(MaxFrames));
+        Require(!r.Frames.empty() && r.Frames.size() <= static_cast<size_t>(kMaxFrames));
         for (const auto& column : r.Samples)
             Require(column.size() == static_cast<size_t>(kSampleRowsInFile));
         Require(res.HeaderVersion >= 1 && res.HeaderVersion <= 3);

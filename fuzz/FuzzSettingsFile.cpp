@@ -41,20 +41,19 @@ const std::string& TempPath() {
 bool SameNumbers(const SettingsFileContent& x, const SettingsFileContent& y) {
     const Settings& a = x.Values;
     const Settings& b = y.Values;
-    bool same = a.Vozduh == b.Vozduh && a.Temperature == b.Temperature && a.KHH == b.KHH && a.DZ == b.DZ &&
-                a.Standart == b.Standart && a.Adapter == b.Adapter && a.DTR == b.DTR &&
-                bool(a.LowCP) == bool(b.LowCP) && a.col1 == b.col1 && a.col2 == b.col2 && a.col3 == b.col3 &&
-                a.col4 == b.col4 && a.col5 == b.col5 && a.col6 == b.col6 && a.Grafik1 == b.Grafik1 &&
-                a.Grafik2 == b.Grafik2 && a.Grafik3 == b.Grafik3 && a.Grafik4 == b.Grafik4 &&
-                a.Grafik5 == b.Grafik5 && a.Grafik6 == b.Grafik6 && a.PrFors == b.PrFors &&
-                a.KolFors == b.KolFors && a.ChastFors == b.ChastFors;
+    bool same = a.AirMeter == b.AirMeter && a.CoolantSensor == b.CoolantSensor &&
+                a.IdleValveUnit == b.IdleValveUnit && a.ThrottleUnit == b.ThrottleUnit &&
+                a.EnginePreset == b.EnginePreset && a.InvertingCable == b.InvertingCable && a.DTR == b.DTR &&
+                bool(a.ReduceCpuLoad) == bool(b.ReduceCpuLoad) && a.GraphColours == b.GraphColours &&
+                a.GraphChannels == b.GraphChannels && a.InjectorFlow == b.InjectorFlow &&
+                a.InjectorCount == b.InjectorCount && a.InjectionsPerCycle == b.InjectionsPerCycle;
     for (size_t w : {1, 3, 4, 5, 6, 7, 8, 9})
         same = same && x.Pos[w].X == y.Pos[w].X && x.Pos[w].Y == y.Pos[w].Y;
     return same;
 }
 
 bool SameTexts(const SettingsFileContent& x, const SettingsFileContent& y) {
-    return x.Marka == y.Marka && x.DVS == y.DVS && x.Transm == y.Transm;
+    return x.CarModel == y.CarModel && x.EngineType == y.EngineType && x.Transmission == y.Transmission;
 }
 
 } // namespace

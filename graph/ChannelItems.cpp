@@ -59,27 +59,27 @@ std::optional<int> FrameRow(int item, const Frame& fr, const Settings& s) {
     case 2:
         return 99 - Ceil(B * 0.47L - 30);
     case 4:
-        if (s.KHH == 1 || s.KHH == 2) {
+        if (s.IdleValveUnit == 1 || s.IdleValveUnit == 2) {
             return Ceil(199 - B / 1.28L);
         }
         return std::nullopt;
     case 6:
         return Ceil(199 - B / 2);
     case 8:
-        if (s.Vozduh >= 1 && s.Vozduh <= 5) {
+        if (s.AirMeter >= 1 && s.AirMeter <= 5) {
             return 199 - b;
         }
-        if (s.Vozduh == 6) {
+        if (s.AirMeter == 6) {
             return Ceil(199 - B / 1.28L);
         }
         return std::nullopt;
     case 10:
-        return 149 - Ceil(CoolantCurve(s.Temperature == 1 ? b : 255 - b));
+        return 149 - Ceil(CoolantCurve(s.CoolantSensor == 1 ? b : 255 - b));
     case 12:
-        if (s.DZ == 1) {
+        if (s.ThrottleUnit == 1) {
             return 199 - b;
         }
-        if (s.DZ == 2) {
+        if (s.ThrottleUnit == 2) {
             return static_cast<int>(RoundHalfEven(199 - B * 1.11L));
         }
         return std::nullopt;
@@ -106,17 +106,17 @@ std::optional<ValueRule> AnalogRule(int item, const Settings& s) {
     case 2:
         return ValueRule{3, 1, " град."};
     case 4:
-        if (s.KHH == 1) {
+        if (s.IdleValveUnit == 1) {
             return ValueRule{3, 1, " %"};
         }
-        if (s.KHH == 2) {
+        if (s.IdleValveUnit == 2) {
             return ValueRule{3, 0, " шаг"};
         }
         return std::nullopt;
     case 6:
         return ValueRule{4, 0, " об/м"};
     case 8:
-        switch (s.Vozduh) {
+        switch (s.AirMeter) {
         case 1:
         case 3:
             return ValueRule{3, 1, " kPa"};
@@ -133,10 +133,10 @@ std::optional<ValueRule> AnalogRule(int item, const Settings& s) {
     case 10:
         return ValueRule{3, 1, " град.С"};
     case 12:
-        if (s.DZ == 1) {
+        if (s.ThrottleUnit == 1) {
             return ValueRule{3, 1, " град."};
         }
-        if (s.DZ == 2) {
+        if (s.ThrottleUnit == 2) {
             return ValueRule{3, 1, " %"};
         }
         return std::nullopt;
@@ -160,11 +160,11 @@ long double AnalogItemValue(int item, const Frame& fr, const Settings& s) {
     case 2:
         return B * 0.47L - 30;
     case 4:
-        return s.KHH == 1 ? B / 255 * 100 : B;
+        return s.IdleValveUnit == 1 ? B / 255 * 100 : B;
     case 6:
         return 25 * B;
     case 8:
-        switch (s.Vozduh) {
+        switch (s.AirMeter) {
         case 1:
             return B * 0.6515L;
         case 2:
@@ -179,9 +179,9 @@ long double AnalogItemValue(int item, const Frame& fr, const Settings& s) {
             return B / 255 * 5;
         }
     case 10:
-        return CoolantCurve(s.Temperature == 1 ? b : 255 - b);
+        return CoolantCurve(s.CoolantSensor == 1 ? b : 255 - b);
     case 12:
-        return s.DZ == 1 ? B / 2 : B / 1.8L;
+        return s.ThrottleUnit == 1 ? B / 2 : B / 1.8L;
     case 14:
         return B;
     default: // 16, 18
@@ -262,11 +262,11 @@ std::optional<ScaleTexts> ChannelScale(int item, const Settings& s) {
     case 2:
         return ScaleTexts{"100гр", "0гр", "-100гр"};
     case 4:
-        return s.KHH == 1 ? ScaleTexts{"100", "50", "0"} : ScaleTexts{"255", "127", "0"};
+        return s.IdleValveUnit == 1 ? ScaleTexts{"100", "50", "0"} : ScaleTexts{"255", "127", "0"};
     case 6:
         return ScaleTexts{"10000", "5000", "0"};
     case 8:
-        switch (s.Vozduh) {
+        switch (s.AirMeter) {
         case 1:
             return ScaleTexts{"133кПа", "66кПа", "0кПа"};
         case 2:
@@ -283,7 +283,7 @@ std::optional<ScaleTexts> ChannelScale(int item, const Settings& s) {
     case 10:
         return ScaleTexts{"150С", "50С", "-50С"};
     case 12:
-        return s.DZ == 1 ? ScaleTexts{"100гр", "50гр", "0гр"} : ScaleTexts{"100%", "50%", "0%"};
+        return s.ThrottleUnit == 1 ? ScaleTexts{"100гр", "50гр", "0гр"} : ScaleTexts{"100%", "50%", "0%"};
     case 14:
         return ScaleTexts{"200км/ч", "100км/ч", "0км/ч"};
     default: // 16, 18

@@ -44,17 +44,17 @@ std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s) {
     case 2:
         return a * 0.47L - 30;
     case 3:
-        if (s.KHH == 1) {
+        if (s.IdleValveUnit == 1) {
             return a / 255 * 100;
         }
-        if (s.KHH == 2) {
+        if (s.IdleValveUnit == 2) {
             return a;
         }
         return std::nullopt;
     case 4:
         return a * 25;
     case 5:
-        switch (s.Vozduh) {
+        switch (s.AirMeter) {
         case 1:
             return a * 0.6515L;
         case 2:
@@ -71,12 +71,12 @@ std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s) {
             return std::nullopt;
         }
     case 6:
-        return CoolantCurve(s.Temperature == 1 ? raw : 255 - raw);
+        return CoolantCurve(s.CoolantSensor == 1 ? raw : 255 - raw);
     case 7:
-        if (s.DZ == 1) {
+        if (s.ThrottleUnit == 1) {
             return a / 2;
         }
-        if (s.DZ == 2) {
+        if (s.ThrottleUnit == 2) {
             return a / 1.8L;
         }
         return std::nullopt;
@@ -104,17 +104,17 @@ std::optional<TextRule> Rule(int k, const Settings& s) {
     case 2:
         return TextRule{3, 1, " град."};
     case 3:
-        if (s.KHH == 1) {
+        if (s.IdleValveUnit == 1) {
             return TextRule{3, 1, " %"};
         }
-        if (s.KHH == 2) {
+        if (s.IdleValveUnit == 2) {
             return TextRule{3, 0, " шаг"};
         }
         return std::nullopt;
     case 4:
         return TextRule{4, 0, " об/м"};
     case 5:
-        switch (s.Vozduh) {
+        switch (s.AirMeter) {
         case 1:
         case 3:
             return TextRule{3, 1, " kPa"};
@@ -131,10 +131,10 @@ std::optional<TextRule> Rule(int k, const Settings& s) {
     case 6:
         return TextRule{3, 1, " град.С"};
     case 7:
-        if (s.DZ == 1) {
+        if (s.ThrottleUnit == 1) {
             return TextRule{3, 1, " град."};
         }
-        if (s.DZ == 2) {
+        if (s.ThrottleUnit == 2) {
             return TextRule{3, 1, " %."};
         }
         return std::nullopt;
@@ -226,8 +226,8 @@ const char* FlagText(int byte, int bit, bool set) {
 long double FuelRate(const Frame& f, const Settings& s) {
     // The product fits 32 bits for every setting the settings window allows; formed in extended
     // precision (exact to 64 bits) so that a hand-edited file cannot overflow it.
-    const long double q =
-        static_cast<long double>(f.Analog[1]) * f.Analog[4] * s.PrFors * s.KolFors * s.ChastFors;
+    const long double q = static_cast<long double>(f.Analog[1]) * f.Analog[4] * s.InjectorFlow *
+                          s.InjectorCount * s.InjectionsPerCycle;
     return q * 6.25e-6L;
 }
 

@@ -7,8 +7,8 @@ namespace {
 
 // A unit setting outside its listed values (a hand-edited settings file) shows the label
 // without its unit part; the value beside it is empty.
-const char* IdleValveLabel(int32_t khh) {
-    switch (khh) {
+const char* IdleValveLabel(int32_t unit) {
+    switch (unit) {
     case 1:
         return "3.А  Клапан ХХ(% от 255):";
     case 2:
@@ -18,8 +18,8 @@ const char* IdleValveLabel(int32_t khh) {
     }
 }
 
-const char* AirLabel(int32_t vozduh) {
-    switch (vozduh) {
+const char* AirLabel(int32_t meter) {
+    switch (meter) {
     case 1:
         return "5.А  MAP в кПа:";
     case 2:
@@ -38,12 +38,12 @@ const char* AirLabel(int32_t vozduh) {
 }
 
 // Every value other than 1 decodes with the inverse characteristic, so it is labelled so.
-const char* CoolantLabel(int32_t temperature) {
-    return temperature == 1 ? "6.А  Темпер.ОЖ(Прям.):" : "6.А  Темпер.ОЖ(Обр.):";
+const char* CoolantLabel(int32_t sensor) {
+    return sensor == 1 ? "6.А  Темпер.ОЖ(Прям.):" : "6.А  Темпер.ОЖ(Обр.):";
 }
 
-const char* ThrottleLabel(int32_t dz) {
-    switch (dz) {
+const char* ThrottleLabel(int32_t unit) {
+    switch (unit) {
     case 1:
         return "7.А  Дрос.засл.,град:";
     case 2:
@@ -105,16 +105,16 @@ DisplayText FrameLines(const Frame& f, int n, int frameCount, const Settings& s)
         const auto line = static_cast<size_t>(k);
         switch (k) {
         case 3:
-            t.Labels[line] = IdleValveLabel(s.KHH);
+            t.Labels[line] = IdleValveLabel(s.IdleValveUnit);
             break;
         case 5:
-            t.Labels[line] = AirLabel(s.Vozduh);
+            t.Labels[line] = AirLabel(s.AirMeter);
             break;
         case 6:
-            t.Labels[line] = CoolantLabel(s.Temperature);
+            t.Labels[line] = CoolantLabel(s.CoolantSensor);
             break;
         case 7:
-            t.Labels[line] = ThrottleLabel(s.DZ);
+            t.Labels[line] = ThrottleLabel(s.ThrottleUnit);
             break;
         default:
             t.Labels[line] = kAnalogLabels[k];

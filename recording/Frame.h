@@ -10,7 +10,7 @@
 using DateTime = int64_t;
 constexpr DateTime kMsPerDay = 86'400'000;
 
-constexpr int MaxFrames = 2000;
+constexpr int kMaxFrames = 2000;
 
 struct Frame {
     std::array<bool, 13> Ident{};

@@ -7,8 +7,8 @@ FrameStore TheFrameStore;
 
 namespace {
 void CheckSlot(int n) {
-    if (n < 1 || n > MaxFrames) {
-        throw std::out_of_range("frame " + std::to_string(n) + " outside 1.." + std::to_string(MaxFrames));
+    if (n < 1 || n > kMaxFrames) {
+        throw std::out_of_range("frame " + std::to_string(n) + " outside 1.." + std::to_string(kMaxFrames));
     }
 }
 
@@ -34,8 +34,8 @@ const Frame& FrameStore::operator[](int n) const {
 
 int TakeFrame(FrameStore& store, const RxFrame& rx, DateTime now) {
     const int n = store.NextFrame;
-    if (n < 1 || n > MaxFrames) {
-        return 0; // reading stops at frame MaxFrames, so no hand-over can arrive for a later slot
+    if (n < 1 || n > kMaxFrames) {
+        return 0; // reading stops at frame kMaxFrames, so no hand-over can arrive for a later slot
     }
     Frame& f = store[n];
     for (int i = 1; i <= 10; ++i) {

@@ -27,9 +27,9 @@ struct WindowPos {
 
 struct SettingsFileContent {
     Settings Values;
-    std::string Marka = "Моя машина"; // UTF-8 in the program
-    std::string DVS = "Железный";
-    std::string Transm = "Гусеничный привод";
+    std::string CarModel = "Моя машина"; // UTF-8 in the program
+    std::string EngineType = "Железный";
+    std::string Transmission = "Гусеничный привод";
     std::array<WindowPos, 10> Pos{}; // by window number 1, 3 ... 9; elements 0 and 2 unused
 };
 

@@ -38,15 +38,20 @@ struct IntKey {
     int32_t Settings::*field;
 };
 constexpr IntKey kUnitKeys[] = {
-    {"Vozduh", &Settings::Vozduh}, {"Temperature", &Settings::Temperature}, {"KHH", &Settings::KHH},
-    {"DZ", &Settings::DZ},         {"Standart", &Settings::Standart},
+    {"Vozduh", &Settings::AirMeter},       {"Temperature", &Settings::CoolantSensor},
+    {"KHH", &Settings::IdleValveUnit},     {"DZ", &Settings::ThrottleUnit},
+    {"Standart", &Settings::EnginePreset},
 };
-constexpr IntKey kGraphKeys[] = {
-    {"col1", &Settings::col1},       {"col2", &Settings::col2},       {"col3", &Settings::col3},
-    {"col4", &Settings::col4},       {"col5", &Settings::col5},       {"col6", &Settings::col6},
-    {"Grafik1", &Settings::Grafik1}, {"Grafik2", &Settings::Grafik2}, {"Grafik3", &Settings::Grafik3},
-    {"Grafik4", &Settings::Grafik4}, {"Grafik5", &Settings::Grafik5}, {"Grafik6", &Settings::Grafik6},
-    {"PrFors", &Settings::PrFors},   {"KolFors", &Settings::KolFors}, {"ChastFors", &Settings::ChastFors},
+// The six graphs' keys are the prefix and the graph's number: "col1".."col6", "Grafik1".."Grafik6".
+struct GraphKey {
+    const char* prefix;
+    std::array<int32_t, 6> Settings::*field;
+};
+constexpr GraphKey kGraphKeys[] = {{"col", &Settings::GraphColours}, {"Grafik", &Settings::GraphChannels}};
+constexpr IntKey kInjectorKeys[] = {
+    {"PrFors", &Settings::InjectorFlow},
+    {"KolFors", &Settings::InjectorCount},
+    {"ChastFors", &Settings::InjectionsPerCycle},
 };
 
 // The settings window's one-line fields cannot hold a line break, but a value with one would
@@ -79,15 +84,21 @@ SettingsFileContent SettingsFromProfile(const Profile& profile) {
     for (const IntKey& k : kUnitKeys) {
         c.Values.*k.field = r.Integer("Param", k.key, defaults.*k.field);
     }
-    c.Values.Adapter = r.Boolean("Param", "Adapter", defaults.Adapter);
+    c.Values.InvertingCable = r.Boolean("Param", "Adapter", defaults.InvertingCable);
     c.Values.DTR = r.Boolean("Param", "DTR", defaults.DTR);
-    c.Values.LowCP = r.Boolean("Param", "LowCP", defaults.LowCP);
-    for (const IntKey& k : kGraphKeys) {
+    c.Values.ReduceCpuLoad = r.Boolean("Param", "LowCP", defaults.ReduceCpuLoad);
+    for (const GraphKey& k : kGraphKeys) {
+        for (size_t i = 0; i < 6; ++i) {
+            const std::string key = k.prefix + std::to_string(i + 1);
+            (c.Values.*k.field)[i] = r.Integer("Param", key, (defaults.*k.field)[i]);
+        }
+    }
+    for (const IntKey& k : kInjectorKeys) {
         c.Values.*k.field = r.Integer("Param", k.key, defaults.*k.field);
     }
-    c.Marka = r.String("Koment", "Marka", c.Marka);
-    c.DVS = r.String("Koment", "DVS", c.DVS);
-    c.Transm = r.String("Koment", "Transm", c.Transm);
+    c.CarModel = r.String("Koment", "Marka", c.CarModel);
+    c.EngineType = r.String("Koment", "DVS", c.EngineType);
+    c.Transmission = r.String("Koment", "Transm", c.Transmission);
     for (int w : kWindows) {
         const std::string n = std::to_string(w);
         c.Pos[static_cast<size_t>(w)].X = r.Integer("FormPos", n + "X", 0);
@@ -103,15 +114,20 @@ std::vector<ProfileSection> SettingsKeys(const SettingsFileContent& c) {
     for (const IntKey& k : kUnitKeys) {
         own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
     }
-    own[1].keys.emplace_back("Adapter", integer(c.Values.Adapter ? 1 : 0));
+    own[1].keys.emplace_back("Adapter", integer(c.Values.InvertingCable ? 1 : 0));
     own[1].keys.emplace_back("DTR", integer(c.Values.DTR ? 1 : 0));
-    own[1].keys.emplace_back("LowCP", integer(c.Values.LowCP ? 1 : 0));
-    for (const IntKey& k : kGraphKeys) {
+    own[1].keys.emplace_back("LowCP", integer(c.Values.ReduceCpuLoad ? 1 : 0));
+    for (const GraphKey& k : kGraphKeys) {
+        for (size_t i = 0; i < 6; ++i) {
+            own[1].keys.emplace_back(k.prefix + std::to_string(i + 1), integer((c.Values.*k.field)[i]));
+        }
+    }
+    for (const IntKey& k : kInjectorKeys) {
         own[1].keys.emplace_back(k.key, integer(c.Values.*k.field));
     }
-    own[2].keys.emplace_back("Marka", OneLine(c.Marka));
-    own[2].keys.emplace_back("DVS", OneLine(c.DVS));
-    own[2].keys.emplace_back("Transm", OneLine(c.Transm));
+    own[2].keys.emplace_back("Marka", OneLine(c.CarModel));
+    own[2].keys.emplace_back("DVS", OneLine(c.EngineType));
+    own[2].keys.emplace_back("Transm", OneLine(c.Transmission));
     for (int w : kWindows) {
         const std::string n = std::to_string(w);
         own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));

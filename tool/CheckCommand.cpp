@@ -45,9 +45,9 @@ int RunCheck(const CommandLine& line, const ToolContext&) {
     out += "Кадров:\t" + std::to_string(r.Frames.size()) + '\n';
     out += "Время первого кадра:\t" + TimeText(r.Frames.front().FrameTime) + '\n';
     out += "Время последнего кадра:\t" + TimeText(r.Frames.back().FrameTime) + '\n';
-    Field(out, "Модель автомобиля, год выпуска:", r.Marka);
-    Field(out, "Тип двигателя:", r.DVS);
-    Field(out, "Тип трансмиссии:", r.Transm);
+    Field(out, "Модель автомобиля, год выпуска:", r.CarModel);
+    Field(out, "Тип двигателя:", r.EngineType);
+    Field(out, "Тип трансмиссии:", r.Transmission);
     List(out, "Дополнительное описание, строк:", r.Description);
     List(out, "Причины снятия лога, строк:", r.Reasons);
     std::cout << out << std::flush;

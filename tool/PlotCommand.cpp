@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
-#include <array>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -69,8 +68,7 @@ std::optional<int> ChannelItem(const std::string& value, const Settings& setting
 }
 
 int32_t ColorSetting(const Settings& s, int n) {
-    const std::array<int32_t, kMaxChannels> colors = {s.col1, s.col2, s.col3, s.col4, s.col5, s.col6};
-    return colors[static_cast<size_t>(n)];
+    return s.GraphColours[static_cast<size_t>(n)];
 }
 
 // Qt's own notices (a missing runtime folder, font fallbacks) are not the user's business here;

@@ -131,12 +131,12 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     const auto port = line.options.find("--port");
     if (port == line.options.end() || port->second.empty())
         return UsageError(RecordCommand(), "нужен порт: --port NAME (SIM - эмулятор ЭБУ)");
-    long limit = MaxFrames;
+    long limit = kMaxFrames;
     if (auto it = line.options.find("--frames"); it != line.options.end()) {
         const std::optional<long> n = PositiveNumber(it->second);
-        if (!n || *n > MaxFrames)
+        if (!n || *n > kMaxFrames)
             return UsageError(RecordCommand(), "число кадров должно быть целым от 1 до " +
-                                                   std::to_string(MaxFrames) + ": " + it->second);
+                                                   std::to_string(kMaxFrames) + ": " + it->second);
         limit = *n;
     }
     std::string reason = "dvg record, порт " + port->second;
@@ -154,9 +154,9 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     const SettingsFileContent comment = CommentSource(context);
     Recording attachments;
     attachments.Reasons = {reason};
-    attachments.Marka = comment.Marka;
-    attachments.DVS = comment.DVS;
-    attachments.Transm = comment.Transm;
+    attachments.CarModel = comment.CarModel;
+    attachments.EngineType = comment.EngineType;
+    attachments.Transmission = comment.Transmission;
     const RecordOutput output{WriteProgress, WriteMessage};
     RecordSession session(out, std::move(attachments), limit, context.settings, StderrIsTerminal(), output,
                           RecordingTarget::FoldersFor(out), RecordingTarget::FallbackFileName());
@@ -173,7 +173,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
 
     Wakeup wakeup;
     ReceiverLinks links;
-    links.lowCP = &TheSettings.LowCP;
+    links.lowCP = &TheSettings.ReduceCpuLoad;
     links.notify = [&wakeup] { wakeup.Notify(); };
     links.info = [](std::string_view text) { WriteMessage("\ndvg record: " + std::string(text) + "\n"); };
     // A vanished adapter ends the reading; what was received is saved as after a stop.
@@ -189,7 +189,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     {
         ReceiverRunner runner;
         Idle = false;
-        runner.Start(TheSettings.Adapter, std::move(links));
+        runner.Start(TheSettings.InvertingCable, std::move(links));
         session.Begin(NowMs());
         while (!session.Full()) {
             if (StopRequested()) {

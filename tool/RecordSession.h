@@ -35,7 +35,7 @@ std::string StopText(StopReason reason);
 // What the progress line shows.
 struct Progress {
     int received = 0;
-    long limit = MaxFrames;
+    long limit = kMaxFrames;
     int64_t elapsedMs = 0;
     int suspect = 0; // frames the receiver doubts (RxFrame::Faults), stored as received all the same
 };

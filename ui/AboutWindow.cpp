@@ -10,7 +10,7 @@ namespace {
 
 QLabel* FixedLabel(QWidget* parent, const QString& text, int x, int y, int pixelSize, bool bold) {
     auto* l = new QLabel(text, parent);
-    l->setFont(FormFont(pixelSize, bold));
+    l->setFont(WindowFont(pixelSize, bold));
     l->move(x, y);
     l->adjustSize();
     return l;

@@ -1,9 +1,9 @@
 #include "CableTestWindow.h"
 
 #include "Dialogs.h"
-#include "Forms.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "serial/ComPort.h"
 
@@ -51,18 +51,18 @@ CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
     digitLabel = new QLabel(QStringLiteral("0"), this);
     digitLabel->setGeometry(4, 0, kTextLeft - 12, kHeight);
     digitLabel->setAlignment(Qt::AlignCenter);
-    digitLabel->setFont(FormFont(160, true));
+    digitLabel->setFont(WindowFont(160, true));
     QPalette digit = digitLabel->palette();
     digit.setColor(QPalette::WindowText, QColor(128, 0, 0)); // dark red
     digitLabel->setPalette(digit);
 
     startStopButton = new QPushButton(QStringLiteral("Начать проверку"), this);
     startStopButton->setGeometry(kTextLeft, 10, 190, 28);
-    startStopButton->setFont(FormFont(13, true));
+    startStopButton->setFont(WindowFont(13, true));
     connect(startStopButton, &QPushButton::clicked, this, &CableTestWindow::ToggleTest);
 
     const QFont lineFont = FittedFont(
-        FormFont(13),
+        WindowFont(13),
         [] {
             QStringList all;
             for (const char* line : kInstructions)
@@ -78,7 +78,7 @@ CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
     }
 
     reasonLabel = new QLabel(this);
-    reasonLabel->setFont(FormFont(13, true));
+    reasonLabel->setFont(WindowFont(13, true));
     reasonLabel->setGeometry(kTextLeft, 48 + 7 * 18 + 4, kWidth - 8 - kTextLeft, 18);
     QPalette warn = reasonLabel->palette();
     warn.setColor(QPalette::WindowText, QColor(128, 0, 0));

@@ -11,7 +11,7 @@ constexpr int kFieldWidth = 496;
 
 QLabel* FieldLabel(QWidget* parent, const QString& text, int y) {
     auto* l = new QLabel(text, parent);
-    l->setFont(FormFont(16, true));
+    l->setFont(WindowFont(16, true));
     l->move(kLeft, y);
     l->adjustSize();
     return l;
@@ -19,14 +19,14 @@ QLabel* FieldLabel(QWidget* parent, const QString& text, int y) {
 
 QLineEdit* LineField(QWidget* parent, const QString& text, int y) {
     auto* e = new QLineEdit(text, parent);
-    e->setFont(FormFont(13));
+    e->setFont(WindowFont(13));
     e->setGeometry(kLeft, y, kFieldWidth, 24);
     return e;
 }
 
 QPlainTextEdit* TextField(QWidget* parent, int y, int height) {
     auto* m = new QPlainTextEdit(parent);
-    m->setFont(FormFont(13));
+    m->setFont(WindowFont(13));
     m->setGeometry(kLeft, y, kFieldWidth, height);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,7 +107,7 @@ void CommentWindow::ClearDescription() {
 }
 
 void CommentWindow::ShowWithFocusOnOk() {
-    ShowForm(this);
+    OpenWindow(this);
     okButton->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "Forms.h"
+#include "ProgramWindows.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -123,7 +123,7 @@ void SetDialogs(AppDialogs* d) {
     current = d;
 }
 
-QFont FormFont(int pixelSize, bool bold) {
+QFont WindowFont(int pixelSize, bool bold) {
     QFont f;
     // Linux has no "MS Sans Serif": the list falls through to the fonts a desktop usually has,
     // narrow ones first, because the windows' fixed places were measured for that narrow face.
@@ -161,11 +161,11 @@ void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) 
                       Qt::WindowCloseButtonHint);
     w->setWindowTitle(caption);
     w->setFixedSize(width, height);
-    w->setFont(FormFont(11));
+    w->setFont(WindowFont(11));
     w->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-void ShowForm(QWidget* w) {
+void OpenWindow(QWidget* w) {
     if (!w)
         return;
     if (w->isVisible()) {

@@ -65,7 +65,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(bool error, const QString& caption, 
 
 // The windows' type face: "MS Sans Serif" where it exists, otherwise the platform's sans serif
 // at the same pixel size.
-QFont FormFont(int pixelSize, bool bold = false);
+QFont WindowFont(int pixelSize, bool bold = false);
 
 // font, narrowed just enough that each of the texts fits into width pixels (never below 60 % of
 // its own width): the windows' fixed places were measured for a narrower face than the stand-ins
@@ -78,4 +78,4 @@ QFont FittedFont(QFont font, const QStringList& texts, int width);
 void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height);
 
 // Shows w modeless; a window already on screen is brought to the front and activated.
-void ShowForm(QWidget* w);
+void OpenWindow(QWidget* w);

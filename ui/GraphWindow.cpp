@@ -1,9 +1,9 @@
 #include "GraphWindow.h"
 
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphImage.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "graph/GraphView.h"
 #include "recording/FrameStore.h"
@@ -21,7 +21,7 @@ namespace {
 QComboBox* ChannelList(QWidget* parent, int x, int y) {
     auto* c = new QComboBox(parent);
     c->setGeometry(x, y, 209, 19);
-    c->setFont(FormFont(11, true));
+    c->setFont(WindowFont(11, true));
     c->setMaxVisibleItems(kChannelItemCount);
     return c;
 }
@@ -29,14 +29,14 @@ QComboBox* ChannelList(QWidget* parent, int x, int y) {
 QPushButton* BlueButton(QWidget* parent, const QString& caption, int x, int y) {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(x, y, 17, 17);
-    b->setFont(FormFont(11, true));
+    b->setFont(WindowFont(11, true));
     b->setStyleSheet(QStringLiteral("color: blue; padding: 0px;"));
     return b;
 }
 
 QLabel* BoldLabel(QWidget* parent, const QString& text, int pixels, int x, int y) {
     auto* l = new QLabel(text, parent);
-    l->setFont(FormFont(pixels, true));
+    l->setFont(WindowFont(pixels, true));
     l->move(x, y);
     l->adjustSize();
     return l;
@@ -61,15 +61,11 @@ QString Text(const std::string& s) {
 }
 
 int32_t* ColorSetting(int n) {
-    int32_t* fields[6] = {&TheSettings.col1, &TheSettings.col2, &TheSettings.col3,
-                          &TheSettings.col4, &TheSettings.col5, &TheSettings.col6};
-    return fields[n - 1];
+    return &TheSettings.GraphColours[static_cast<size_t>(n - 1)];
 }
 
 int32_t* ChannelSetting(int n) {
-    int32_t* fields[6] = {&TheSettings.Grafik1, &TheSettings.Grafik2, &TheSettings.Grafik3,
-                          &TheSettings.Grafik4, &TheSettings.Grafik5, &TheSettings.Grafik6};
-    return fields[n - 1];
+    return &TheSettings.GraphChannels[static_cast<size_t>(n - 1)];
 }
 
 } // namespace
@@ -87,7 +83,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     for (int n = 1; n <= 6; ++n) {
         auto* b = new QPushButton(QStringLiteral("Цв"), this);
         b->setGeometry(n <= 3 ? 4 : 364, 4 + 24 * ((n - 1) % 3), 25, 17);
-        b->setFont(FormFont(11, true));
+        b->setFont(WindowFont(11, true));
         b->setFlat(true);
         colourButtons[static_cast<size_t>(n - 1)] = b;
         connect(b, &QPushButton::clicked, this, [this, n] { ChooseChannelColour(n); });
@@ -103,7 +99,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     windowLengthBox = new QComboBox(this);
     windowLengthBox->setEditable(true);
     windowLengthBox->setGeometry(672, 126, 60, 24);
-    windowLengthBox->setFont(FormFont(13, true));
+    windowLengthBox->setFont(WindowFont(13, true));
     // The box takes lengths as typed: no completion that would change a half-typed number, and
     // no typed text added to the list.
     windowLengthBox->setCompleter(nullptr);
@@ -176,7 +172,7 @@ std::span<const Frame> GraphWindow::Frames() {
 }
 
 int GraphWindow::FrameCount() {
-    return std::clamp<int>(TheFrameStore.FrameCount, 1, MaxFrames);
+    return std::clamp<int>(TheFrameStore.FrameCount, 1, kMaxFrames);
 }
 
 int GraphWindow::MainFrame() const {
@@ -184,7 +180,7 @@ int GraphWindow::MainFrame() const {
 }
 
 void GraphWindow::MoveMainFrame() {
-    if (TheMainWindow && !TheMainWindow->SyncingGraph)
+    if (TheMainWindow && !TheMainWindow->syncingGraph)
         TheMainWindow->positionBar->setValue(S() + C());
 }
 
@@ -201,7 +197,7 @@ bool GraphWindow::ChannelOn(int n) const {
 void GraphWindow::SetView(int N, int s, int c, int sMax, int cMax) {
     const QSignalBlocker quietStart(windowStartBar);
     const QSignalBlocker quietCursor(cursorSlider);
-    WindowLength = N;
+    windowLength = N;
     windowStartBar->setRange(1, std::max(sMax, 1));
     windowStartBar->setValue(s);
     cursorSlider->setRange(0, std::max(cMax, 0));
@@ -224,7 +220,7 @@ void GraphWindow::SetLengthList(const std::vector<std::string>& items) {
 }
 
 void GraphWindow::SetTitle() {
-    setWindowTitle(Text(GraphTitle(S(), WindowLength)));
+    setWindowTitle(Text(GraphTitle(S(), windowLength)));
 }
 
 void GraphWindow::SetChannelColor(int n, QColor color) {
@@ -347,7 +343,7 @@ void GraphWindow::AfterDeletion() {
     // A box left with a text that is no length keeps the window's own length, so the window still
     // ends inside the shorter recording.
     const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
-    ApplyLength(typed && *typed >= 1 ? *typed : WindowLength);
+    ApplyLength(typed && *typed >= 1 ? *typed : windowLength);
 }
 
 void GraphWindow::Redraw(int s) {
@@ -377,7 +373,7 @@ void GraphWindow::DrawGrid() {
 
 void GraphWindow::PlotChannel(int s, int n) {
     const std::optional<ScaleTexts> scale =
-        plot_.PlotChannel(Frames(), s, WindowLength, Item(n), ChannelColor(n), TheSettings);
+        plot_.PlotChannel(Frames(), s, windowLength, Item(n), ChannelColor(n), TheSettings);
     if (!scale)
         return;
     SetText(topScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Top));
@@ -391,7 +387,7 @@ void GraphWindow::CursorValue(int f, int n) {
 }
 
 void GraphWindow::DrawCursor() {
-    plot_.DrawCursor(WindowLength, C());
+    plot_.DrawCursor(windowLength, C());
 }
 
 void GraphWindow::ShowPicture() {
@@ -416,7 +412,7 @@ void GraphWindow::StepCursorLeft() {
 }
 
 void GraphWindow::StepCursorRight() {
-    if (C() < WindowLength - 1)
+    if (C() < windowLength - 1)
         cursorSlider->setValue(C() + 1);
 }
 
@@ -428,7 +424,7 @@ void GraphWindow::DeleteCursorFrame() {
 void GraphWindow::PlotClicked(Qt::MouseButton button, int x) {
     if (button != Qt::LeftButton)
         return;
-    cursorSlider->setValue(ClickOffset(std::clamp(x, 0, kPlotWidth - 1), WindowLength));
+    cursorSlider->setValue(ClickOffset(std::clamp(x, 0, kPlotWidth - 1), windowLength));
 }
 
 void GraphWindow::ChooseChannelColour(int n) {

@@ -6,7 +6,7 @@
 //
 // Created hidden at start; opening (the main menu's "Графики", or a reload after a file load)
 // shows the whole recording with the cursor in its middle; closing only hides it and keeps the
-// six channel choices in Grafik1..Grafik6. While reading runs, the follow-live update shows the
+// six channel choices in TheSettings.GraphChannels. While reading runs, the follow-live update shows the
 // last up to 50 frames after each stored frame.
 //
 // The picture is PlotBitmap (GraphPlot): every step draws into it, then one copy reaches plotImage,
@@ -16,7 +16,7 @@
 //
 // Change handlers run for user moves and program moves alike, as the main window's navigation
 // expects; operations that set several controls at once set them quietly and then redraw once.
-// While the main window brings this window to its current frame (MainWindow::SyncingGraph), the
+// While the main window brings this window to its current frame (MainWindow::syncingGraph), the
 // handlers redraw but leave the main window's frame alone. Window thread only.
 #include "GraphPlot.h"
 
@@ -57,7 +57,7 @@ public:
     QScrollBar* windowStartBar;     // window start
     QPushButton* deleteFrameButton; // "Удал.кадр": delete the cursor frame
 
-    int WindowLength = 1; // N, frames in the window
+    int windowLength = 1; // N, frames in the window
 
     std::array<QComboBox*, 6> ChannelLists() const;
     // Channel n's (1..6) value, top, middle and bottom scale labels.
@@ -70,7 +70,7 @@ public:
     // recording with the cursor in its middle, the window-length list; moves the main window's
     // current frame to the cursor frame.
     void ShowWholeRecording();
-    // Stores the six channel choices into Grafik1..Grafik6.
+    // Stores the six channel choices into TheSettings.GraphChannels.
     void StoreChannelChoices();
     // The full redraw for window start s.
     void Redraw(int s);

@@ -8,7 +8,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     MakeFixedWindow(this, QStringLiteral("Помощь"), 624, 529);
     guideText = new QPlainTextEdit(this);
     guideText->setGeometry(8, 8, 609, 513);
-    guideText->setFont(FormFont(13));
+    guideText->setFont(WindowFont(13));
     guideText->setReadOnly(true);
     guideText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     guideText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,8 +1,8 @@
 #include "LargeDisplayWindow.h"
 
 #include "Dialogs.h"
-#include "Forms.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -94,7 +94,7 @@ QPixmap IndicatorPicture(const QColor& fill, const QString& digit) {
     QPainter painter(&image);
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, 40, 24); // outline on x 0 and 40, y 0 and 24
-    painter.setFont(FormFont(16, true));
+    painter.setFont(WindowFont(16, true));
     painter.drawText(QRect(16, 3, 41 - 16, 25 - 3), Qt::AlignLeft | Qt::AlignTop, digit);
     painter.end();
     return QPixmap::fromImage(image);
@@ -109,11 +109,11 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
 
     infoField = new QLineEdit(QStringLiteral("Информационное поле"), this);
     infoField->setGeometry(8, 8, 505, 28);
-    infoField->setFont(FormFont(16, true));
+    infoField->setFont(WindowFont(16, true));
     infoField->setReadOnly(true);
 
     // The style pads buttons for larger captions; these are sized for their 19-pixel text.
-    const QFont buttonFont = FormFont(19, true);
+    const QFont buttonFont = WindowFont(19, true);
     readButton = new QPushButton(QStringLiteral("Читать"), this);
     readButton->setGeometry(528, 8, 97, 25);
     readButton->setFont(FittedFont(buttonFont, {QStringLiteral("Читать"), QStringLiteral("Стоп")}, 97 - 8));
@@ -127,7 +127,7 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
 
     // The places were measured for a narrow face: a wider stand-in is narrowed so that every
     // caption and value keeps to its column.
-    const QFont big = FormFont(kTextPixels, true);
+    const QFont big = WindowFont(kTextPixels, true);
     const int lineHeight = QFontMetrics(big).height();
     const QFont rowFont = FittedFont(big, Captions(kRows), kCaptionRight - 4);
     const QFont valueFont = FittedFont(big, kWidestValues, kImageLeft - 6 - kValueLeft);

@@ -2,11 +2,11 @@
 
 #include "CableTestWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "LargeDisplayWindow.h"
+#include "ProgramWindows.h"
 
-#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
+#include "acquisition/TimingCheck.h"
 #include "handover/RxFrame.h"
 
 #include <QAction>
@@ -67,7 +67,7 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, QRect place, con
 
 QLabel* NewLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* l = new QLabel(caption, parent);
-    l->setFont(FormFont(11, true));
+    l->setFont(WindowFont(11, true));
     l->move(left, top);
     l->adjustSize();
     return l;
@@ -85,11 +85,11 @@ QTimer* NewTimer(QObject* parent, int ms, bool once) {
 
 MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(arguments) {
-    Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    sleepFor = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     setWindowTitle(QStringLiteral("Dvigatron"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(FormFont(11));
+    setFont(WindowFont(11));
     BuildControls();
     BuildMenu();
     SetClientWidth(ClientWidthFor(false, false));
@@ -127,7 +127,7 @@ void MainWindow::BuildControls() {
     client_->setFocusPolicy(Qt::ClickFocus);
     client_->setFocus();
     QWidget* c = client_;
-    const QFont bold13 = FormFont(13, true);
+    const QFont bold13 = WindowFont(13, true);
 
     portBox = new QComboBox(c);
     portBox->setEditable(true);
@@ -155,7 +155,7 @@ void MainWindow::BuildControls() {
                              QStringLiteral("Проиграть с этого места/остановить"));
     connect(replayButton, &QPushButton::clicked, this, &MainWindow::ToggleReplay);
 
-    deleteFrameButton = NewButton(c, QStringLiteral("Удал.кадр"), {200, 0, 57, 25}, FormFont(11),
+    deleteFrameButton = NewButton(c, QStringLiteral("Удал.кадр"), {200, 0, 57, 25}, WindowFont(11),
                                   QStringLiteral("Удалить текуший кадр"));
     connect(deleteFrameButton, &QPushButton::clicked, this, &MainWindow::DeleteCurrentFrame);
 
@@ -175,9 +175,9 @@ void MainWindow::BuildControls() {
     rawCaptionBottom->hide();
 
     const QString sampleHint = QStringLiteral("Левая-записать/правая-очистить");
-    sampleButtons[0] = NewButton(c, QStringLiteral("№1"), {269, 0, 75, 23}, FormFont(11, true), sampleHint);
-    sampleButtons[1] = NewButton(c, QStringLiteral("№2"), {367, 0, 75, 23}, FormFont(11, true), sampleHint);
-    sampleButtons[2] = NewButton(c, QStringLiteral("№3"), {465, 0, 75, 23}, FormFont(11, true), sampleHint);
+    sampleButtons[0] = NewButton(c, QStringLiteral("№1"), {269, 0, 75, 23}, WindowFont(11, true), sampleHint);
+    sampleButtons[1] = NewButton(c, QStringLiteral("№2"), {367, 0, 75, 23}, WindowFont(11, true), sampleHint);
+    sampleButtons[2] = NewButton(c, QStringLiteral("№3"), {465, 0, 75, 23}, WindowFont(11, true), sampleHint);
     for (QPushButton* b : {sampleButtons[0], sampleButtons[1], sampleButtons[2]}) {
         b->installEventFilter(this);
         b->hide();
@@ -199,7 +199,7 @@ void MainWindow::BuildControls() {
     connect(positionBar, &QScrollBar::valueChanged, this, [this] { MoveToPosition(); });
 
     for (int k = 0; k < 10; ++k) {
-        auto* b = NewButton(c, QStringLiteral("0"), {0, k < 5 ? 550 : 570, 51, 19}, FormFont(11),
+        auto* b = NewButton(c, QStringLiteral("0"), {0, k < 5 ? 550 : 570, 51, 19}, WindowFont(11),
                             QStringLiteral("Очистить - правая кнопка мыши"));
         b->setObjectName(QStringLiteral("markButtons%1").arg(k + 1));
         b->installEventFilter(this);
@@ -210,7 +210,7 @@ void MainWindow::BuildControls() {
 QFont MainWindow::MemoFont() {
     // The widest texts of the label column and of a value column decide.
     static const QFont font = [] {
-        const QFont f = FormFont(13);
+        const QFont f = WindowFont(13);
         const int stretch = std::min(
             FitStretch(f,
                        {QStringLiteral("3.А  Клапан ХХ(% от 255):"),
@@ -249,7 +249,7 @@ QTextEdit* MainWindow::NewMemo(int left, const QString& hint, bool readOnly, Qt:
 
 void MainWindow::BuildMenu() {
     QMenuBar* bar = menuBar();
-    bar->setFont(FormFont(11));
+    bar->setFont(WindowFont(11));
     // Four menus side by side in the narrowest layout: tight item padding keeps all four in one
     // row of the 259-pixel client area.
     bar->setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 3px; }"));

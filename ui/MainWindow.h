@@ -139,11 +139,11 @@ public:
 
     // Raised while the position bar's change brings the graph window's view and cursor to the
     // current frame: the graph window's own change handlers must not move the position back then.
-    bool SyncingGraph = false;
+    bool syncingGraph = false;
 
     // The blocking waits of the window thread (the save's wait for a pending frame, the dots of
     // the exit sequence). Tests put a function here that advances a virtual clock instead.
-    std::function<void(int ms)> Sleep;
+    std::function<void(int ms)> sleepFor;
 
     // The client width at start and of the four view-mode layouts (outer widths minus the frame).
     static constexpr int kFrameWidth = 6;

@@ -1,8 +1,8 @@
 // The main window's display: the parameter columns of one frame, the raw-bytes and three-sample
 // views, the mark layout and the information field's mirror.
-#include "Forms.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "recording/DisplayLines.h"
 #include "recording/FrameStore.h"
@@ -31,7 +31,7 @@ QStringList ToQt(const auto& lines) {
 } // namespace
 
 void MainWindow::ShowFrame(int n) {
-    n = std::clamp(n, 1, MaxFrames);
+    n = std::clamp(n, 1, kMaxFrames);
     const Frame& f = TheFrameStore[n];
     const DisplayText texts = FrameLines(f, n, positionBar->maximum());
     // While the large display stands in for this window the columns keep their old text; its

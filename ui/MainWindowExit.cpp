@@ -4,11 +4,11 @@
 #include "CableTestWindow.h"
 #include "CommentWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "HelpWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
 #include "acquisition/ReadingControl.h"
@@ -47,7 +47,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
                           QDir::toNativeSeparators(SettingsWindow::SettingsFileName()));
 
     for (int i = 0; i < 21; ++i) {
-        Sleep(100);
+        sleepFor(100);
         infoField->setText(infoField->text() + QLatin1Char('.'));
         QCoreApplication::processEvents();
     }

@@ -3,14 +3,14 @@
 // window effects of a load.
 #include "CommentWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
-#include "handover/RxFrame.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
+#include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
 
 #include <QAction>
@@ -73,9 +73,9 @@ Recording MainWindow::Attachments() const {
     if (TheCommentWindow) {
         r.Description = ToStd(TheCommentWindow->DescriptionLines());
         r.Reasons = ToStd(TheCommentWindow->ReasonsLines());
-        r.Marka = TheCommentWindow->ModelText().toStdString();
-        r.DVS = TheCommentWindow->EngineText().toStdString();
-        r.Transm = TheCommentWindow->TransmissionText().toStdString();
+        r.CarModel = TheCommentWindow->ModelText().toStdString();
+        r.EngineType = TheCommentWindow->EngineText().toStdString();
+        r.Transmission = TheCommentWindow->TransmissionText().toStdString();
     }
     return r;
 }
@@ -85,7 +85,7 @@ void MainWindow::SaveRecording() {
         return; // the intake of the last slot during this save's wait: this save writes it anyway
     if (!TheCommentWindow || TheCommentWindow->ReasonsLines().isEmpty()) {
         if (TheCommentWindow)
-            ShowForm(TheCommentWindow);
+            OpenWindow(TheCommentWindow);
         Dialogs().Message(QStringLiteral("Заполните коментарии к данным!"));
         return;
     }
@@ -100,7 +100,7 @@ void MainWindow::SaveRecording() {
         if (FrameReady.Load() && !intakeTimer->isActive())
             intakeTimer->start();
         QCoreApplication::processEvents();
-        Sleep(100);
+        sleepFor(100);
     } while (FrameReady.Load());
     RecoveryReadingStopped(); // the frame just taken, should the save not happen
 
@@ -189,12 +189,12 @@ void MainWindow::LoadRecording(const QString& path) {
     if (TheCommentWindow) {
         TheCommentWindow->SetDescription(ToQt(r.Description));
         TheCommentWindow->SetReasons(ToQt(r.Reasons));
-        if (r.Marka && !r.Marka->empty())
-            TheCommentWindow->SetModelText(QString::fromStdString(*r.Marka));
-        if (r.DVS && !r.DVS->empty())
-            TheCommentWindow->SetEngineText(QString::fromStdString(*r.DVS));
-        if (r.Transm && !r.Transm->empty())
-            TheCommentWindow->SetTransmissionText(QString::fromStdString(*r.Transm));
+        if (r.CarModel && !r.CarModel->empty())
+            TheCommentWindow->SetModelText(QString::fromStdString(*r.CarModel));
+        if (r.EngineType && !r.EngineType->empty())
+            TheCommentWindow->SetEngineText(QString::fromStdString(*r.EngineType));
+        if (r.Transmission && !r.Transmission->empty())
+            TheCommentWindow->SetTransmissionText(QString::fromStdString(*r.Transmission));
     }
 
     // The bar first, so that the frame line shows the new count even when the position stays.
@@ -210,7 +210,7 @@ void MainWindow::LoadRecording(const QString& path) {
 void MainWindow::AfterLoad(bool loaded) {
     if (TheGraphWindow && TheGraphWindow->isVisible()) {
         TheGraphWindow->close();
-        ShowForm(TheGraphWindow);
+        OpenWindow(TheGraphWindow);
         FillChannelLists();
         RefreshGraph();
     }
@@ -238,7 +238,7 @@ void MainWindow::OpenStartupRecording() {
         TakeHandedOverFrame();
     if (TheSettingsWindow) {
         TheSettingsWindow->ReadSettings();
-        PlaceForms(); // the places read again get the same check as at start
+        PlaceWindows(); // the places read again get the same check as at start
     }
     if (!arguments_.isEmpty())
         LoadRecording(arguments_.first());

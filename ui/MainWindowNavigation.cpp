@@ -1,10 +1,10 @@
 // The main window's current frame: the frame intake, deletion, the position bar, replay and the
 // ten marks.
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 
 #include "handover/RxFrame.h"
 #include "recording/FrameStore.h"
@@ -56,8 +56,8 @@ void MainWindow::NotifyFrameReady() {
 void MainWindow::TakeHandedOverFrame() {
     if (!FrameReady.Load())
         return;
-    if (TheFrameStore.NextFrame > MaxFrames) {
-        // Reading is switched off with frame MaxFrames; a late hand-over has no slot to go to.
+    if (TheFrameStore.NextFrame > kMaxFrames) {
+        // Reading is switched off with frame kMaxFrames; a late hand-over has no slot to go to.
         FrameReady = false;
         return;
     }
@@ -74,7 +74,7 @@ void MainWindow::TakeHandedOverFrame() {
         graphFollowTimer->start();
     FrameReady = false;
     RecoveryFrameTaken();
-    if (TheFrameStore.NextFrame > MaxFrames) {
+    if (TheFrameStore.NextFrame > kMaxFrames) {
         SwitchState(true);
         SaveRecording();
     }
@@ -105,14 +105,14 @@ void MainWindow::MoveToPosition() {
         TheLargeDisplayWindow->positionBar->setValue(p);
     }
     if (GraphShown()) {
-        SyncingGraph = true;
+        syncingGraph = true;
         const int m = TheGraphWindow->cursorSlider->maximum();
         if (p < TheGraphWindow->windowStartBar->value())
             TheGraphWindow->windowStartBar->setValue(p);
         if (TheGraphWindow->windowStartBar->value() + m < p)
             TheGraphWindow->windowStartBar->setValue(p - m);
         TheGraphWindow->cursorSlider->setValue(p - TheGraphWindow->windowStartBar->value());
-        SyncingGraph = false;
+        syncingGraph = false;
     }
 }
 

@@ -4,15 +4,15 @@
 #include "CableTestWindow.h"
 #include "CommentWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "HelpWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
-#include "acquisition/TimingCheck.h"
 #include "acquisition/ReadingControl.h"
+#include "acquisition/TimingCheck.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"
 
@@ -94,7 +94,7 @@ void MainWindow::ToggleReading() {
         TheCommentWindow->ClearDescription();
 
     ReceiverLinks links;
-    links.lowCP = &TheSettings.LowCP;
+    links.lowCP = &TheSettings.ReduceCpuLoad;
     links.notify = [this] { NotifyFrameReady(); };
     links.info = [this](std::string_view text) {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -115,7 +115,7 @@ void MainWindow::ToggleReading() {
     };
     if (!runner_)
         runner_ = std::make_unique<ReceiverRunner>();
-    runner_->Start(TheSettings.Adapter, std::move(links));
+    runner_->Start(TheSettings.InvertingCable, std::move(links));
     infoField->setText(QStringLiteral("Идёт считывание...."));
 }
 
@@ -144,7 +144,7 @@ void MainWindow::SwitchState(bool idle) {
 }
 
 void MainWindow::ShowSecondary(QWidget* w) {
-    ShowForm(w);
+    OpenWindow(w);
 }
 
 void MainWindow::OnLoad() {

@@ -5,11 +5,11 @@
 #include "CableTestWindow.h"
 #include "CommentWindow.h"
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "HelpWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
@@ -61,9 +61,9 @@ void SettingsWindow::ReadSettings() {
     const SettingsFileContent content = ReadSettingsFile(NativePath(SettingsFileName()));
     TheSettings = content.Values;
     if (TheCommentWindow) {
-        TheCommentWindow->SetModelText(FromUtf8(content.Marka));
-        TheCommentWindow->SetEngineText(FromUtf8(content.DVS));
-        TheCommentWindow->SetTransmissionText(FromUtf8(content.Transm));
+        TheCommentWindow->SetModelText(FromUtf8(content.CarModel));
+        TheCommentWindow->SetEngineText(FromUtf8(content.EngineType));
+        TheCommentWindow->SetTransmissionText(FromUtf8(content.Transmission));
     }
     const auto windows = PlacedWindows(this);
     for (size_t n = 1; n < windows.size(); ++n)
@@ -75,9 +75,9 @@ bool SettingsWindow::WriteSettings() {
     SettingsFileContent content;
     content.Values = TheSettings;
     if (TheCommentWindow) {
-        content.Marka = TheCommentWindow->ModelText().toStdString();
-        content.DVS = TheCommentWindow->EngineText().toStdString();
-        content.Transm = TheCommentWindow->TransmissionText().toStdString();
+        content.CarModel = TheCommentWindow->ModelText().toStdString();
+        content.EngineType = TheCommentWindow->EngineText().toStdString();
+        content.Transmission = TheCommentWindow->TransmissionText().toStdString();
     }
     const auto windows = PlacedWindows(this);
     for (size_t n = 1; n < windows.size(); ++n)

@@ -37,40 +37,40 @@ public:
     QCheckBox* preset1JzGteBox;       // "1JZ-GTE", always disabled
     QCheckBox* ownSettingsBox;        // "Свои настройки"
     QFrame* throttlePanel;            // "Дроссельная заслонка", cream
-    QCheckBox* throttleDegreesBox;    // DZ 1, degrees
-    QCheckBox* throttlePercentBox;    // DZ 2, percent
+    QCheckBox* throttleDegreesBox;    // ThrottleUnit 1, degrees
+    QCheckBox* throttlePercentBox;    // ThrottleUnit 2, percent
     QFrame* airMeterPanel;            // "Измеритель на впуске"
-    QCheckBox* mapKpaBox;             // Vozduh 1, top to bottom
-    QCheckBox* mapMmHgBox;            // Vozduh 2
-    QCheckBox* turboMapKpaBox;        // Vozduh 3
-    QCheckBox* turboMapMmHgBox;       // Vozduh 4
-    QCheckBox* mafBox;                // Vozduh 5
-    QCheckBox* vafBox;                // Vozduh 6
+    QCheckBox* mapKpaBox;             // AirMeter 1, top to bottom
+    QCheckBox* mapMmHgBox;            // AirMeter 2
+    QCheckBox* turboMapKpaBox;        // AirMeter 3
+    QCheckBox* turboMapMmHgBox;       // AirMeter 4
+    QCheckBox* mafBox;                // AirMeter 5
+    QCheckBox* vafBox;                // AirMeter 6
     QFrame* idleValvePanel;           // "Клапан холостого хода"
-    QCheckBox* idleValvePercentBox;   // KHH 1, percent of 255
-    QCheckBox* idleValveStepsBox;     // KHH 2, steps
+    QCheckBox* idleValvePercentBox;   // IdleValveUnit 1, percent of 255
+    QCheckBox* idleValveStepsBox;     // IdleValveUnit 2, steps
     QFrame* temperaturePanel;         // "Температурная зависимость"
-    QCheckBox* temperatureDirectBox;  // Temperature 1, direct
-    QCheckBox* temperatureInverseBox; // Temperature 2, inverse
+    QCheckBox* temperatureDirectBox;  // CoolantSensor 1, direct
+    QCheckBox* temperatureInverseBox; // CoolantSensor 2, inverse
 
     QGroupBox* receptionGroup;    // "Настройка приёма"
-    QCheckBox* invertingCableBox; // Adapter
+    QCheckBox* invertingCableBox; // InvertingCable
     QCheckBox* dtrBox;            // DTR
-    QCheckBox* reduceCpuLoadBox;  // LowCP
+    QCheckBox* reduceCpuLoadBox;  // ReduceCpuLoad
 
     QGroupBox* extrasGroup; // "Дополнительные настройки"
     QFrame* fuelPanel;      // "Для расчёта ОРИЕНТИРОВОЧНОГО расхода", cream
     std::array<QLabel*, 3> injectorLabels{}; // the injector lines, each with its field set into the gap
-    QLineEdit* injectorFlowField;            // PrFors, 1 ... 500
-    QLineEdit* injectorCountField;           // KolFors, 1 ... 12
-    QLineEdit* injectionsPerCycleField;      // ChastFors, 1 ... 4
+    QLineEdit* injectorFlowField;            // InjectorFlow, 1 ... 500
+    QLineEdit* injectorCountField;           // InjectorCount, 1 ... 12
+    QLineEdit* injectionsPerCycleField;      // InjectionsPerCycle, 1 ... 4
 
     QPushButton* okButton; // "Ок"
 
     // The ten boxes a preset disables: idle-air valve, temperature and intake-air panels.
     std::array<QCheckBox*, 10> UnitBoxes() const;
 
-    // Refill, then the unit boxes disabled when a preset (Standart > 0) is chosen.
+    // Refill, then the unit boxes disabled when a preset (EnginePreset > 0) is chosen.
     void ShowSettings();
     // Every tick cleared and set again from TheSettings, the fields filled in decimal: undoes any
     // change of a reception box or field that no close has applied yet.

@@ -2,9 +2,9 @@
 // and preset boxes, and the validated close that applies the reception options and injector
 // data.
 #include "Dialogs.h"
-#include "Forms.h"
 #include "GraphWindow.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
 #include "settings/Settings.h"
@@ -28,30 +28,30 @@ struct Choice {
 };
 
 constexpr Choice kChoices[] = {
-    {&SettingsWindow::idleValvePercentBox, &Settings::KHH, 1},
-    {&SettingsWindow::idleValveStepsBox, &Settings::KHH, 2},
-    {&SettingsWindow::temperatureDirectBox, &Settings::Temperature, 1},
-    {&SettingsWindow::temperatureInverseBox, &Settings::Temperature, 2},
-    {&SettingsWindow::mapKpaBox, &Settings::Vozduh, 1},
-    {&SettingsWindow::mapMmHgBox, &Settings::Vozduh, 2},
-    {&SettingsWindow::turboMapKpaBox, &Settings::Vozduh, 3},
-    {&SettingsWindow::turboMapMmHgBox, &Settings::Vozduh, 4},
-    {&SettingsWindow::mafBox, &Settings::Vozduh, 5},
-    {&SettingsWindow::vafBox, &Settings::Vozduh, 6},
-    {&SettingsWindow::throttleDegreesBox, &Settings::DZ, 1},
-    {&SettingsWindow::throttlePercentBox, &Settings::DZ, 2},
-    {&SettingsWindow::ownSettingsBox, &Settings::Standart, 0},
-    {&SettingsWindow::presetAFeBox, &Settings::Standart, 1},
-    {&SettingsWindow::preset1GGteBox, &Settings::Standart, 2},
-    {&SettingsWindow::preset1JzGteBox, &Settings::Standart, 3},
+    {&SettingsWindow::idleValvePercentBox, &Settings::IdleValveUnit, 1},
+    {&SettingsWindow::idleValveStepsBox, &Settings::IdleValveUnit, 2},
+    {&SettingsWindow::temperatureDirectBox, &Settings::CoolantSensor, 1},
+    {&SettingsWindow::temperatureInverseBox, &Settings::CoolantSensor, 2},
+    {&SettingsWindow::mapKpaBox, &Settings::AirMeter, 1},
+    {&SettingsWindow::mapMmHgBox, &Settings::AirMeter, 2},
+    {&SettingsWindow::turboMapKpaBox, &Settings::AirMeter, 3},
+    {&SettingsWindow::turboMapMmHgBox, &Settings::AirMeter, 4},
+    {&SettingsWindow::mafBox, &Settings::AirMeter, 5},
+    {&SettingsWindow::vafBox, &Settings::AirMeter, 6},
+    {&SettingsWindow::throttleDegreesBox, &Settings::ThrottleUnit, 1},
+    {&SettingsWindow::throttlePercentBox, &Settings::ThrottleUnit, 2},
+    {&SettingsWindow::ownSettingsBox, &Settings::EnginePreset, 0},
+    {&SettingsWindow::presetAFeBox, &Settings::EnginePreset, 1},
+    {&SettingsWindow::preset1GGteBox, &Settings::EnginePreset, 2},
+    {&SettingsWindow::preset1JzGteBox, &Settings::EnginePreset, 3},
 };
 
 // An engine preset fixes the units its ECU's sensors report in and locks the unit boxes; "own
 // settings" keeps the units and unlocks them. The throttle unit is the user's in every case.
 struct Preset {
     QCheckBox* SettingsWindow::*Box;
-    int32_t Standart;
-    std::optional<int32_t> Vozduh, KHH, Temperature; // none: unchanged
+    int32_t EnginePreset;
+    std::optional<int32_t> AirMeter, IdleValveUnit, CoolantSensor; // none: unchanged
     bool LocksUnits;
 };
 
@@ -89,12 +89,12 @@ std::optional<int> WholeNumber(const QString& text) {
 void SettingsWindow::Refill() {
     for (const Choice& c : kChoices)
         (this->*c.Box)->setChecked(TheSettings.*c.Field == c.Value);
-    invertingCableBox->setChecked(TheSettings.Adapter);
+    invertingCableBox->setChecked(TheSettings.InvertingCable);
     dtrBox->setChecked(TheSettings.DTR);
-    reduceCpuLoadBox->setChecked(TheSettings.LowCP);
-    injectorFlowField->setText(QString::number(TheSettings.PrFors));
-    injectorCountField->setText(QString::number(TheSettings.KolFors));
-    injectionsPerCycleField->setText(QString::number(TheSettings.ChastFors));
+    reduceCpuLoadBox->setChecked(TheSettings.ReduceCpuLoad);
+    injectorFlowField->setText(QString::number(TheSettings.InjectorFlow));
+    injectorCountField->setText(QString::number(TheSettings.InjectorCount));
+    injectionsPerCycleField->setText(QString::number(TheSettings.InjectionsPerCycle));
 }
 
 void SettingsWindow::SetUnitBoxesEnabled(bool enabled) {
@@ -104,7 +104,7 @@ void SettingsWindow::SetUnitBoxesEnabled(bool enabled) {
 
 void SettingsWindow::ShowSettings() {
     Refill();
-    SetUnitBoxesEnabled(!(TheSettings.Standart > 0));
+    SetUnitBoxesEnabled(!(TheSettings.EnginePreset > 0));
 }
 
 void SettingsWindow::BoxReleased(QCheckBox* box) {
@@ -114,19 +114,19 @@ void SettingsWindow::BoxReleased(QCheckBox* box) {
     for (const Preset& p : kPresets) {
         if (this->*p.Box != box)
             continue;
-        TheSettings.Standart = p.Standart;
-        if (p.Vozduh)
-            TheSettings.Vozduh = *p.Vozduh;
-        if (p.KHH)
-            TheSettings.KHH = *p.KHH;
-        if (p.Temperature)
-            TheSettings.Temperature = *p.Temperature;
+        TheSettings.EnginePreset = p.EnginePreset;
+        if (p.AirMeter)
+            TheSettings.AirMeter = *p.AirMeter;
+        if (p.IdleValveUnit)
+            TheSettings.IdleValveUnit = *p.IdleValveUnit;
+        if (p.CoolantSensor)
+            TheSettings.CoolantSensor = *p.CoolantSensor;
         SetUnitBoxesEnabled(!p.LocksUnits);
         acted = true;
     }
     if (!acted) {
         for (const Choice& c : kChoices) {
-            if (this->*c.Box == box && c.Field != &Settings::Standart) {
+            if (this->*c.Box == box && c.Field != &Settings::EnginePreset) {
                 TheSettings.*c.Field = c.Value;
                 acted = true;
             }
@@ -166,12 +166,12 @@ bool SettingsWindow::ValidateAndApply() {
 }
 
 void SettingsWindow::Apply(int flow, int count, int frequency) {
-    TheSettings.Adapter = invertingCableBox->isChecked();
+    TheSettings.InvertingCable = invertingCableBox->isChecked();
     TheSettings.DTR = dtrBox->isChecked();
-    TheSettings.LowCP = reduceCpuLoadBox->isChecked();
-    TheSettings.PrFors = flow;
-    TheSettings.KolFors = count;
-    TheSettings.ChastFors = frequency;
+    TheSettings.ReduceCpuLoad = reduceCpuLoadBox->isChecked();
+    TheSettings.InjectorFlow = flow;
+    TheSettings.InjectorCount = count;
+    TheSettings.InjectionsPerCycle = frequency;
     if (TheMainWindow) {
         // Reopening the port is what sets the DTR line to the new level.
         if (!TheMainWindow->portBox->currentText().isEmpty())

@@ -50,7 +50,7 @@ private:
 // the title's height is the platform style's, so the group grows to fit it.
 QGroupBox* Group(QWidget* parent, const QString& title, int left, int top, int width, int content) {
     auto* g = new QGroupBox(title, parent);
-    g->setFont(FormFont(11, true));
+    g->setFont(WindowFont(11, true));
     g->setGeometry(left, top, width, ContentTop(g) + content + 5);
     return g;
 }
@@ -60,7 +60,7 @@ QFrame* Panel(QWidget* parent, const QString& heading, QRect place, bool cream, 
     auto* p = new QFrame(parent);
     p->setGeometry(place);
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    p->setFont(FormFont(11));
+    p->setFont(WindowFont(11));
     if (cream) {
         QPalette palette = p->palette();
         palette.setColor(QPalette::Window, kCream);
@@ -68,7 +68,7 @@ QFrame* Panel(QWidget* parent, const QString& heading, QRect place, bool cream, 
         p->setAutoFillBackground(true);
     }
     auto* l = new QLabel(heading, p);
-    l->setFont(FormFont(headingPixels, true));
+    l->setFont(WindowFont(headingPixels, true));
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     l->setGeometry(2, 3, place.width() - 4, QFontMetrics(l->font()).height() + 1);
     return p;
@@ -77,14 +77,14 @@ QFrame* Panel(QWidget* parent, const QString& heading, QRect place, bool cream, 
 QCheckBox* Box(QFrame* panel, const QString& caption, int top, SettingsWindow* form) {
     QCheckBox* b = form ? new ActionBox(caption, panel, form) : new QCheckBox(caption, panel);
     b->setGeometry(10, top, panel->width() - 16, kBoxHeight);
-    b->setFont(FormFont(11));
+    b->setFont(WindowFont(11));
     return b;
 }
 
 QCheckBox* ReceptionBox(QGroupBox* group, const QString& caption, int top) {
     auto* b = new QCheckBox(caption, group);
     b->setGeometry(18, top, 260, kBoxHeight);
-    b->setFont(FormFont(11));
+    b->setFont(WindowFont(11));
     return b;
 }
 
@@ -92,7 +92,7 @@ QCheckBox* ReceptionBox(QGroupBox* group, const QString& caption, int top) {
 // measured in the label's own font so that the field sits in the gap whatever face stands in.
 QLineEdit* FieldInLine(QFrame* panel, QLabel*& label, const QString& text, int top) {
     label = new QLabel(text, panel);
-    label->setFont(FormFont(13));
+    label->setFont(WindowFont(13));
     label->move(12, top);
     label->adjustSize();
     const qsizetype start = text.indexOf(QStringLiteral("  "));
@@ -103,7 +103,7 @@ QLineEdit* FieldInLine(QFrame* panel, QLabel*& label, const QString& text, int t
     const int gapLeft = label->x() + metrics.horizontalAdvance(text.left(start));
     const int gapWidth = metrics.horizontalAdvance(text.mid(start, end - start));
     auto* e = new QLineEdit(panel);
-    e->setFont(FormFont(13));
+    e->setFont(WindowFont(13));
     constexpr int kFieldHeight = 20;
     e->setGeometry(gapLeft + 3, top + (label->height() - kFieldHeight) / 2, gapWidth - 6, kFieldHeight);
     e->setAlignment(Qt::AlignRight);
@@ -172,7 +172,7 @@ void SettingsWindow::BuildControls() {
     okButton = new QPushButton(QStringLiteral("Ок"), this);
     // As tall as the last group, beside it.
     okButton->setGeometry(481, lastTop + 6, 88, extrasGroup->height() - 6);
-    okButton->setFont(FormFont(16, true));
+    okButton->setFont(WindowFont(16, true));
     connect(okButton, &QPushButton::clicked, this, &SettingsWindow::OnOk);
 }
 

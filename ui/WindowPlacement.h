@@ -5,7 +5,7 @@
 // cover the main window's menu and "Читать") or one stored on a screen that is gone is placed
 // fully visible: beside the main window, or, for the windows that stand in for the main window
 // while it is hidden, over it. Rectangles are frame rectangles (title bar and border included),
-// in global screen pixels. Pure functions; the window thread applies them (Forms.cpp).
+// in global screen pixels. Pure functions; the window thread applies them (ProgramWindows.cpp).
 #include <QList>
 #include <QPoint>
 #include <QRect>

@@ -249,7 +249,7 @@ protected:
     RecoveryCopy copy_{""}; // in the test's folder, from SetUp
     std::function<Recording()> attachments_ = [] {
         Recording r;
-        r.Marka = "Королла";
+        r.CarModel = "Королла";
         return r;
     };
     int taken_ = 0;
@@ -271,7 +271,7 @@ TEST_F(Recovery, FollowsAReadingUntilItIsSaved) {
     EXPECT_EQ(FramesIn(copy_.Path()), 41u) << "the last 5 frames wait for the next checkpoint";
     copy_.ReadingStopped(store_, attachments_, now_);
     EXPECT_EQ(FramesIn(copy_.Path()), 46u) << "a stop writes what came since";
-    EXPECT_EQ(LoadRecordingFile(copy_.Path()).Value.Marka, "Королла") << "a normal recording file";
+    EXPECT_EQ(LoadRecordingFile(copy_.Path()).Value.CarModel, "Королла") << "a normal recording file";
     copy_.Saved(P("run.dvg"));
     EXPECT_FALSE(copy_.Exists());
     EXPECT_FALSE(copy_.Following());

@@ -53,9 +53,9 @@ Recording ThreeFrames() {
     r.Marks = {"1", "0", "3", "0", "0", "2", "0", "0", "0", "0"};
     r.Description = {"Холостой ход, прогретый", "", "второй абзац"};
     r.Reasons = {"Плавают обороты"};
-    r.Marka = "Корона, 1994";
-    r.DVS = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
-    r.Transm = "АКПП 241Е, передний привод";
+    r.CarModel = "Корона, 1994";
+    r.EngineType = "4S-FE (1.8 литра), рядный, 4 цилиндра.";
+    r.Transmission = "АКПП 241Е, передний привод";
     return r;
 }
 
@@ -99,7 +99,7 @@ std::vector<std::string> BareFile(int n, const std::string& header = kRecordingH
 
 std::unique_ptr<FrameStore> FilledStore() {
     auto store = std::make_unique<FrameStore>();
-    for (int n = 1; n <= MaxFrames; ++n) {
+    for (int n = 1; n <= kMaxFrames; ++n) {
         (*store)[n] = MakeFrame(n);
         (*store)[n].FrameTime = n * kSecond;
     }
@@ -111,7 +111,7 @@ std::unique_ptr<FrameStore> FilledStore() {
 bool SameStore(const FrameStore& a, const FrameStore& b) {
     if (a.FrameCount != b.FrameCount || a.NextFrame != b.NextFrame)
         return false;
-    for (int n = 1; n <= MaxFrames; ++n)
+    for (int n = 1; n <= kMaxFrames; ++n)
         if (!(a[n] == b[n]))
             return false;
     return true;
@@ -137,9 +137,9 @@ TEST(RecordingFile, ThreeFramesRoundTrip) {
     EXPECT_EQ(r.Marks, original.Marks);
     EXPECT_EQ(r.Description, original.Description);
     EXPECT_EQ(r.Reasons, original.Reasons);
-    EXPECT_EQ(r.Marka, original.Marka);
-    EXPECT_EQ(r.DVS, original.DVS);
-    EXPECT_EQ(r.Transm, original.Transm);
+    EXPECT_EQ(r.CarModel, original.CarModel);
+    EXPECT_EQ(r.EngineType, original.EngineType);
+    EXPECT_EQ(r.Transmission, original.Transmission);
 
     auto store = FilledStore();
     ASSERT_TRUE(ApplyRecording(*store, r));
@@ -152,7 +152,7 @@ TEST(RecordingFile, ThreeFramesRoundTrip) {
     stale.FrameTime = 4 * kSecond;
     stale.Analog.fill(0);
     EXPECT_EQ((*store)[4], stale);
-    for (int n = 4; n <= MaxFrames; ++n)
+    for (int n = 4; n <= kMaxFrames; ++n)
         for (int i = 1; i <= 10; ++i)
             ASSERT_EQ((*store)[n].Analog[i], 0) << n;
 }
@@ -176,7 +176,7 @@ TEST(RecordingFile, LayoutOfOneFrame) {
     r.Frames.push_back(f);
     r.Samples[1] = {"А"};
     r.Reasons = {""};
-    r.Marka = "Корона";
+    r.CarModel = "Корона";
 
     std::vector<std::string> expected{kRecordingHeader,
                                       "1",
@@ -295,9 +295,9 @@ TEST(RecordingFile, OldFileEndingAfterItsFramesLoads) {
             EXPECT_EQ(mark, "0");
         EXPECT_TRUE(r.Description.empty());
         EXPECT_TRUE(r.Reasons.empty());
-        EXPECT_FALSE(r.Marka.has_value());
-        EXPECT_FALSE(r.DVS.has_value());
-        EXPECT_FALSE(r.Transm.has_value());
+        EXPECT_FALSE(r.CarModel.has_value());
+        EXPECT_FALSE(r.EngineType.has_value());
+        EXPECT_FALSE(r.Transmission.has_value());
     }
 }
 
@@ -329,13 +329,13 @@ TEST(RecordingFile, TruncatedTailLoadsWhatItHas) {
 
 TEST(RecordingFile, EmptyOneLineFieldsKeepTheWindowsText) {
     Recording r = ThreeFrames();
-    r.Marka.reset();
-    r.DVS = "";
+    r.CarModel.reset();
+    r.EngineType = "";
     RecordingReadResult res = Read(Write(r));
     ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
-    EXPECT_FALSE(res.Value.Marka.has_value());
-    EXPECT_FALSE(res.Value.DVS.has_value());
-    EXPECT_EQ(res.Value.Transm, r.Transm);
+    EXPECT_FALSE(res.Value.CarModel.has_value());
+    EXPECT_FALSE(res.Value.EngineType.has_value());
+    EXPECT_EQ(res.Value.Transmission, r.Transmission);
 }
 
 TEST(RecordingFile, NegativeCountOtherThanMinusOneGivesEmptyList) {
@@ -374,14 +374,14 @@ TEST(RecordingFile, LineBreaksInsideTextsKeepTheLayout) {
     Recording r = ThreeFrames();
     r.Description = {"первая\r\nвторая", "третья\n"};
     r.Samples[0][0] = "a\nb";
-    r.Marka = "Корона\r\n1994";
+    r.CarModel = "Корона\r\n1994";
     RecordingReadResult res = Read(Write(r));
     ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
     EXPECT_EQ(res.Value.Description, (std::vector<std::string>{"первая", "вторая", "третья", ""}));
     EXPECT_EQ(res.Value.Reasons, r.Reasons);
     EXPECT_EQ(res.Value.Samples[0][0], "a b");
-    EXPECT_EQ(res.Value.Marka, "Корона  1994");
-    EXPECT_EQ(res.Value.DVS, r.DVS);
+    EXPECT_EQ(res.Value.CarModel, "Корона  1994");
+    EXPECT_EQ(res.Value.EngineType, r.EngineType);
 }
 
 TEST(RecordingFile, ForeignHeadersAreRefused) {
@@ -580,7 +580,7 @@ TEST(RecordingFile, ApplyRefusesImpossibleLengths) {
     Recording none;
     EXPECT_FALSE(ApplyRecording(*store, none));
     Recording tooMany;
-    tooMany.Frames.resize(MaxFrames + 1);
+    tooMany.Frames.resize(kMaxFrames + 1);
     EXPECT_FALSE(ApplyRecording(*store, tooMany));
     EXPECT_TRUE(SameStore(*store, *before));
     std::ostringstream out;
@@ -597,7 +597,7 @@ TEST(RecordingFile, RecordingFromStoreTakesFramesUpToFrameCount) {
     EXPECT_EQ(r.Frames[2], (*store)[3]);
     EXPECT_EQ(r.Reasons, attachments.Reasons);
     EXPECT_EQ(r.Samples, attachments.Samples);
-    EXPECT_EQ(r.Marka, attachments.Marka);
+    EXPECT_EQ(r.CarModel, attachments.CarModel);
 }
 
 class RecordingFileOnDisk : public ::testing::Test {

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         r.Reasons = {"killed mid-way"};
         return r;
     };
-    for (int n = 1; n <= frames && n <= MaxFrames; ++n) {
+    for (int n = 1; n <= frames && n <= kMaxFrames; ++n) {
         RxFrame rx;
         for (size_t b = 0; b < 12; ++b)
             for (size_t j = 0; j < 8; ++j)

@@ -44,7 +44,7 @@ Recording TwoFrames() {
     r.Description = {"Холостой ход; прогретый", "вторая строка"};
     // neither the reasons, the one-line fields nor the marks go into the table
     r.Reasons = {"не экспортируется"};
-    r.Marka = "Корона";
+    r.CarModel = "Корона";
     r.Marks[0] = "2";
     return r;
 }

@@ -8,12 +8,12 @@
 
 namespace {
 
-Settings Units(int vozduh = 1, int temperature = 1, int khh = 1, int dz = 1) {
+Settings Units(int airMeter = 1, int coolantSensor = 1, int idleValveUnit = 1, int throttleUnit = 1) {
     Settings s;
-    s.Vozduh = vozduh;
-    s.Temperature = temperature;
-    s.KHH = khh;
-    s.DZ = dz;
+    s.AirMeter = airMeter;
+    s.CoolantSensor = coolantSensor;
+    s.IdleValveUnit = idleValveUnit;
+    s.ThrottleUnit = throttleUnit;
     return s;
 }
 

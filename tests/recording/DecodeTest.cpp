@@ -18,12 +18,12 @@ protected:
     std::string saved_;
 };
 
-Settings Units(int vozduh = 1, int temperature = 1, int khh = 1, int dz = 1) {
+Settings Units(int airMeter = 1, int coolantSensor = 1, int idleValveUnit = 1, int throttleUnit = 1) {
     Settings s;
-    s.Vozduh = vozduh;
-    s.Temperature = temperature;
-    s.KHH = khh;
-    s.DZ = dz;
+    s.AirMeter = airMeter;
+    s.CoolantSensor = coolantSensor;
+    s.IdleValveUnit = idleValveUnit;
+    s.ThrottleUnit = throttleUnit;
     return s;
 }
 
@@ -115,7 +115,7 @@ TEST_F(DecodeTest, TemperatureOtherThanOneIsInverse) {
 
 TEST_F(DecodeTest, SettingOutsideItsValuesGivesNoValueAndEmptyText) {
     for (int bad : {0, 3, 7, -1, 1000}) {
-        if (bad != 3) { // 3 is a real Vozduh unit
+        if (bad != 3) { // 3 is a real air-meter unit
             EXPECT_FALSE(AnalogValue(5, 100, Units(bad)).has_value()) << bad;
             EXPECT_EQ(AnalogText(5, 100, Units(bad)), "") << bad;
         }
@@ -243,9 +243,9 @@ Frame FuelFrame(int a1, int a4, int a8) {
 
 Settings Injectors(int pr, int kol, int chast) {
     Settings s;
-    s.PrFors = pr;
-    s.KolFors = kol;
-    s.ChastFors = chast;
+    s.InjectorFlow = pr;
+    s.InjectorCount = kol;
+    s.InjectionsPerCycle = chast;
     return s;
 }
 
@@ -270,9 +270,9 @@ TEST_F(DecodeTest, FuelRateOfHandEditedInjectorDataDoesNotOverflow) {
 
 TEST_F(DecodeTest, DefaultsReadTheProgramWideSettingsAtCallTime) {
     const Settings saved = TheSettings;
-    TheSettings.KHH = 2;
+    TheSettings.IdleValveUnit = 2;
     EXPECT_EQ(AnalogText(3, 255), "255 шаг");
-    TheSettings.KHH = 1;
+    TheSettings.IdleValveUnit = 1;
     EXPECT_EQ(AnalogText(3, 255), "100,0 %");
     TheSettings = saved;
 }

@@ -31,9 +31,9 @@ Frame Sample() {
 
 TEST_F(DisplayLinesTest, AllLinesOfAFrame) {
     Settings s;
-    s.PrFors = 55;
-    s.KolFors = 4;
-    s.ChastFors = 2;
+    s.InjectorFlow = 55;
+    s.InjectorCount = 4;
+    s.InjectionsPerCycle = 2;
     Frame f = Sample();
     f.Analog[4] = 32;
     const DisplayText t = FrameLines(f, 17, 250, s);
@@ -89,10 +89,10 @@ TEST_F(DisplayLinesTest, LabelColumnDependsOnlyOnTheUnitSettings) {
     }
     EXPECT_EQ(FrameLines(a, 1, 2, s).Labels, FrameLines(b, 2, 2, s).Labels);
     Settings other;
-    other.Vozduh = 2;
-    other.Temperature = 2;
-    other.KHH = 2;
-    other.DZ = 2;
+    other.AirMeter = 2;
+    other.CoolantSensor = 2;
+    other.IdleValveUnit = 2;
+    other.ThrottleUnit = 2;
     const auto la = FrameLines(a, 1, 1, s).Labels;
     const auto lo = FrameLines(a, 1, 1, other).Labels;
     for (size_t i = 0; i < kDisplayLineCount; ++i) {
@@ -103,9 +103,9 @@ TEST_F(DisplayLinesTest, LabelColumnDependsOnlyOnTheUnitSettings) {
 
 TEST_F(DisplayLinesTest, UnitPartsOfTheLabels) {
     Settings s;
-    s.KHH = 2;
-    s.Temperature = 2;
-    s.DZ = 2;
+    s.IdleValveUnit = 2;
+    s.CoolantSensor = 2;
+    s.ThrottleUnit = 2;
     const auto l = FrameLines(Frame{}, 1, 1, s).Labels;
     EXPECT_EQ(l[3], "3.А  Клапан ХХ(шаг):");
     EXPECT_EQ(l[6], "6.А  Темпер.ОЖ(Обр.):");
@@ -113,17 +113,17 @@ TEST_F(DisplayLinesTest, UnitPartsOfTheLabels) {
     const char* air[] = {"5.А  MAP в кПа:",         "5.А  MAP в мм.рт.ст.:", "5.А  MAP-T в кПа:",
                          "5.А  MAP-T в мм.рт.ст.:", "5.А  MAF в гр/сек:",    "5.А  VAF, В:"};
     for (int v = 1; v <= 6; ++v) {
-        s.Vozduh = v;
+        s.AirMeter = v;
         EXPECT_EQ(FrameLines(Frame{}, 1, 1, s).Labels[5], air[v - 1]);
     }
 }
 
 TEST_F(DisplayLinesTest, SettingsOutsideTheirValues) {
     Settings s;
-    s.KHH = 0;
-    s.Vozduh = 9;
-    s.Temperature = 5; // decodes inverse, so it is labelled so
-    s.DZ = -1;
+    s.IdleValveUnit = 0;
+    s.AirMeter = 9;
+    s.CoolantSensor = 5; // decodes inverse, so it is labelled so
+    s.ThrottleUnit = -1;
     const DisplayText t = FrameLines(Sample(), 1, 1, s);
     EXPECT_EQ(t.Labels[3], "3.А  Клапан ХХ:");
     EXPECT_EQ(t.Labels[5], "5.А  Воздух:");

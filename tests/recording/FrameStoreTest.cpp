@@ -98,22 +98,22 @@ TEST_F(FrameStoreTest, NewReadingAfterLongLoadCountsFromOneAndLeavesOldSlots) {
 
 TEST_F(FrameStoreTest, CapacityStopsAtMaxFrames) {
     store_.NextFrame = 1;
-    Take(MaxFrames);
-    EXPECT_EQ(store_.FrameCount, MaxFrames);
-    EXPECT_EQ(store_.NextFrame, MaxFrames + 1);
-    const Frame last = store_[MaxFrames];
+    Take(kMaxFrames);
+    EXPECT_EQ(store_.FrameCount, kMaxFrames);
+    EXPECT_EQ(store_.NextFrame, kMaxFrames + 1);
+    const Frame last = store_[kMaxFrames];
     // No slot beyond the table: a stray hand-over changes nothing.
     EXPECT_EQ(TakeFrame(store_, Rx(99), 1), 0);
-    EXPECT_EQ(store_.FrameCount, MaxFrames);
-    EXPECT_EQ(store_.NextFrame, MaxFrames + 1);
-    EXPECT_EQ(store_[MaxFrames], last);
+    EXPECT_EQ(store_.FrameCount, kMaxFrames);
+    EXPECT_EQ(store_.NextFrame, kMaxFrames + 1);
+    EXPECT_EQ(store_[kMaxFrames], last);
 }
 
 TEST_F(FrameStoreTest, SlotsAreRangeChecked) {
     EXPECT_THROW(store_[0], std::out_of_range);
-    EXPECT_THROW(store_[MaxFrames + 1], std::out_of_range);
+    EXPECT_THROW(store_[kMaxFrames + 1], std::out_of_range);
     EXPECT_THROW(std::as_const(store_)[-1], std::out_of_range);
-    EXPECT_NO_THROW(store_[MaxFrames]);
+    EXPECT_NO_THROW(store_[kMaxFrames]);
 }
 
 TEST_F(FrameStoreTest, DeleteInTheMiddleShiftsEveryField) {

@@ -20,9 +20,9 @@ Frame At(DateTime t, int speed, int rpmByte = 32, bool idle = false, bool closed
 
 Settings Injectors() {
     Settings s;
-    s.PrFors = 55;
-    s.KolFors = 4;
-    s.ChastFors = 2; // 24 x 32 x 55 x 4 x 2 x 6.25e-6 = 2.112 l/h at rpm byte 32
+    s.InjectorFlow = 55;
+    s.InjectorCount = 4;
+    s.InjectionsPerCycle = 2; // 24 x 32 x 55 x 4 x 2 x 6.25e-6 = 2.112 l/h at rpm byte 32
     return s;
 }
 
@@ -93,8 +93,8 @@ TEST(TripSummary, ParameterRangesInTheUnitsOfTheSettings) {
     frames[1].Analog[6] = 255;
     frames[2].Analog[6] = 255; // h = 0, -70 degrees C
     Settings s = Injectors();
-    s.Temperature = 2;
-    s.KHH = 3; // outside its values: no idle-valve value at all
+    s.CoolantSensor = 2;
+    s.IdleValveUnit = 3; // outside its values: no idle-valve value at all
     const TripSummary t = SummarizeTrip(frames, s);
     const ParameterRange& coolant = t.parameters[6];
     EXPECT_NEAR(static_cast<double>(*coolant.min), -70, 1e-12);

@@ -17,10 +17,10 @@ namespace {
 
 SettingsFileContent Values() {
     SettingsFileContent c;
-    c.Values.KHH = 2;
-    c.Values.LowCP = false;
-    c.Values.Grafik3 = 7;
-    c.Marka = "Марк II, 1996";
+    c.Values.IdleValveUnit = 2;
+    c.Values.ReduceCpuLoad = false;
+    c.Values.GraphChannels[2] = 7;
+    c.CarModel = "Марк II, 1996";
     c.Pos[1] = {10, 20};
     c.Pos[9] = {300, 200};
     return c;
@@ -101,7 +101,7 @@ TEST(SettingsRewrite, OwnFileWrittenOverGivesTheFreshFile) {
     const std::string fresh = SettingsFileText(Values());
     EXPECT_EQ(SettingsFileText(Values(), fresh), fresh);
     SettingsFileContent other = Values();
-    other.Values.KHH = 1;
+    other.Values.IdleValveUnit = 1;
     other.Pos[5] = {-3, 4};
     EXPECT_EQ(SettingsFileText(other, fresh), SettingsFileText(other));
     EXPECT_EQ(SettingsFileText(other, ""), SettingsFileText(other)) << "an empty file";
@@ -137,8 +137,8 @@ TEST_F(SettingsRewriteOnDisk, ExitWriteKeepsAForeignSectionAndComments) {
                           0),
               0u)
         << bytes;
-    EXPECT_EQ(ReadSettingsFile(path_).Values.KHH, 2);
-    EXPECT_EQ(ReadSettingsFile(path_).Marka, "Марк II, 1996");
+    EXPECT_EQ(ReadSettingsFile(path_).Values.IdleValveUnit, 2);
+    EXPECT_EQ(ReadSettingsFile(path_).CarModel, "Марк II, 1996");
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
     for (size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1))
         ASSERT_EQ(bytes[i - 1], '\r') << "CR LF everywhere";
@@ -153,7 +153,7 @@ TEST_F(SettingsRewriteOnDisk, ExitWriteKeepsAForeignSectionAndComments) {
 TEST_F(SettingsRewriteOnDisk, AnotherVersionsSectionsComeBackAtTheEnd) {
     Put("[Main]\r\nVersion=1\r\n[Param]\r\nKHH=2\r\n[Koment]\r\nDVS=V8\r\n[Other]\r\nkey=value\r\n");
     const SettingsFileContent read = ReadSettingsFile(path_); // drops Param and FormPos
-    EXPECT_EQ(read.Values.KHH, 1);
+    EXPECT_EQ(read.Values.IdleValveUnit, 1);
     ASSERT_TRUE(WriteSettingsFile(path_, read));
     const std::string bytes = Bytes();
     EXPECT_EQ(bytes.rfind("[Main]\r\nVersion=7090\r\n[Koment]\r\nDVS=V8\r\nMarka=", 0), 0u) << bytes;
@@ -161,7 +161,7 @@ TEST_F(SettingsRewriteOnDisk, AnotherVersionsSectionsComeBackAtTheEnd) {
     ASSERT_NE(other, std::string::npos);
     EXPECT_LT(other, bytes.find("[Param]\r\n"));
     EXPECT_LT(bytes.find("[Param]\r\n"), bytes.find("[FormPos]\r\n"));
-    EXPECT_EQ(ReadSettingsFile(path_).DVS, "V8");
+    EXPECT_EQ(ReadSettingsFile(path_).EngineType, "V8");
 }
 
 } // namespace

@@ -42,26 +42,28 @@ protected:
 
 void ExpectDefaults(const SettingsFileContent& c) {
     const Settings& s = c.Values;
-    EXPECT_EQ(s.Vozduh, 1);
-    EXPECT_EQ(s.Temperature, 1);
-    EXPECT_EQ(s.KHH, 1);
-    EXPECT_EQ(s.DZ, 1);
-    EXPECT_EQ(s.Standart, 1);
-    EXPECT_FALSE(s.Adapter);
+    EXPECT_EQ(s.AirMeter, 1);
+    EXPECT_EQ(s.CoolantSensor, 1);
+    EXPECT_EQ(s.IdleValveUnit, 1);
+    EXPECT_EQ(s.ThrottleUnit, 1);
+    EXPECT_EQ(s.EnginePreset, 1);
+    EXPECT_FALSE(s.InvertingCable);
     EXPECT_FALSE(s.DTR);
-    EXPECT_TRUE(s.LowCP);
-    for (int32_t col : {s.col1, s.col2, s.col3, s.col4, s.col5, s.col6}) {
+    EXPECT_TRUE(s.ReduceCpuLoad);
+    for (int32_t col : {s.GraphColours[0], s.GraphColours[1], s.GraphColours[2], s.GraphColours[3],
+                        s.GraphColours[4], s.GraphColours[5]}) {
         EXPECT_EQ(col, 0);
     }
-    for (int32_t g : {s.Grafik1, s.Grafik2, s.Grafik3, s.Grafik4, s.Grafik5, s.Grafik6}) {
+    for (int32_t g : {s.GraphChannels[0], s.GraphChannels[1], s.GraphChannels[2], s.GraphChannels[3],
+                      s.GraphChannels[4], s.GraphChannels[5]}) {
         EXPECT_EQ(g, -1);
     }
-    EXPECT_EQ(s.PrFors, 55);
-    EXPECT_EQ(s.KolFors, 4);
-    EXPECT_EQ(s.ChastFors, 1);
-    EXPECT_EQ(c.Marka, "Моя машина");
-    EXPECT_EQ(c.DVS, "Железный");
-    EXPECT_EQ(c.Transm, "Гусеничный привод");
+    EXPECT_EQ(s.InjectorFlow, 55);
+    EXPECT_EQ(s.InjectorCount, 4);
+    EXPECT_EQ(s.InjectionsPerCycle, 1);
+    EXPECT_EQ(c.CarModel, "Моя машина");
+    EXPECT_EQ(c.EngineType, "Железный");
+    EXPECT_EQ(c.Transmission, "Гусеничный привод");
     for (int w : {1, 3, 4, 5, 6, 7, 8, 9}) {
         EXPECT_EQ(c.Pos[static_cast<size_t>(w)].X, 0) << w;
         EXPECT_EQ(c.Pos[static_cast<size_t>(w)].Y, 0) << w;
@@ -124,27 +126,27 @@ const char* const kWrittenText = "[Main]\r\n"
 SettingsFileContent Sample() {
     SettingsFileContent c;
     Settings& s = c.Values;
-    s.Vozduh = s.Temperature = s.KHH = s.DZ = 2;
-    s.Standart = 3;
-    s.Adapter = true;
+    s.AirMeter = s.CoolantSensor = s.IdleValveUnit = s.ThrottleUnit = 2;
+    s.EnginePreset = 3;
+    s.InvertingCable = true;
     s.DTR = true;
-    s.LowCP = false;
-    s.col1 = 255;
-    s.col2 = 65280;
-    s.col3 = 16711680;
-    s.col4 = 4;
-    s.col5 = 5;
-    s.col6 = 6;
-    s.Grafik1 = 0;
-    s.Grafik2 = 1;
-    s.Grafik4 = 21;
-    s.Grafik5 = 4;
-    s.PrFors = 230;
-    s.KolFors = 6;
-    s.ChastFors = 2;
-    c.Marka = "Тойота Королла 1992";
-    c.DVS = "4A-FE";
-    c.Transm = "";
+    s.ReduceCpuLoad = false;
+    s.GraphColours[0] = 255;
+    s.GraphColours[1] = 65280;
+    s.GraphColours[2] = 16711680;
+    s.GraphColours[3] = 4;
+    s.GraphColours[4] = 5;
+    s.GraphColours[5] = 6;
+    s.GraphChannels[0] = 0;
+    s.GraphChannels[1] = 1;
+    s.GraphChannels[3] = 21;
+    s.GraphChannels[4] = 4;
+    s.InjectorFlow = 230;
+    s.InjectorCount = 6;
+    s.InjectionsPerCycle = 2;
+    c.CarModel = "Тойота Королла 1992";
+    c.EngineType = "4A-FE";
+    c.Transmission = "";
     c.Pos[1] = {10, 20};
     c.Pos[3] = {30, 40};
     c.Pos[6] = {-5, 0};
@@ -162,8 +164,8 @@ TEST_F(SettingsFileTest, WrittenFileReadsBackTheSame) {
     ASSERT_TRUE(WriteSettingsFile(path_, Sample()));
     const SettingsFileContent back = ReadSettingsFile(path_);
     EXPECT_EQ(SettingsFileText(back), SettingsFileText(Sample()));
-    EXPECT_FALSE(back.Values.LowCP); // switched off in one run, off in the next
-    EXPECT_EQ(back.Transm, "");
+    EXPECT_FALSE(back.Values.ReduceCpuLoad); // switched off in one run, off in the next
+    EXPECT_EQ(back.Transmission, "");
 }
 
 TEST_F(SettingsFileTest, DefaultsWrittenAndReadBack) {
@@ -179,10 +181,10 @@ TEST_F(SettingsFileTest, OtherVersionLosesParamAndFormPosInTheFileButKeepsKoment
         "[FormPos]\r\n1X=100\r\n"
         "[Other]\r\nkey=value\r\n");
     const SettingsFileContent c = ReadSettingsFile(path_);
-    EXPECT_EQ(c.Values.KHH, 1);
-    EXPECT_EQ(c.Values.Vozduh, 1);
+    EXPECT_EQ(c.Values.IdleValveUnit, 1);
+    EXPECT_EQ(c.Values.AirMeter, 1);
     EXPECT_EQ(c.Pos[1].X, 0);
-    EXPECT_EQ(c.Marka, "Старая");
+    EXPECT_EQ(c.CarModel, "Старая");
     EXPECT_EQ(Bytes(), Utf8ToCp1251("; written by an older program\r\n"
                                     "[Main]\r\nVersion=1\r\n"
                                     "[Koment]\r\nMarka=Старая\r\n"
@@ -192,15 +194,15 @@ TEST_F(SettingsFileTest, OtherVersionLosesParamAndFormPosInTheFileButKeepsKoment
 TEST_F(SettingsFileTest, MissingVersionCountsAsAnotherVersion) {
     Put("[Param]\nKHH=2\n[Koment]\nDVS=V8\n");
     const SettingsFileContent c = ReadSettingsFile(path_);
-    EXPECT_EQ(c.Values.KHH, 1);
-    EXPECT_EQ(c.DVS, "V8");
+    EXPECT_EQ(c.Values.IdleValveUnit, 1);
+    EXPECT_EQ(c.EngineType, "V8");
     EXPECT_EQ(Bytes(), "[Koment]\r\nDVS=V8\r\n");
 }
 
 TEST_F(SettingsFileTest, MatchingVersionLeavesTheFileAlone) {
     const std::string text = "[Main]\nVersion=7090\n[Param]\nKHH=2\n";
     Put(text);
-    EXPECT_EQ(ReadSettingsFile(path_).Values.KHH, 2);
+    EXPECT_EQ(ReadSettingsFile(path_).Values.IdleValveUnit, 2);
     EXPECT_EQ(Bytes(), text);
 }
 
@@ -233,7 +235,7 @@ TEST(SettingsText, ValueRules) {
     };
     for (const Case& c : cases) {
         const std::string text = std::string("[Main]\r\nVersion=7090\r\n[Param]\r\n") + c.line + "\r\n";
-        EXPECT_EQ(ReadSettingsText(text).Values.KHH, c.khh) << c.line;
+        EXPECT_EQ(ReadSettingsText(text).Values.IdleValveUnit, c.khh) << c.line;
     }
 }
 
@@ -241,21 +243,21 @@ TEST(SettingsText, Booleans) {
     auto read = [](const std::string& lines) {
         return ReadSettingsText("[Main]\nVersion=7090\n[Param]\n" + lines).Values;
     };
-    EXPECT_TRUE(read("Adapter=5\n").Adapter);
-    EXPECT_FALSE(read("Adapter=abc\n").Adapter);
-    EXPECT_FALSE(read("Adapter=0\n").Adapter);
-    EXPECT_TRUE(read("Adapter=-1\n").Adapter);
+    EXPECT_TRUE(read("Adapter=5\n").InvertingCable);
+    EXPECT_FALSE(read("Adapter=abc\n").InvertingCable);
+    EXPECT_FALSE(read("Adapter=0\n").InvertingCable);
+    EXPECT_TRUE(read("Adapter=-1\n").InvertingCable);
     EXPECT_TRUE(read("DTR=0x10\n").DTR);
-    EXPECT_TRUE(read("LowCP=abc\n").LowCP);
-    EXPECT_FALSE(read("LowCP=0\n").LowCP);
-    EXPECT_TRUE(read("").LowCP);
+    EXPECT_TRUE(read("LowCP=abc\n").ReduceCpuLoad);
+    EXPECT_FALSE(read("LowCP=0\n").ReduceCpuLoad);
+    EXPECT_TRUE(read("").ReduceCpuLoad);
 }
 
 TEST(SettingsText, EmptyStringValueIsKept) {
     const auto c = ReadSettingsText("[Main]\nVersion=7090\n[Koment]\nMarka=\nDVS=   \n");
-    EXPECT_EQ(c.Marka, "");
-    EXPECT_EQ(c.DVS, "");
-    EXPECT_EQ(c.Transm, "Гусеничный привод");
+    EXPECT_EQ(c.CarModel, "");
+    EXPECT_EQ(c.EngineType, "");
+    EXPECT_EQ(c.Transmission, "Гусеничный привод");
 }
 
 TEST(SettingsText, ProfileLayoutQuirks) {
@@ -275,28 +277,28 @@ TEST(SettingsText, ProfileLayoutQuirks) {
                              "DVS='x'\n"
                              "Transm=\"unclosed\n";
     const auto c = ReadSettingsText(text);
-    EXPECT_EQ(c.Values.KHH, 1);
-    EXPECT_EQ(c.Values.Vozduh, 4);
-    EXPECT_EQ(c.Values.DZ, 2);
-    EXPECT_EQ(c.Marka, "a=b");
-    EXPECT_EQ(c.DVS, "x");
-    EXPECT_EQ(c.Transm, "\"unclosed");
+    EXPECT_EQ(c.Values.IdleValveUnit, 1);
+    EXPECT_EQ(c.Values.AirMeter, 4);
+    EXPECT_EQ(c.Values.ThrottleUnit, 2);
+    EXPECT_EQ(c.CarModel, "a=b");
+    EXPECT_EQ(c.EngineType, "x");
+    EXPECT_EQ(c.Transmission, "\"unclosed");
 }
 
 TEST(SettingsText, StrayCarriageReturnIsWhiteSpace) {
     const auto c =
         ReadSettingsText("[Main]\r\nVersion=7090\r\r\n[Param]\r\nKHH=2\r\r\n[Koment]\r\nDVS=V6\r\r\n");
-    EXPECT_EQ(c.Values.KHH, 2);
-    EXPECT_EQ(c.DVS, "V6");
+    EXPECT_EQ(c.Values.IdleValveUnit, 2);
+    EXPECT_EQ(c.EngineType, "V6");
 }
 
 TEST(SettingsText, ValuesAreCutAt2047Characters) {
     const std::string longValue(3000, 'x');
     const auto c = ReadSettingsText("[Koment]\r\nMarka=" + longValue + "\r\n");
-    EXPECT_EQ(c.Marka, std::string(2047, 'x'));
+    EXPECT_EQ(c.CarModel, std::string(2047, 'x'));
     // Characters of the file, not bytes of UTF-8: a Cyrillic text keeps 2047 letters.
     const auto cyr = ReadSettingsText("[Koment]\r\nDVS=" + std::string(3000, '\xC6') + "\r\n");
-    EXPECT_EQ(cyr.DVS.size(), 2047u * 2);
+    EXPECT_EQ(cyr.EngineType.size(), 2047u * 2);
 }
 
 TEST(SettingsText, WindowPositions) {
@@ -310,10 +312,10 @@ TEST(SettingsText, WindowPositions) {
 
 TEST(SettingsText, LineBreaksInACommentFieldCannotAddKeys) {
     SettingsFileContent c;
-    c.Marka = "a\r\n[Param]\r\nKHH=2";
+    c.CarModel = "a\r\n[Param]\r\nKHH=2";
     const auto back = ReadSettingsText(SettingsFileText(c));
-    EXPECT_EQ(back.Values.KHH, 1);
-    EXPECT_EQ(back.Marka, "a  [Param]  KHH=2");
+    EXPECT_EQ(back.Values.IdleValveUnit, 1);
+    EXPECT_EQ(back.CarModel, "a  [Param]  KHH=2");
 }
 
 TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFile) {
@@ -365,7 +367,7 @@ TEST_F(SettingsFileTest, OversizedOrSpecialFilesCountAsMissingAndStayUntouched) 
         const uintmax_t size = fs::is_regular_file(before) ? fs::file_size(path_) : 0;
         const SettingsFileContent content = ReadSettingsFile(path_);
         if (c.readable) {
-            EXPECT_EQ(content.Marka, "Padded") << c.what;
+            EXPECT_EQ(content.CarModel, "Padded") << c.what;
             EXPECT_LT(fs::file_size(path_), size) << c.what << ": Param is cut from the file";
         } else {
             ExpectDefaults(content);

@@ -49,9 +49,9 @@ TEST_F(SettingsPathTest, UnwritableProgramFolderFallsBackToXdgConfigHome) {
     EXPECT_EQ(p, (dir_ / "xdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
     EXPECT_TRUE(fs::is_directory(dir_ / "xdg" / "Dvigatron")); // created on demand
     SettingsFileContent c;
-    c.Values.KHH = 2;
+    c.Values.IdleValveUnit = 2;
     ASSERT_TRUE(WriteSettingsFile(p, c));
-    EXPECT_EQ(ReadSettingsFile(p).Values.KHH, 2); // read from there too
+    EXPECT_EQ(ReadSettingsFile(p).Values.IdleValveUnit, 2); // read from there too
 }
 
 TEST_F(SettingsPathTest, WithoutXdgConfigHomeTheHomeConfigFolder) {

@@ -44,13 +44,13 @@ TEST_F(SettingsUnicodePath, ProgramFolderHoldsTheFileUnderItsExactName) {
     const std::string path = SettingsFilePath(exe, "", "");
     EXPECT_EQ(FilePath(path), FilePath(exe) / "DvigatronByKvazir77.ini");
     SettingsFileContent c;
-    c.Values.KHH = 2;
-    c.Marka = kModel;
+    c.Values.IdleValveUnit = 2;
+    c.CarModel = kModel;
     ASSERT_TRUE(WriteSettingsFile(path, c));
     ASSERT_TRUE(fs::is_regular_file(FilePath(exe) / "DvigatronByKvazir77.ini"));
     const SettingsFileContent back = ReadSettingsFile(path);
-    EXPECT_EQ(back.Values.KHH, 2);
-    EXPECT_EQ(back.Marka, kModel);
+    EXPECT_EQ(back.Values.IdleValveUnit, 2);
+    EXPECT_EQ(back.CarModel, kModel);
 }
 
 // A folder below a plain file can be neither written nor created, whoever runs the test.
@@ -65,9 +65,9 @@ TEST_F(SettingsUnicodePath, UnwritableProgramFolderFallsBackToTheUsersFolder) {
     const std::string path = SettingsFilePath(exe, "", home);
     EXPECT_EQ(FilePath(path), expected);
     SettingsFileContent c;
-    c.Values.KHH = 2;
+    c.Values.IdleValveUnit = 2;
     ASSERT_TRUE(WriteSettingsFile(path, c));
-    EXPECT_EQ(ReadSettingsFile(path).Values.KHH, 2);
+    EXPECT_EQ(ReadSettingsFile(path).Values.IdleValveUnit, 2);
 }
 
 #ifdef _WIN32

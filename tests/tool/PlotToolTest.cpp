@@ -118,10 +118,12 @@ protected:
     std::string SettingsFile(const Settings& s) {
         const fs::path path = dir_ / "settings.ini";
         std::ofstream(path, std::ios::binary)
-            << "[Main]\r\nVersion=7090\r\n[Param]\r\nVozduh=" << s.Vozduh
-            << "\r\nTemperature=" << s.Temperature << "\r\nKHH=" << s.KHH << "\r\nDZ=" << s.DZ
-            << "\r\ncol1=" << s.col1 << "\r\ncol2=" << s.col2 << "\r\ncol3=" << s.col3
-            << "\r\ncol4=" << s.col4 << "\r\ncol5=" << s.col5 << "\r\ncol6=" << s.col6 << "\r\n";
+            << "[Main]\r\nVersion=7090\r\n[Param]\r\nVozduh=" << s.AirMeter
+            << "\r\nTemperature=" << s.CoolantSensor << "\r\nKHH=" << s.IdleValveUnit
+            << "\r\nDZ=" << s.ThrottleUnit << "\r\ncol1=" << s.GraphColours[0]
+            << "\r\ncol2=" << s.GraphColours[1] << "\r\ncol3=" << s.GraphColours[2]
+            << "\r\ncol4=" << s.GraphColours[3] << "\r\ncol5=" << s.GraphColours[4]
+            << "\r\ncol6=" << s.GraphColours[5] << "\r\n";
         return path.string();
     }
 
@@ -172,17 +174,17 @@ TEST_F(PlotTool, PlotAreaIsTheGraphWindowsPicture) {
         Settings units;
     };
     Settings percent;
-    percent.Vozduh = 5;
-    percent.KHH = 2;
-    percent.DZ = 2;
-    percent.Temperature = 2;
+    percent.AirMeter = 5;
+    percent.IdleValveUnit = 2;
+    percent.ThrottleUnit = 2;
+    percent.CoolantSensor = 2;
     Settings coloured;
-    coloured.col1 = kRed;
-    coloured.col2 = kGreen;
-    coloured.col3 = kBlue;
-    coloured.col4 = kOrange;
-    coloured.col5 = 0x808000;
-    coloured.col6 = 0x008080;
+    coloured.GraphColours[0] = kRed;
+    coloured.GraphColours[1] = kGreen;
+    coloured.GraphColours[2] = kBlue;
+    coloured.GraphColours[3] = kOrange;
+    coloured.GraphColours[4] = 0x808000;
+    coloured.GraphColours[5] = 0x008080;
     const std::vector<Case> cases = {
         // The window's opening: the whole recording, the cursor at ceil(40 / 2).
         {"opening defaults", {}, {1, 40, 20}, {{0, 0}, {14, 0}}, Settings{}},
@@ -241,10 +243,10 @@ TEST_F(PlotTool, ChannelsTakeTheSettingsColoursInTheirOrder) {
         return out.str();
     }();
     Settings s;
-    s.col1 = kRed;
-    s.col2 = kGreen;
-    s.col3 = kBlue;
-    s.col4 = kOrange;
+    s.GraphColours[0] = kRed;
+    s.GraphColours[1] = kGreen;
+    s.GraphColours[2] = kBlue;
+    s.GraphColours[3] = kOrange;
     const fs::path out = dir_ / "out.png";
     const Outcome run =
         Dvg({"plot", recording.string(), out.string(), "--settings", SettingsFile(s), "--channel", "14",
@@ -281,7 +283,7 @@ TEST_F(PlotTool, ChannelsTakeTheSettingsColoursInTheirOrder) {
 TEST_F(PlotTool, ItemsByNumberOrListText) {
     const std::string recording = Recorded(12);
     Settings maf;
-    maf.Vozduh = 5;
+    maf.AirMeter = 5;
     const std::string settings = SettingsFile(maf);
     struct Case {
         std::string text;
@@ -405,7 +407,7 @@ TEST_F(PlotTool, OneFrameGivesTheGridAsTheWindowDoes) {
     const std::string one = Recorded(1, "one.dvg");
     const std::string many = Recorded(10);
     Settings s;
-    s.col1 = kRed;
+    s.GraphColours[0] = kRed;
     for (const auto& args : std::vector<std::vector<std::string>>{
              {one}, {many, "--from", "4", "--frames", "1"}, {many, "--from", "10"}}) {
         std::vector<std::string> call = {

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(Session, CheckpointsTheFirstFrameEveryTwentiethAndTheMinuteWithoutAFrame) {
-    auto s = Make(MaxFrames);
+    auto s = Make(kMaxFrames);
     s->Begin(now_);
     Wake(*s, 200);
     EXPECT_EQ(FramesIn(Target()), -1) << "nothing before the first frame";
@@ -125,7 +125,7 @@ TEST_F(Session, StopsTakingAtTheLimitAndKeepsALateFrameWaiting) {
 }
 
 TEST_F(Session, TargetThatFailsMidwaySendsCheckpointsAndTheEndToTheFallback) {
-    auto s = Make(MaxFrames);
+    auto s = Make(kMaxFrames);
     s->Begin(now_);
     Frames(*s, 1);
     ASSERT_EQ(FramesIn(Target()), 1);
@@ -147,7 +147,7 @@ TEST_F(Session, TargetThatFailsMidwaySendsCheckpointsAndTheEndToTheFallback) {
 
 TEST_F(Session, TargetThatRecoversTakesTheRecordingBackAndTheFallbackGoes) {
     fs::create_directories(fs::path(Target()) / "x");
-    auto s = Make(MaxFrames);
+    auto s = Make(kMaxFrames);
     s->Begin(now_);
     Frames(*s, 1);
     ASSERT_EQ(FramesIn(Fallback()), 1);
@@ -161,7 +161,7 @@ TEST_F(Session, TargetThatRecoversTakesTheRecordingBackAndTheFallbackGoes) {
 }
 
 TEST_F(Session, SuspectFramesAreCountedAndALostPortSavesThenFails) {
-    auto s = Make(MaxFrames);
+    auto s = Make(kMaxFrames);
     s->Begin(now_);
     Frames(*s, 2);
     rx_.Faults = 1; // the receiver doubts the next two frames
@@ -182,7 +182,7 @@ TEST_F(Session, SuspectFramesAreCountedAndALostPortSavesThenFails) {
 }
 
 TEST_F(Session, NothingReceivedWritesNothing) {
-    auto s = Make(MaxFrames);
+    auto s = Make(kMaxFrames);
     s->Begin(now_);
     Wake(*s, 120'000);
     EXPECT_EQ(s->Finish(StopReason::ReceiverEnded), 1);

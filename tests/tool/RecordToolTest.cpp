@@ -261,9 +261,9 @@ TEST_F(RecordTool, RecordsTheFramesTheReplaySends) {
         ExpectSameRawFields(got.Frames[i], sent.Frames[i], i + 1);
     EXPECT_EQ(got.Reasons, std::vector<std::string>{"проверка на стенде"});
     EXPECT_TRUE(got.Description.empty());
-    EXPECT_EQ(got.Marka, "Королла 1992");
-    EXPECT_EQ(got.DVS, "4A-FE");
-    EXPECT_EQ(got.Transm, "Механика");
+    EXPECT_EQ(got.CarModel, "Королла 1992");
+    EXPECT_EQ(got.EngineType, "4A-FE");
+    EXPECT_EQ(got.Transmission, "Механика");
     EXPECT_EQ(Slurp(ini), iniBefore); // the user's settings file is only read
 
     // Progress: one plain line per frame when stderr is no terminal, with the decoder's texts.
@@ -291,7 +291,7 @@ TEST_F(RecordTool, SigtermSavesWhatWasReceived) {
         ExpectSameRawFields(got.Frames[i], sent.Frames[i], i + 1);
     // Without --reason the reason names the tool and the port; the comment is the first run's.
     EXPECT_EQ(got.Reasons, std::vector<std::string>{"dvg record, порт " + Replay()});
-    EXPECT_EQ(got.Marka, "Моя машина");
+    EXPECT_EQ(got.CarModel, "Моя машина");
 }
 
 TEST_F(RecordTool, StopBeforeTheFirstFrameWritesNothing) {

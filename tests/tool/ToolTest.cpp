@@ -271,7 +271,7 @@ TEST_F(Tool, BadUsageExitsWithTwo) {
 
 TEST_F(Tool, WorksOnAFullRecordingThatTheProgramWrote) {
     Recording r;
-    for (int n = 1; n <= MaxFrames; ++n) {
+    for (int n = 1; n <= kMaxFrames; ++n) {
         Frame f;
         f.Analog[4] = static_cast<uint8_t>(n % 256);
         f.Ident[1] = n % 2 == 0;
@@ -279,7 +279,7 @@ TEST_F(Tool, WorksOnAFullRecordingThatTheProgramWrote) {
         r.Frames.push_back(f);
     }
     r.Reasons = {"полная запись"};
-    r.Marka = "Корона, 1994";
+    r.CarModel = "Корона, 1994";
     const auto dvg = dir_ / "full.dvg";
     ASSERT_TRUE(SaveRecordingFile(dvg.string(), r));
 
@@ -341,9 +341,9 @@ TEST_F(Tool, SpecialAndOversizedFilesAreRefusedAtOnce) {
 TEST_F(Tool, ControlCharactersFromTheFileNeverReachATerminal) {
     Recording rec;
     rec.Frames.resize(1);
-    rec.Marka = "Корона\x1b]0;owned\x07";
-    rec.DVS = "4S-FE\tрядный"; // a tab is plain text
-    rec.Transm = "АКПП\x7f";
+    rec.CarModel = "Корона\x1b]0;owned\x07";
+    rec.EngineType = "4S-FE\tрядный"; // a tab is plain text
+    rec.Transmission = "АКПП\x7f";
     rec.Description = {"\x1b[2J\x1b[Hстерто", "midXline"};
     rec.Reasons = {"причина\x1b[8m"};
     const auto path = (dir_ / "escapes.dvg").string();

@@ -126,7 +126,7 @@ TEST_F(CableTest, DigitFollowsTheModemWordPollByPoll) {
     };
     for (const Case& c : cases) {
         fake.Modem = static_cast<uint32_t>(c.lines);
-        TheSettings.Adapter = c.invertingAdapter;
+        TheSettings.InvertingCable = c.invertingAdapter;
         EXPECT_EQ(Poll(), QString::fromUtf8(c.digit)) << "lines " << c.lines;
         EXPECT_TRUE(TheCableTestWindow->reasonLabel->text().isEmpty());
     }

@@ -75,11 +75,11 @@ TEST_F(GraphScreens, FullRecordingWithSixChannels) {
               "col1=255\r\ncol2=8388608\r\ncol3=16711680\r\ncol4=32768\r\ncol5=16711935\r\ncol6=8421376\r\n");
     ini.close();
     TheSettingsWindow->ReadSettings();
-    ASSERT_EQ(TheSettings.Grafik6, 29);
+    ASSERT_EQ(TheSettings.GraphChannels[5], 29);
 
     Recording r;
-    r.Frames.resize(MaxFrames);
-    for (int i = 0; i < MaxFrames; ++i) {
+    r.Frames.resize(kMaxFrames);
+    for (int i = 0; i < kMaxFrames; ++i) {
         Frame& f = r.Frames[static_cast<size_t>(i)];
         const double t = i / 40.0;
         f.Analog[1] = static_cast<uint8_t>(60 + 40 * std::sin(t) + (i % 5) * 3);
@@ -92,7 +92,7 @@ TEST_F(GraphScreens, FullRecordingWithSixChannels) {
     }
     ASSERT_TRUE(SaveRecordingFile(Path("full.dvg").toStdString(), r));
     TheMainWindow->LoadRecording(Path("full.dvg"));
-    ASSERT_EQ(TheFrameStore.FrameCount, MaxFrames);
+    ASSERT_EQ(TheFrameStore.FrameCount, kMaxFrames);
 
     TheMainWindow->graphsAction->trigger();
     Shot("graph-2000");

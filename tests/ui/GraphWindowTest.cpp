@@ -51,11 +51,11 @@ protected:
     }
     // Channel 1 the injection time in red, channel 2 the starter bit in green, the rest off.
     void ChooseChannels() {
-        TheSettings.Grafik1 = 0;
-        TheSettings.Grafik2 = 25;
-        TheSettings.Grafik3 = 32;
-        TheSettings.col1 = 0x0000FF;
-        TheSettings.col2 = 0x00FF00;
+        TheSettings.GraphChannels[0] = 0;
+        TheSettings.GraphChannels[1] = 25;
+        TheSettings.GraphChannels[2] = 32;
+        TheSettings.GraphColours[0] = 0x0000FF;
+        TheSettings.GraphColours[1] = 0x00FF00;
     }
     void Open() { TheMainWindow->graphsAction->trigger(); }
     void Type(const QString& text) {
@@ -75,7 +75,7 @@ protected:
         QApplication::sendEvent(TheGraphWindow->plotImage, &release);
     }
     QImage Picture() const { return TheGraphWindow->plotImage->Picture(); }
-    int N() const { return TheGraphWindow->WindowLength; }
+    int N() const { return TheGraphWindow->windowLength; }
     int S() const { return TheGraphWindow->windowStartBar->value(); }
     int C() const { return TheGraphWindow->cursorSlider->value(); }
     // Channel n's label: 0 its value, 1 ... 3 its top, middle and bottom scale.
@@ -147,7 +147,7 @@ TEST_F(GraphWindowTest, OpeningShowsTheWholeRecordingAndMovesTheMainWindowToItsM
 TEST_F(GraphWindowTest, EveryFramePointIsInItsChannelsColour) {
     FillPlain(1000);
     ChooseChannels();
-    TheSettings.Grafik2 = 32; // only the injection time
+    TheSettings.GraphChannels[1] = 32; // only the injection time
     Open();
     for (int length : {2, 19, 36, 50, 300, 1000}) {
         Type(QString::number(length));
@@ -168,7 +168,7 @@ TEST_F(GraphWindowTest, EveryFramePointIsInItsChannelsColour) {
 TEST_F(GraphWindowTest, TheBackgroundGridAndCursor) {
     FillPlain(100);
     ChooseChannels();
-    TheSettings.Grafik1 = TheSettings.Grafik2 = 32;
+    TheSettings.GraphChannels[0] = TheSettings.GraphChannels[1] = 32;
     Open();
     Type(QStringLiteral("19"));
     TheGraphWindow->cursorSlider->setValue(15);
@@ -442,22 +442,22 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
     ChooseChannels();
     Open();
     // A unit change without a redraw yet: the colour change's redraw shows it.
-    TheSettings.Grafik1 = 8;
+    TheSettings.GraphChannels[0] = 8;
     TheGraphWindow->channelBoxes[0]->setCurrentIndex(8);
     EXPECT_EQ(LabelText(1, 1), QStringLiteral("133кПа"));
-    TheSettings.Vozduh = 5;
+    TheSettings.AirMeter = 5;
     dialogs.Calls.clear();
     TheGraphWindow->colourButtons[0]->click(); // nothing queued: cancelled
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::Color), 1);
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("#ff0000")) << "the dialog starts at the colour";
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
-    EXPECT_EQ(TheSettings.col1, 0x0000FF);
+    EXPECT_EQ(TheSettings.GraphColours[0], 0x0000FF);
     EXPECT_EQ(LabelText(1, 1), QStringLiteral("200гр/с")) << "redrawn though cancelled";
 
     dialogs.ColorAnswers.push_back(QColor(Qt::blue));
     TheGraphWindow->colourButtons[0]->click();
     EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kBlue);
-    EXPECT_EQ(TheSettings.col1, 0xFF0000);
+    EXPECT_EQ(TheSettings.GraphColours[0], 0xFF0000);
     EXPECT_EQ(ChannelLabel(1, 1)->palette().color(QPalette::WindowText).rgb(), kBlue);
     EXPECT_EQ(TheGraphWindow->channelBoxes[0]->palette().color(QPalette::ButtonText).rgb(), kBlue);
     const int y = *ChannelRow(8, Frames(), S(), TheSettings);
@@ -470,9 +470,9 @@ TEST_F(GraphWindowTest, CloseStoresTheChoicesAndReopeningRestoresThem) {
     TheGraphWindow->channelBoxes[2]->setCurrentIndex(5);
     TheGraphWindow->channelBoxes[5]->setCurrentIndex(31);
     TheGraphWindow->close();
-    EXPECT_EQ(TheSettings.Grafik3, 5);
-    EXPECT_EQ(TheSettings.Grafik6, 31);
-    EXPECT_EQ(TheSettings.Grafik1, -1);
+    EXPECT_EQ(TheSettings.GraphChannels[2], 5);
+    EXPECT_EQ(TheSettings.GraphChannels[5], 31);
+    EXPECT_EQ(TheSettings.GraphChannels[0], -1);
     TheGraphWindow->channelBoxes[2]->setCurrentIndex(7);
     Open();
     EXPECT_EQ(TheGraphWindow->channelBoxes[2]->currentIndex(), 5);
@@ -537,10 +537,10 @@ TEST_F(GraphWindowTest, SingleFrameDrawsOnlyTheBackground) {
 
 TEST_F(GraphWindowTest, SettingsCloseRedrawsAndRefillsInTheNewUnits) {
     FillPlain(100);
-    TheSettings.Grafik1 = 4; // idle-air valve
+    TheSettings.GraphChannels[0] = 4; // idle-air valve
     Open();
     EXPECT_EQ(LabelText(1, 1), QStringLiteral("100"));
-    TheSettings.KHH = 2;
+    TheSettings.IdleValveUnit = 2;
     TheGraphWindow->RedrawAtWindowStart();
     TheMainWindow->FillChannelLists();
     EXPECT_EQ(LabelText(1, 1), QStringLiteral("255"));

@@ -245,9 +245,9 @@ TEST_F(LargeDisplayTest, ThrottleContactBitLightsBesideItsCaption) {
 }
 
 TEST_F(LargeDisplayTest, TextsAreTheMainColumnsWithTheFuelUnitsAttached) {
-    TheSettings.PrFors = 55;
-    TheSettings.KolFors = 4;
-    TheSettings.ChastFors = 2;
+    TheSettings.InjectorFlow = 55;
+    TheSettings.InjectorCount = 4;
+    TheSettings.InjectionsPerCycle = 2;
     struct Case {
         uint8_t speed;
         const char* per100;
@@ -356,28 +356,28 @@ TEST_F(LargeDisplayTest, HiddenItIsLeftAlone) {
 // Every text a value label can get keeps within it, under every unit setting and the injector
 // settings' extremes: a clipped digit on the dashboard would be read wrong.
 TEST_F(LargeDisplayTest, EveryValueTextFitsItsLabel) {
-    for (int vozduh = 1; vozduh <= 6; ++vozduh)
+    for (int meter = 1; meter <= 6; ++meter)
         for (int units = 1; units <= 2; ++units) {
             Settings s;
-            s.Vozduh = vozduh;
-            s.Temperature = units;
-            s.KHH = units;
-            s.DZ = units;
+            s.AirMeter = meter;
+            s.CoolantSensor = units;
+            s.IdleValveUnit = units;
+            s.ThrottleUnit = units;
             for (int k = 1; k <= 10; ++k)
                 for (int raw = 0; raw <= 255; ++raw) {
                     const QString text = QString::fromStdString(AnalogText(k, static_cast<uint8_t>(raw), s));
                     ASSERT_TRUE(Fits(TheLargeDisplayWindow->valueLabels[static_cast<size_t>(k)], text))
-                        << text.toStdString() << " Vozduh " << vozduh;
+                        << text.toStdString() << " air meter " << meter;
                 }
         }
     Settings most;
-    most.PrFors = 500;
-    most.KolFors = 12;
-    most.ChastFors = 4;
+    most.InjectorFlow = 500;
+    most.InjectorCount = 12;
+    most.InjectionsPerCycle = 4;
     Frame f;
     f.Analog[1] = f.Analog[4] = 255;
     f.Analog[8] = 1;
-    const DisplayText t = FrameLines(f, MaxFrames, MaxFrames, most);
+    const DisplayText t = FrameLines(f, kMaxFrames, kMaxFrames, most);
     EXPECT_TRUE(Fits(TheLargeDisplayWindow->fuelRateLabel,
                      QString::fromStdString(t.Values[23]) + QStringLiteral("л/ч")));
     EXPECT_TRUE(Fits(TheLargeDisplayWindow->fuelPer100Label,

@@ -5,14 +5,14 @@
 #include "ScriptedDialogs.h"
 
 #include "handover/RxFrame.h"
-#include "recording/FrameStore.h"
 #include "numbers/FixedText.h"
+#include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "serial/PortModule.h"
 #include "serial/PosixCalls.h"
 #include "settings/Settings.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
 #include <QComboBox>
@@ -174,8 +174,8 @@ protected:
         Idle = true;
         SetLocalNowSource(&FixedNow);
         SetDecimalSeparator(",");
-        CreateForms(arguments);
-        TheMainWindow->Sleep = [this](int ms) { sleeps.push_back(ms); };
+        CreateWindows(arguments);
+        TheMainWindow->sleepFor = [this](int ms) { sleeps.push_back(ms); };
         TheMainWindow->show();
         FrameReady = true;
         TheMainWindow->TakeHandedOverFrame();
@@ -184,7 +184,7 @@ protected:
 
     void Finish() {
         if (TheMainWindow) {
-            DestroyForms();
+            DestroyWindows();
         }
         SetLocalNowSource(nullptr);
         SettingsWindow::SetSettingsFileOverride(QString());

@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, NewReadingAfterALongRecordingShowsOnlyItsFrames) {
 TEST_F(MainWindowTest, FrameTwoThousandStopsReadingAndAsksForTheComment) {
     TheMainWindow->SwitchState(false);
     TheMainWindow->infoField->setText(QStringLiteral("Идёт считывание...."));
-    TheFrameStore.NextFrame = MaxFrames;
+    TheFrameStore.NextFrame = kMaxFrames;
     Receive(5);
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(TheMainWindow->readButton->text(), QStringLiteral("Читать"));
@@ -339,25 +339,25 @@ TEST_F(MainWindowTest, FrameTwoThousandStopsReadingAndAsksForTheComment) {
         << "only the stop command says stopped";
     EXPECT_EQ(dialogs.Messages(), (std::vector<QString>{QStringLiteral("Заполните коментарии к данным!")}));
     EXPECT_TRUE(TheCommentWindow->isVisible());
-    EXPECT_EQ(TheFrameStore.NextFrame, MaxFrames + 1);
+    EXPECT_EQ(TheFrameStore.NextFrame, kMaxFrames + 1);
 }
 
 TEST_F(MainWindowTest, FrameTwoThousandWithACommentOffersTheSaveDialog) {
     TheCommentWindow->SetReasons({QStringLiteral("тест")});
     TheMainWindow->SwitchState(false);
-    TheFrameStore.NextFrame = MaxFrames;
+    TheFrameStore.NextFrame = kMaxFrames;
     dialogs.SaveAnswers.push_back(SaveChoice{Path("full.dvg"), 1});
     Receive(5);
     EXPECT_TRUE(Idle.Load());
     EXPECT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::SaveFile), 1);
     const RecordingReadResult saved = LoadRecordingFile(QFile::encodeName(Path("full.dvg")).toStdString());
     ASSERT_EQ(saved.Status, RecordingReadStatus::Ok) << saved.Message;
-    EXPECT_EQ(saved.Value.Frames.size(), static_cast<size_t>(MaxFrames));
+    EXPECT_EQ(saved.Value.Frames.size(), static_cast<size_t>(kMaxFrames));
     // A late hand-over finds no slot and changes nothing.
     FrameReady = true;
     TheMainWindow->TakeHandedOverFrame();
     EXPECT_FALSE(FrameReady.Load());
-    EXPECT_EQ(TheFrameStore.FrameCount, MaxFrames);
+    EXPECT_EQ(TheFrameStore.FrameCount, kMaxFrames);
 }
 
 // ---- deletion -------------------------------------------------------------------------------
@@ -708,7 +708,7 @@ TEST_F(MainWindowTest, SaveStopsReadingAndTakesAPendingFrameFirst) {
     RxBuffer = RxFrame{};
     FrameReady = true; // handed over just before the stop
     TheMainWindow->NotifyFrameReady();
-    TheMainWindow->Sleep = [this](int ms) {
+    TheMainWindow->sleepFor = [this](int ms) {
         sleeps.push_back(ms);
         if (FrameReady.Load())
             TheMainWindow->TakeHandedOverFrame(); // the 30 ms intake timer fires during the wait
@@ -898,7 +898,7 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_EQ(TheMainWindow->startupOpenTimer->interval(), 200);
     EXPECT_TRUE(TheMainWindow->startupOpenTimer->isSingleShot());
     WriteAll(SettingsPath(), "[Main]\r\nVersion=7090\r\n[Param]\r\nKHH=2\r\n");
-    EXPECT_EQ(TheSettings.KHH, 1);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 1);
     RxBuffer = RxFrame{};
     FrameReady = true; // the start-up's empty frame not yet taken in: a slow start
     TheMainWindow->OpenStartupRecording();
@@ -906,7 +906,7 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_EQ(TheFrameStore.FrameCount, 3);
     EXPECT_EQ(TheFrameStore.NextFrame, 4);
     EXPECT_FALSE(TheMainWindow->startupOpenTimer->isActive());
-    EXPECT_EQ(TheSettings.KHH, 2) << "read again just before the file";
+    EXPECT_EQ(TheSettings.IdleValveUnit, 2) << "read again just before the file";
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: start.dvg"));
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
     EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
@@ -920,7 +920,7 @@ TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
     TheSettingsWindow->show();
     TheMainWindow->replayTimer->start();
     bool checked = false;
-    TheMainWindow->Sleep = [this, &checked](int ms) {
+    TheMainWindow->sleepFor = [this, &checked](int ms) {
         sleeps.push_back(ms);
         if (sleeps.size() == 1) {
             checked = true;
@@ -933,7 +933,7 @@ TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
             QFile::remove(SettingsPath()); // so that a second write would show
         }
     };
-    TheSettings.PrFors = 77;
+    TheSettings.InjectorFlow = 77;
     TheMainWindow->exitAction->trigger();
     EXPECT_TRUE(checked);
     EXPECT_EQ(sleeps, std::vector<int>(21, 100));
@@ -945,7 +945,7 @@ TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {
 }
 
 TEST_F(MainWindowTest, ExitWritesTheSettingsInTheirOrder) {
-    TheSettings.PrFors = 77;
+    TheSettings.InjectorFlow = 77;
     TheCommentWindow->SetModelText(QStringLiteral("Калдина"));
     TheMainWindow->close();
     const std::string ini = ReadAll(SettingsPath());

@@ -65,15 +65,15 @@ TEST(SecondaryWindows, CloseHidesAndShowBringsBack) {
     for (QWidget* w : ws.list) {
         SCOPED_TRACE(w->windowTitle().toStdString());
         QPointer<QWidget> alive = w;
-        ShowForm(w);
+        OpenWindow(w);
         EXPECT_TRUE(w->isVisible());
-        ShowForm(w); // already open: the same window, still open
+        OpenWindow(w); // already open: the same window, still open
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->close());
         QApplication::processEvents();
         ASSERT_FALSE(alive.isNull());
         EXPECT_FALSE(w->isVisible());
-        ShowForm(w);
+        OpenWindow(w);
         EXPECT_TRUE(w->isVisible());
         w->close();
     }
@@ -198,5 +198,5 @@ TEST(DialogSeam, ScriptedDialogsInstallAndRestore) {
         EXPECT_EQ(scripted.Calls[2].InitialName, QStringLiteral("run"));
     }
     EXPECT_EQ(&Dialogs(), real);
-    ShowForm(nullptr); // harmless
+    OpenWindow(nullptr); // harmless
 }

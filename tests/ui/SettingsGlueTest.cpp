@@ -3,11 +3,11 @@
 #include "ui/AboutWindow.h"
 #include "ui/CableTestWindow.h"
 #include "ui/CommentWindow.h"
-#include "ui/Forms.h"
 #include "ui/GraphWindow.h"
 #include "ui/HelpWindow.h"
 #include "ui/LargeDisplayWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
 #include "settings/Settings.h"
@@ -87,33 +87,35 @@ protected:
 
 void ExpectDefaults(const Settings& s) {
     const Settings d;
-    EXPECT_EQ(s.Vozduh, 1);
-    EXPECT_EQ(s.Temperature, 1);
-    EXPECT_EQ(s.KHH, 1);
-    EXPECT_EQ(s.DZ, 1);
-    EXPECT_EQ(s.Standart, 1);
-    EXPECT_FALSE(s.Adapter);
+    EXPECT_EQ(s.AirMeter, 1);
+    EXPECT_EQ(s.CoolantSensor, 1);
+    EXPECT_EQ(s.IdleValveUnit, 1);
+    EXPECT_EQ(s.ThrottleUnit, 1);
+    EXPECT_EQ(s.EnginePreset, 1);
+    EXPECT_FALSE(s.InvertingCable);
     EXPECT_FALSE(s.DTR);
-    EXPECT_TRUE(s.LowCP);
-    for (int32_t c : {s.col1, s.col2, s.col3, s.col4, s.col5, s.col6})
+    EXPECT_TRUE(s.ReduceCpuLoad);
+    for (int32_t c : {s.GraphColours[0], s.GraphColours[1], s.GraphColours[2], s.GraphColours[3],
+                      s.GraphColours[4], s.GraphColours[5]})
         EXPECT_EQ(c, 0);
-    for (int32_t g : {s.Grafik1, s.Grafik2, s.Grafik3, s.Grafik4, s.Grafik5, s.Grafik6})
+    for (int32_t g : {s.GraphChannels[0], s.GraphChannels[1], s.GraphChannels[2], s.GraphChannels[3],
+                      s.GraphChannels[4], s.GraphChannels[5]})
         EXPECT_EQ(g, -1);
-    EXPECT_EQ(s.PrFors, 55);
-    EXPECT_EQ(s.KolFors, 4);
-    EXPECT_EQ(s.ChastFors, 1);
+    EXPECT_EQ(s.InjectorFlow, 55);
+    EXPECT_EQ(s.InjectorCount, 4);
+    EXPECT_EQ(s.InjectionsPerCycle, 1);
 }
 
 } // namespace
 
 TEST_F(SettingsGlue, FirstRunWithoutFileGivesDefaults) {
-    TheSettings.KHH = 2;
-    TheSettings.Vozduh = 6;
-    TheSettings.Adapter = true;
-    TheSettings.LowCP = false;
-    TheSettings.col4 = 255;
-    TheSettings.Grafik2 = 7;
-    TheSettings.PrFors = 300;
+    TheSettings.IdleValveUnit = 2;
+    TheSettings.AirMeter = 6;
+    TheSettings.InvertingCable = true;
+    TheSettings.ReduceCpuLoad = false;
+    TheSettings.GraphColours[3] = 255;
+    TheSettings.GraphChannels[1] = 7;
+    TheSettings.InjectorFlow = 300;
     for (QWidget* w : Placed())
         if (w)
             w->move(40, 70);
@@ -143,9 +145,9 @@ TEST_F(SettingsGlue, WrittenFileReadsBack) {
     TheCommentWindow->SetEngineText(QStringLiteral("3S-FE"));
     TheCommentWindow->SetTransmissionText(QString());
     TheCommentWindow->SetReasons({QStringLiteral("не в файле настроек")});
-    TheSettings.KHH = 2;
-    TheSettings.LowCP = false;
-    TheSettings.Grafik6 = 31;
+    TheSettings.IdleValveUnit = 2;
+    TheSettings.ReduceCpuLoad = false;
+    TheSettings.GraphChannels[5] = 31;
 
     ASSERT_TRUE(TheSettingsWindow->WriteSettings());
     {
@@ -173,9 +175,9 @@ TEST_F(SettingsGlue, WrittenFileReadsBack) {
     EXPECT_EQ(TheCommentWindow->ModelText(), QStringLiteral("Тойота Камри, 1996"));
     EXPECT_EQ(TheCommentWindow->EngineText(), QStringLiteral("3S-FE"));
     EXPECT_EQ(TheCommentWindow->TransmissionText(), QString()) << "an empty field stays empty";
-    EXPECT_EQ(TheSettings.KHH, 2);
-    EXPECT_FALSE(TheSettings.LowCP);
-    EXPECT_EQ(TheSettings.Grafik6, 31);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 2);
+    EXPECT_FALSE(TheSettings.ReduceCpuLoad);
+    EXPECT_EQ(TheSettings.GraphChannels[5], 31);
 
     // A new run: the windows made afresh take the places of the last run.
     delete TheSettingsWindow;
@@ -193,7 +195,7 @@ TEST_F(SettingsGlue, FileValuesReachTheWindowsAsTheyAre) {
     WriteFile("[Main]\r\nVersion=7090\r\n[Param]\r\nKHH=2\r\n[Koment]\r\nMarka=\r\n"
               "[FormPos]\r\n6X=-20\r\n6Y=30\r\n9X=15\r\n9Y=16\r\n");
     TheSettingsWindow = new SettingsWindow;
-    EXPECT_EQ(TheSettings.KHH, 2);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 2);
     EXPECT_EQ(TheCommentWindow->ModelText(), QString()) << "an empty value is not the default";
     EXPECT_EQ(TheCommentWindow->EngineText(), QStringLiteral("Железный"));
     EXPECT_EQ(TheCommentWindow->pos(), QPoint(-20, 30));

@@ -81,8 +81,8 @@ std::vector<BoxMember> Ticked(const std::vector<BoxMember>& group) {
 class SettingsWindowTest : public MainWindowTest {
 protected:
     // The menu command, with the unit boxes free unless a test wants a preset.
-    void Open(int standart = 0) {
-        TheSettings.Standart = standart;
+    void Open(int preset = 0) {
+        TheSettings.EnginePreset = preset;
         TheMainWindow->settingsAction->trigger();
         ASSERT_TRUE(TheSettingsWindow->isVisible());
     }
@@ -211,18 +211,18 @@ TEST_F(SettingsWindowTest, UnitBoxSetsItsValueAndTicksOnlyItself) {
         const std::vector<BoxMember>* Group;
     };
     const Row rows[] = {
-        {&SettingsWindow::idleValvePercentBox, &Settings::KHH, 1, &kValveBoxes},
-        {&SettingsWindow::idleValveStepsBox, &Settings::KHH, 2, &kValveBoxes},
-        {&SettingsWindow::temperatureDirectBox, &Settings::Temperature, 1, &kTemperatureBoxes},
-        {&SettingsWindow::temperatureInverseBox, &Settings::Temperature, 2, &kTemperatureBoxes},
-        {&SettingsWindow::mapKpaBox, &Settings::Vozduh, 1, &kIntakeBoxes},
-        {&SettingsWindow::mapMmHgBox, &Settings::Vozduh, 2, &kIntakeBoxes},
-        {&SettingsWindow::turboMapKpaBox, &Settings::Vozduh, 3, &kIntakeBoxes},
-        {&SettingsWindow::turboMapMmHgBox, &Settings::Vozduh, 4, &kIntakeBoxes},
-        {&SettingsWindow::mafBox, &Settings::Vozduh, 5, &kIntakeBoxes},
-        {&SettingsWindow::vafBox, &Settings::Vozduh, 6, &kIntakeBoxes},
-        {&SettingsWindow::throttleDegreesBox, &Settings::DZ, 1, &kThrottleBoxes},
-        {&SettingsWindow::throttlePercentBox, &Settings::DZ, 2, &kThrottleBoxes},
+        {&SettingsWindow::idleValvePercentBox, &Settings::IdleValveUnit, 1, &kValveBoxes},
+        {&SettingsWindow::idleValveStepsBox, &Settings::IdleValveUnit, 2, &kValveBoxes},
+        {&SettingsWindow::temperatureDirectBox, &Settings::CoolantSensor, 1, &kTemperatureBoxes},
+        {&SettingsWindow::temperatureInverseBox, &Settings::CoolantSensor, 2, &kTemperatureBoxes},
+        {&SettingsWindow::mapKpaBox, &Settings::AirMeter, 1, &kIntakeBoxes},
+        {&SettingsWindow::mapMmHgBox, &Settings::AirMeter, 2, &kIntakeBoxes},
+        {&SettingsWindow::turboMapKpaBox, &Settings::AirMeter, 3, &kIntakeBoxes},
+        {&SettingsWindow::turboMapMmHgBox, &Settings::AirMeter, 4, &kIntakeBoxes},
+        {&SettingsWindow::mafBox, &Settings::AirMeter, 5, &kIntakeBoxes},
+        {&SettingsWindow::vafBox, &Settings::AirMeter, 6, &kIntakeBoxes},
+        {&SettingsWindow::throttleDegreesBox, &Settings::ThrottleUnit, 1, &kThrottleBoxes},
+        {&SettingsWindow::throttlePercentBox, &Settings::ThrottleUnit, 2, &kThrottleBoxes},
     };
     Open();
     for (const Row& r : rows) {
@@ -237,50 +237,51 @@ TEST_F(SettingsWindowTest, UnitBoxSetsItsValueAndTicksOnlyItself) {
             EXPECT_EQ(Ticked(*r.Group), std::vector<BoxMember>{r.Box});
             Settings expected = before;
             expected.*r.Field = r.Value;
-            EXPECT_EQ(TheSettings.Vozduh, expected.Vozduh);
-            EXPECT_EQ(TheSettings.KHH, expected.KHH);
-            EXPECT_EQ(TheSettings.Temperature, expected.Temperature);
-            EXPECT_EQ(TheSettings.DZ, expected.DZ);
-            EXPECT_EQ(TheSettings.Standart, 0);
+            EXPECT_EQ(TheSettings.AirMeter, expected.AirMeter);
+            EXPECT_EQ(TheSettings.IdleValveUnit, expected.IdleValveUnit);
+            EXPECT_EQ(TheSettings.CoolantSensor, expected.CoolantSensor);
+            EXPECT_EQ(TheSettings.ThrottleUnit, expected.ThrottleUnit);
+            EXPECT_EQ(TheSettings.EnginePreset, 0);
         }
     }
     EXPECT_TRUE(dialogs.Calls.empty());
 }
 
 TEST_F(SettingsWindowTest, ReleaseOverTheTickedStepKeepsIt) {
-    TheSettings.KHH = 2;
+    TheSettings.IdleValveUnit = 2;
     Open();
     ASSERT_TRUE(TheSettingsWindow->idleValveStepsBox->isChecked());
     ClickBox(TheSettingsWindow->idleValveStepsBox);
     EXPECT_TRUE(TheSettingsWindow->idleValveStepsBox->isChecked())
         << "a radio group has no way to untick its value";
     EXPECT_FALSE(TheSettingsWindow->idleValvePercentBox->isChecked());
-    EXPECT_EQ(TheSettings.KHH, 2);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 2);
 }
 
 TEST_F(SettingsWindowTest, KeyboardTickChangesSetNothing) {
-    TheSettings.KHH = 1;
+    TheSettings.IdleValveUnit = 1;
     Open();
     PressSpace(TheSettingsWindow->idleValveStepsBox);
     EXPECT_TRUE(TheSettingsWindow->idleValveStepsBox->isChecked()) << "the keyboard toggles the tick mark";
-    EXPECT_EQ(TheSettings.KHH, 1);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 1);
     PressSpace(TheSettingsWindow->presetAFeBox);
-    EXPECT_EQ(TheSettings.Standart, 0);
+    EXPECT_EQ(TheSettings.EnginePreset, 0);
     EXPECT_TRUE(TheSettingsWindow->idleValvePercentBox->isEnabled());
     // A press elsewhere with the release over the box is no release over it either.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-5, -5),
                         TheSettingsWindow->temperatureInverseBox->mapToGlobal(QPointF(-5, -5)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(TheSettingsWindow->temperatureInverseBox, &release);
-    EXPECT_EQ(TheSettings.Temperature, 1);
+    EXPECT_EQ(TheSettings.CoolantSensor, 1);
 }
 
-// The preset rows: the four settings, then the unit boxes locked or freed; DZ is never touched.
+// The preset rows: the four settings, then the unit boxes locked or freed; the throttle unit is
+// never touched.
 TEST_F(SettingsWindowTest, PresetBoxesSetTheirUnitsAndLockOrFreeTheUnitBoxes) {
     struct Row {
         BoxMember Box;
         bool Enabled;
-        int32_t Standart, Vozduh, KHH, Temperature;
+        int32_t EnginePreset, AirMeter, IdleValveUnit, CoolantSensor;
         bool UnitsFree;
     };
     // From own settings with every unit away from the presets' values.
@@ -293,44 +294,44 @@ TEST_F(SettingsWindowTest, PresetBoxesSetTheirUnitsAndLockOrFreeTheUnitBoxes) {
     for (const Row& r : rows) {
         SCOPED_TRACE((TheSettingsWindow->*r.Box)->text().toStdString());
         TheSettingsWindow->hide();
-        TheSettings.Vozduh = 5;
-        TheSettings.KHH = 2;
-        TheSettings.Temperature = 2;
-        TheSettings.DZ = 2;
+        TheSettings.AirMeter = 5;
+        TheSettings.IdleValveUnit = 2;
+        TheSettings.CoolantSensor = 2;
+        TheSettings.ThrottleUnit = 2;
         Open(0);
         EXPECT_EQ((TheSettingsWindow->*r.Box)->isEnabled(), r.Enabled);
         ClickBox(TheSettingsWindow->*r.Box);
-        EXPECT_EQ(TheSettings.Standart, r.Standart);
-        EXPECT_EQ(TheSettings.Vozduh, r.Vozduh);
-        EXPECT_EQ(TheSettings.KHH, r.KHH);
-        EXPECT_EQ(TheSettings.Temperature, r.Temperature);
-        EXPECT_EQ(TheSettings.DZ, 2);
+        EXPECT_EQ(TheSettings.EnginePreset, r.EnginePreset);
+        EXPECT_EQ(TheSettings.AirMeter, r.AirMeter);
+        EXPECT_EQ(TheSettings.IdleValveUnit, r.IdleValveUnit);
+        EXPECT_EQ(TheSettings.CoolantSensor, r.CoolantSensor);
+        EXPECT_EQ(TheSettings.ThrottleUnit, 2);
         for (QCheckBox* b : TheSettingsWindow->UnitBoxes())
             EXPECT_EQ(b->isEnabled(), r.UnitsFree) << b->text().toStdString();
         EXPECT_TRUE(TheSettingsWindow->throttleDegreesBox->isEnabled());
         EXPECT_TRUE(TheSettingsWindow->throttlePercentBox->isEnabled());
-        const BoxMember tickedPreset = r.Standart == 0 ? &SettingsWindow::ownSettingsBox : r.Box;
+        const BoxMember tickedPreset = r.EnginePreset == 0 ? &SettingsWindow::ownSettingsBox : r.Box;
         EXPECT_EQ(Ticked(kPresetBoxes), std::vector<BoxMember>{tickedPreset});
     }
 }
 
 TEST_F(SettingsWindowTest, OwnSettingsAfterAPresetFreesTheBoxesAndKeepsTheUnits) {
-    TheSettings.DZ = 2;
+    TheSettings.ThrottleUnit = 2;
     Open(0);
     ClickBox(TheSettingsWindow->presetAFeBox);
     ASSERT_FALSE(TheSettingsWindow->idleValveStepsBox->isEnabled());
     ClickBox(TheSettingsWindow->idleValveStepsBox);
-    EXPECT_EQ(TheSettings.KHH, 1) << "a locked box does nothing";
+    EXPECT_EQ(TheSettings.IdleValveUnit, 1) << "a locked box does nothing";
     ClickBox(TheSettingsWindow->throttlePercentBox);
-    EXPECT_EQ(TheSettings.DZ, 2) << "the throttle box stays free under a preset";
+    EXPECT_EQ(TheSettings.ThrottleUnit, 2) << "the throttle box stays free under a preset";
     ClickBox(TheSettingsWindow->throttleDegreesBox);
-    EXPECT_EQ(TheSettings.DZ, 1);
+    EXPECT_EQ(TheSettings.ThrottleUnit, 1);
 
     ClickBox(TheSettingsWindow->ownSettingsBox);
-    EXPECT_EQ(TheSettings.Standart, 0);
-    EXPECT_EQ(TheSettings.Vozduh, 1);
-    EXPECT_EQ(TheSettings.KHH, 1);
-    EXPECT_EQ(TheSettings.Temperature, 1);
+    EXPECT_EQ(TheSettings.EnginePreset, 0);
+    EXPECT_EQ(TheSettings.AirMeter, 1);
+    EXPECT_EQ(TheSettings.IdleValveUnit, 1);
+    EXPECT_EQ(TheSettings.CoolantSensor, 1);
     for (QCheckBox* b : TheSettingsWindow->UnitBoxes())
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_EQ(Ticked(kIntakeBoxes), std::vector<BoxMember>{&SettingsWindow::mapKpaBox});
@@ -338,7 +339,7 @@ TEST_F(SettingsWindowTest, OwnSettingsAfterAPresetFreesTheBoxesAndKeepsTheUnits)
 
 TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndLocksUnitsUnderAPreset) {
     struct Row {
-        int32_t Standart;
+        int32_t EnginePreset;
         bool UnitsFree;
         std::vector<BoxMember> TickedPreset;
     };
@@ -350,15 +351,15 @@ TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndLocksUnitsUnderAPreset) {
         {-1, true, {}},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.Standart);
+        SCOPED_TRACE(r.EnginePreset);
         TheSettingsWindow->hide();
-        TheSettings.PrFors = 123;
-        TheSettings.KolFors = 6;
-        TheSettings.ChastFors = 2;
-        TheSettings.Adapter = true;
+        TheSettings.InjectorFlow = 123;
+        TheSettings.InjectorCount = 6;
+        TheSettings.InjectionsPerCycle = 2;
+        TheSettings.InvertingCable = true;
         TheSettings.DTR = false;
-        TheSettings.LowCP = true;
-        Open(r.Standart);
+        TheSettings.ReduceCpuLoad = true;
+        Open(r.EnginePreset);
         for (QCheckBox* b : TheSettingsWindow->UnitBoxes())
             EXPECT_EQ(b->isEnabled(), r.UnitsFree);
         EXPECT_EQ(Ticked(kPresetBoxes), r.TickedPreset);
@@ -378,9 +379,9 @@ TEST_F(SettingsWindowTest, ValuesOutsideTheListsTickNothingInTheirGroup) {
         const std::vector<BoxMember>* Group;
     };
     const Row rows[] = {
-        {&Settings::Vozduh, 7, &kIntakeBoxes}, {&Settings::Vozduh, 0, &kIntakeBoxes},
-        {&Settings::KHH, 3, &kValveBoxes},     {&Settings::Temperature, 0, &kTemperatureBoxes},
-        {&Settings::DZ, -1, &kThrottleBoxes},  {&Settings::Vozduh, 6, &kIntakeBoxes},
+        {&Settings::AirMeter, 7, &kIntakeBoxes},        {&Settings::AirMeter, 0, &kIntakeBoxes},
+        {&Settings::IdleValveUnit, 3, &kValveBoxes},    {&Settings::CoolantSensor, 0, &kTemperatureBoxes},
+        {&Settings::ThrottleUnit, -1, &kThrottleBoxes}, {&Settings::AirMeter, 6, &kIntakeBoxes},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.Value);
@@ -406,9 +407,9 @@ TEST_F(SettingsWindowTest, BoxActionUndoesUnappliedReceptionAndFieldChanges) {
     TheSettingsWindow->injectorFlowField->setText(QStringLiteral("77"));
     ClickBox(TheSettingsWindow->temperatureDirectBox); // "Прямая"
     EXPECT_FALSE(TheSettingsWindow->invertingCableBox->isChecked());
-    EXPECT_FALSE(TheSettings.Adapter);
+    EXPECT_FALSE(TheSettings.InvertingCable);
     EXPECT_EQ(TheSettingsWindow->injectorFlowField->text(), QStringLiteral("55"));
-    EXPECT_EQ(TheSettings.PrFors, 55);
+    EXPECT_EQ(TheSettings.InjectorFlow, 55);
 }
 
 // Validation in the order flow, count, frequency, one message each; a refused close keeps the
@@ -453,17 +454,17 @@ TEST_F(SettingsWindowTest, CloseValidatesTheInjectorFields) {
         EXPECT_EQ(dialogs.Messages(), expected);
         EXPECT_TRUE(dialogs.Errors().empty());
         EXPECT_EQ(TheSettingsWindow->isVisible(), !r.Accepted);
-        EXPECT_EQ(TheSettings.Temperature, 2);
-        EXPECT_EQ(TheSettings.Adapter, r.Accepted);
-        EXPECT_EQ(TheSettings.LowCP, !r.Accepted);
+        EXPECT_EQ(TheSettings.CoolantSensor, 2);
+        EXPECT_EQ(TheSettings.InvertingCable, r.Accepted);
+        EXPECT_EQ(TheSettings.ReduceCpuLoad, !r.Accepted);
         if (r.Accepted) {
-            EXPECT_EQ(TheSettings.PrFors, QString::fromUtf8(r.Flow).trimmed().toInt());
-            EXPECT_EQ(TheSettings.KolFors, QString::fromUtf8(r.Count).toInt());
-            EXPECT_EQ(TheSettings.ChastFors, QString::fromUtf8(r.Frequency).toInt());
+            EXPECT_EQ(TheSettings.InjectorFlow, QString::fromUtf8(r.Flow).trimmed().toInt());
+            EXPECT_EQ(TheSettings.InjectorCount, QString::fromUtf8(r.Count).toInt());
+            EXPECT_EQ(TheSettings.InjectionsPerCycle, QString::fromUtf8(r.Frequency).toInt());
         } else {
-            EXPECT_EQ(TheSettings.PrFors, 55);
-            EXPECT_EQ(TheSettings.KolFors, 4);
-            EXPECT_EQ(TheSettings.ChastFors, 1);
+            EXPECT_EQ(TheSettings.InjectorFlow, 55);
+            EXPECT_EQ(TheSettings.InjectorCount, 4);
+            EXPECT_EQ(TheSettings.InjectionsPerCycle, 1);
             EXPECT_EQ(TheSettingsWindow->injectorFlowField->text(), QString::fromUtf8(r.Flow))
                 << "the user's text stays";
         }
@@ -502,8 +503,8 @@ TEST_F(SettingsWindowTest, FieldThatIsNoWholeNumberRefusesWithItsText) {
         EXPECT_TRUE(dialogs.Errors()[0].contains(QStringLiteral("цел"))) << "says a whole number is wanted";
         EXPECT_TRUE(TheSettingsWindow->isVisible());
         EXPECT_FALSE(TheSettings.DTR);
-        EXPECT_EQ(TheSettings.PrFors, 55);
-        EXPECT_EQ(TheSettings.KolFors, 4);
+        EXPECT_EQ(TheSettings.InjectorFlow, 55);
+        EXPECT_EQ(TheSettings.InjectorCount, 4);
         TheSettingsWindow->hide();
     }
 }
@@ -533,9 +534,9 @@ TEST_F(SettingsWindowTest, NoSecondCloseWhileTheFirstShowsItsMessages) {
     SetFields(QStringLiteral("60"), QStringLiteral("6"), QStringLiteral("2"));
     TheSettingsWindow->CloseOnDeactivate();
     EXPECT_FALSE(TheSettingsWindow->isVisible());
-    EXPECT_EQ(TheSettings.PrFors, 60);
-    EXPECT_EQ(TheSettings.KolFors, 6);
-    EXPECT_EQ(TheSettings.ChastFors, 2);
+    EXPECT_EQ(TheSettings.InjectorFlow, 60);
+    EXPECT_EQ(TheSettings.InjectorCount, 6);
+    EXPECT_EQ(TheSettings.InjectionsPerCycle, 2);
 }
 
 TEST_F(SettingsWindowTest, LosingActivationCloses) {
@@ -549,7 +550,7 @@ TEST_F(SettingsWindowTest, LosingActivationCloses) {
     QCoreApplication::processEvents(); // the activation moves
     QCoreApplication::processEvents(); // the close it queued
     EXPECT_FALSE(TheSettingsWindow->isVisible());
-    EXPECT_EQ(TheSettings.KolFors, 8);
+    EXPECT_EQ(TheSettings.InjectorCount, 8);
 }
 
 TEST_F(SettingsWindowTest, ValidatedCloseReopensThePortWithTheNewDtr) {
@@ -621,7 +622,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     const int frame = TheMainWindow->positionBar->value(); // where the graph's opening put it
     Open(0);
     ClickBox(TheSettingsWindow->idleValveStepsBox);
-    ASSERT_EQ(TheSettings.KHH, 2);
+    ASSERT_EQ(TheSettings.IdleValveUnit, 2);
     EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(% от 255):"))
         << "the main window shows the new units after the close";
     TheSettingsWindow->okButton->click();
@@ -674,16 +675,16 @@ TEST_F(SettingsWindowTest, ExitWithTheWindowHiddenLeavesTheSettings) {
 // own settings with the unit boxes free.
 TEST_F(SettingsWindowTest, WindowRendersWithAPresetAndWithOwnSettings) {
     const char* folder = std::getenv("DVG_SCREENSHOT_DIR");
-    TheSettings.DZ = 2;
+    TheSettings.ThrottleUnit = 2;
     TheSettings.DTR = true;
-    for (const auto& [standart, name] : {std::pair{1, "settings-preset"}, std::pair{0, "settings-own"}}) {
+    for (const auto& [preset, name] : {std::pair{1, "settings-preset"}, std::pair{0, "settings-own"}}) {
         TheSettingsWindow->hide();
-        if (standart == 0) {
-            TheSettings.Vozduh = 5;
-            TheSettings.KHH = 2;
-            TheSettings.Temperature = 2;
+        if (preset == 0) {
+            TheSettings.AirMeter = 5;
+            TheSettings.IdleValveUnit = 2;
+            TheSettings.CoolantSensor = 2;
         }
-        Open(standart);
+        Open(preset);
         const QImage picture = TheSettingsWindow->grab().toImage();
         EXPECT_EQ(picture.size(), QSize(577, 465));
         if (folder)

@@ -23,17 +23,17 @@ extern SettingsWindow* TheSettingsWindow;
 #include <QtContainerFwd>
 // Creates every window in the order MainWindow, GraphWindow ... SettingsWindow (the main window probes the
 // ports, the settings window reads the settings file); arguments: the command line without the program name.
-// DestroyForms ends a running receiver and destroys the windows in the opposite order.
-void CreateForms(const QStringList& arguments);
-void DestroyForms();
+// DestroyWindows ends a running receiver and destroys the windows in the opposite order.
+void CreateWindows(const QStringList& arguments);
+void DestroyWindows();
 
 class QWidget;
 // Checks the places the settings gave the windows against the screens there now (at start and
 // after the settings are read again): the main window goes to the primary screen's top-left
 // corner when it would be off every screen; a secondary window still at the default corner or
 // off every screen is placed when it is first shown (WindowPlacement.h).
-void PlaceForms();
-// Called by ShowForm before a window is shown: places it beside (or, for the large display and
-// the cable test, which stand in for the main window, over) the main window when PlaceForms
+void PlaceWindows();
+// Called by OpenWindow before a window is shown: places it beside (or, for the large display and
+// the cable test, which stand in for the main window, over) the main window when PlaceWindows
 // found it without a usable place.
 void PlaceIfPending(QWidget* w);

@@ -1,4 +1,4 @@
-#include "Forms.h"
+#include "ProgramWindows.h"
 
 #include "AboutWindow.h"
 #include "CableTestWindow.h"
@@ -24,7 +24,7 @@ LargeDisplayWindow* TheLargeDisplayWindow = nullptr;
 CableTestWindow* TheCableTestWindow = nullptr;
 SettingsWindow* TheSettingsWindow = nullptr;
 
-void CreateForms(const QStringList& arguments) {
+void CreateWindows(const QStringList& arguments) {
     // Each window may reach the ones made before it while it is built, never a later one.
     TheMainWindow = new MainWindow(arguments);
     TheGraphWindow = new GraphWindow;
@@ -35,20 +35,20 @@ void CreateForms(const QStringList& arguments) {
     TheCableTestWindow = new CableTestWindow;
     TheSettingsWindow = new SettingsWindow;
     TheMainWindow->WatchStandIns();
-    PlaceForms();
+    PlaceWindows();
 }
 
 namespace {
 
-template <class T> void Destroy(T*& form) {
-    T* f = form;
-    form = nullptr;
-    delete f;
+template <class T> void Destroy(T*& window) {
+    T* w = window;
+    window = nullptr;
+    delete w;
 }
 
 } // namespace
 
-void DestroyForms() {
+void DestroyWindows() {
     Destroy(TheSettingsWindow);
     Destroy(TheCableTestWindow);
     Destroy(TheLargeDisplayWindow);
@@ -98,7 +98,7 @@ QRect AvailableAt(QPoint p) {
 
 } // namespace
 
-void PlaceForms() {
+void PlaceWindows() {
     const QList<QRect> screens = ScreenRects();
     if (screens.isEmpty() || !TheMainWindow)
         return;
