@@ -5,8 +5,8 @@
 //
 // Reading, as the window thread drives it:
 //   start:  runner.Start(TheSettings.InvertingCable, links) after the state switch has lowered Idle;
-//           links.lowCP = &TheSettings.ReduceCpuLoad, links.notify posts "start the 30 ms intake timer"
-//           to the window thread (e.g. QMetaObject::invokeMethod(form, ..., Qt::QueuedConnection)),
+//           links.reduceCpuLoad = &TheSettings.ReduceCpuLoad, links.notify posts "start the 30 ms intake
+//           timer" to the window thread (e.g. QMetaObject::invokeMethod(form, ..., Qt::QueuedConnection)),
 //           links.info posts "information field := text" the same way (kNoCounterText when the
 //           platform has no high-resolution counter).
 //   stop:   raise Idle (the state switch); the receiver ends by itself at its next test of it,

@@ -11,7 +11,7 @@
 // in RxFrame::Faults, and counted in ReceiverLinks::suspectFrames.
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
-// until shortly before its deadline and polls the rest. With LowCP on it takes the low-load path:
+// until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the low-load path:
 //   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 750 µs to 1 ms)
 //     instead of a fixed 1 ms, and passes do not yield (a yield returns at once there);
 //   - the wait that ends the identifier or a byte is a plain sleep when the look-out for the next
@@ -25,7 +25,7 @@
 //     max(τ/16, twice their spread), less the lead; then it polls. An ECU with one stop cell
 //     leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has it
 //     taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
-// With LowCP off these waits poll, as they do without a real-time policy (Windows, or Linux
+// With ReduceCpuLoad off these waits poll, as they do without a real-time policy (Windows, or Linux
 // without permission), where a wake-up may come milliseconds late.
 //
 // Edge bound: a start edge (identifier or byte) that comes after its look-out has begun polling
@@ -52,7 +52,7 @@
 // void EdgeTaken(int64_t t0), told every start edge's T0 (tests, benchmarks).
 // A Line provides bool GetModem(uint32_t* word).
 //
-// Threads: the body runs on the receiver thread. It reads Idle and LowCP afresh at every test,
+// Threads: the body runs on the receiver thread. It reads Idle and ReduceCpuLoad afresh at every test,
 // writes the hand-over record, FrameReady and the suspect count, and calls the notify, info and
 // portLost callbacks on its own thread (the window thread must marshal them to itself).
 #include "acquisition/RxTiming.h"
@@ -72,7 +72,7 @@ struct ReceiverLinks {
     RxFrame* buffer = &RxBuffer;
     SharedFlag* frameReady = &FrameReady;
     const SharedFlag* idle = &Idle;
-    const SharedFlag* lowCP = nullptr; // TheSettings.ReduceCpuLoad; nullptr counts as off
+    const SharedFlag* reduceCpuLoad = nullptr; // TheSettings.ReduceCpuLoad; nullptr counts as off
     // Raised by one for every suspect frame handed over (before FrameReady); may be nullptr.
     std::atomic<int>* suspectFrames = nullptr;
     // Receiver thread, right after FrameReady has been raised: ask the window thread for an intake
@@ -139,7 +139,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     const int64_t spanMargin = CeilOffset(k, 0.0625L); // the least margin before an expected edge
 
     auto idle = [&] { return links.idle->Load(); };
-    auto lowCP = [&] { return links.lowCP != nullptr && links.lowCP->Load(); };
+    auto reduceCpuLoad = [&] { return links.reduceCpuLoad != nullptr && links.reduceCpuLoad->Load(); };
 
     RxFrame frame;
     int64_t now = 0;
@@ -183,11 +183,11 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
     // The worst recent wake-up latency of the sleeps before deadlines, halving over about 22
     // sleeps, for the low-load path's lead.
     int64_t worstWake = 0;
-    auto lowLoad = [&] { return naps && lowCP(); };
-    // LowCP's yield on every pass of a wait. Under a real-time policy a yield returns at once and
+    auto lowLoad = [&] { return naps && reduceCpuLoad(); };
+    // ReduceCpuLoad's yield on every pass of a wait. Under a real-time policy a yield returns at once and
     // only costs a system call per pass, so there the low-load path sleeps instead.
     auto yieldPass = [&] {
-        if (!naps && lowCP())
+        if (!naps && reduceCpuLoad())
             clock.Yield();
     };
     auto lead = [&] { return lowLoad() ? AdaptiveLead(k, worstWake) : k / 1000; };
@@ -232,7 +232,7 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
             clock.EdgeTaken(t0);
     };
 
-    // Step 1 and 5, a wait for a level: each pass [yields with LowCP,] reads W, reads the
+    // Step 1 and 5, a wait for a level: each pass [yields with ReduceCpuLoad,] reads W, reads the
     // counter, tests Idle. False when Idle ended it.
     auto waitForLevel = [&](bool wanted) {
         for (;;) {

@@ -1,5 +1,5 @@
 // Receiver figures in real time: the production receiver thread reads N frames of the emulated
-// ECU's scripted run through "SIM" with LowCP off and on, on an idle machine and with every core
+// ECU's scripted run through "SIM" with ReduceCpuLoad off and on, on an idle machine and with every core
 // loaded by a CPU hog, and every frame is compared with the one sent. Per condition: bad, lost
 // and suspect frames; the receiver thread's CPU time per frame (min/median/max over the frames)
 // and as a share of one core; how late the first counter reading after each timed deadline came
@@ -114,13 +114,13 @@ bool Same(const RxFrame& a, const RxFrame& b) {
     return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
 }
 
-void Accuracy(int frames, bool loaded, bool lowCPOn) {
+void Accuracy(int frames, bool loaded, bool reduceCpuLoadOn) {
     const std::vector<RxFrame> script = EcuScriptFrames();
     if (!ChoosePort("SIM", false)) {
         std::fprintf(stderr, "cannot open SIM\n");
         std::exit(1);
     }
-    SharedFlag idle{false}, ready{false}, lowCP{lowCPOn};
+    SharedFlag idle{false}, ready{false}, reduceCpuLoad{reduceCpuLoadOn};
     std::atomic<int> suspect{0};
     RxFrame buffer;
     std::mutex m;
@@ -131,7 +131,7 @@ void Accuracy(int frames, bool loaded, bool lowCPOn) {
     links.buffer = &buffer;
     links.frameReady = &ready;
     links.idle = &idle;
-    links.lowCP = &lowCP;
+    links.reduceCpuLoad = &reduceCpuLoad;
     links.suspectFrames = &suspect;
     links.notify = [&] {
         const double cpu = ThreadCpuSeconds(); // on the receiver thread
@@ -195,8 +195,8 @@ void Accuracy(int frames, bool loaded, bool lowCPOn) {
     const Spread c = SpreadOf(perFrameMs), d = SpreadOf(probe->deadlineUs), r = SpreadOf(probe->readUs),
                  e = SpreadOf(probe->edgeUs);
     std::printf("%-6s %-4s %-6s %5d frames: identical %d, bad %d (unmarked %d), lost %d, suspect %d\n",
-                realtime ? "FIFO" : "normal", lowCPOn ? "on" : "off", loaded ? "loaded" : "idle", frames,
-                identical, bad, badUnmarked, lost, suspect.load());
+                realtime ? "FIFO" : "normal", reduceCpuLoadOn ? "on" : "off", loaded ? "loaded" : "idle",
+                frames, identical, bad, badUnmarked, lost, suspect.load());
     std::printf("    CPU %.1f %% of one core; per frame min %.1f / median %.1f / max %.1f ms\n",
                 100 * cpu / wall, c.min, c.median, c.max);
     std::printf("    deadline seen (µs after): avg %.2f, min %.2f / median %.2f / max %.1f (%zu deadlines, "
@@ -219,12 +219,12 @@ void StopLatency(int stops, bool loaded) {
     if (loaded)
         hog = std::make_unique<CpuHog>(static_cast<unsigned>(stops * 3.5 + 60));
     for (int i = 0; i < stops; ++i) {
-        SharedFlag idle{false}, ready{false}, lowCP{true};
+        SharedFlag idle{false}, ready{false}, reduceCpuLoad{true};
         RxFrame buffer;
         ReceiverLinks links;
         links.buffer = &buffer;
         links.frameReady = &ready;
-        links.lowCP = &lowCP;
+        links.reduceCpuLoad = &reduceCpuLoad;
         SteadyClock::time_point ended;
         ReceiverRunner runner(idle);
         runner.StartBody([&](bool rt) {

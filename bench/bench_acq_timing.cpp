@@ -1,5 +1,5 @@
 // Timing-check figures on this machine: lateness of 1000 deadlines 1 ms apart as the receiver's
-// waits meet them, with and without LowCP (a yield on every pass), on an idle machine and with
+// waits meet them, with and without ReduceCpuLoad (a yield on every pass), on an idle machine and with
 // every core loaded, under the real-time policy (when permitted) and under the normal one.
 //
 // Columns: average and largest lateness, deadlines 0.5 ms and 1 ms late or more, the latest
@@ -63,7 +63,7 @@ struct Figures {
     double cpuPercent = 0; // the check thread's CPU time over the wall time of its runs
 };
 
-Figures Measure(int runs, bool lowCP, bool wantRealtime) {
+Figures Measure(int runs, bool reduceCpuLoad, bool wantRealtime) {
     Figures f;
     double sumUs = 0;
     int n = 0;
@@ -80,7 +80,7 @@ Figures Measure(int runs, bool lowCP, bool wantRealtime) {
         PortLine line;
         const double cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
         for (int r = 0; r < runs; ++r) {
-            const TimingRun run = MeasureDeadlines(clock, line, lowCP);
+            const TimingRun run = MeasureDeadlines(clock, line, reduceCpuLoad);
             const double k = static_cast<double>(run.K);
             for (int64_t e : run.Late) {
                 const double us = static_cast<double>(e) / k * 1e6;
@@ -129,16 +129,16 @@ int main(int argc, char** argv) {
         for (bool wantRealtime : {true, false}) {
             if (!wantRealtime && realtimeOnly)
                 continue;
-            for (bool lowCP : {true, false}) {
+            for (bool reduceCpuLoad : {true, false}) {
                 std::unique_ptr<CpuHog> hog;
                 if (loaded)
                     hog = std::make_unique<CpuHog>(static_cast<unsigned>(runs * 2 + 30));
-                const Figures f = Measure(runs, lowCP, wantRealtime);
+                const Figures f = Measure(runs, reduceCpuLoad, wantRealtime);
                 hog.reset();
                 std::printf("%-8s %-7s %-6s %10.2f %10.2f %8d %8d %12.1f %9d %6.1f %9d   %s\n",
-                            f.realtime ? "FIFO" : "normal", loaded ? "loaded" : "idle", lowCP ? "on" : "off",
-                            f.averageUs, f.maxUs, f.over500us, f.over1ms, f.worstWakeUs, f.lateWakes,
-                            f.cpuPercent, f.wakesPastDeadline,
+                            f.realtime ? "FIFO" : "normal", loaded ? "loaded" : "idle",
+                            reduceCpuLoad ? "on" : "off", f.averageUs, f.maxUs, f.over500us, f.over1ms,
+                            f.worstWakeUs, f.lateWakes, f.cpuPercent, f.wakesPastDeadline,
                             TimingResultText({f.lastAverageMs, f.lastMaxMs}, ",").c_str());
                 std::fflush(stdout);
             }

@@ -173,7 +173,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
 
     Wakeup wakeup;
     ReceiverLinks links;
-    links.lowCP = &TheSettings.ReduceCpuLoad;
+    links.reduceCpuLoad = &TheSettings.ReduceCpuLoad;
     links.notify = [&wakeup] { wakeup.Notify(); };
     links.info = [](std::string_view text) { WriteMessage("\ndvg record: " + std::string(text) + "\n"); };
     // A vanished adapter ends the reading; what was received is saved as after a stop.

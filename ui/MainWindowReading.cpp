@@ -94,7 +94,7 @@ void MainWindow::ToggleReading() {
         TheCommentWindow->ClearDescription();
 
     ReceiverLinks links;
-    links.lowCP = &TheSettings.ReduceCpuLoad;
+    links.reduceCpuLoad = &TheSettings.ReduceCpuLoad;
     links.notify = [this] { NotifyFrameReady(); };
     links.info = [this](std::string_view text) {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

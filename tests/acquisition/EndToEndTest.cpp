@@ -55,7 +55,7 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     RegisterEcuEmulator();
     ASSERT_TRUE(ChoosePort("SIM:" + path, false));
 
-    SharedFlag idle{false}, frameReady{false}, lowCP{true};
+    SharedFlag idle{false}, frameReady{false}, reduceCpuLoad{true};
     RxFrame buffer;
     std::mutex m;
     std::condition_variable cv;
@@ -63,7 +63,7 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     ReceiverLinks links;
     links.buffer = &buffer;
     links.frameReady = &frameReady;
-    links.lowCP = &lowCP;
+    links.reduceCpuLoad = &reduceCpuLoad;
     links.notify = [&] {
         std::lock_guard lock(m);
         if (frameReady.Load(std::memory_order_acquire))
@@ -122,7 +122,7 @@ TEST(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
     RegisterEcuEmulator();
     ASSERT_TRUE(ChoosePort("SIM:+NOISE:" + path, false));
 
-    SharedFlag idle{false}, frameReady{false}, lowCP{true};
+    SharedFlag idle{false}, frameReady{false}, reduceCpuLoad{true};
     std::atomic<int> suspect{0};
     RxFrame buffer;
     std::mutex m;
@@ -132,7 +132,7 @@ TEST(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
     links.buffer = &buffer;
     links.frameReady = &frameReady;
     links.idle = &idle;
-    links.lowCP = &lowCP;
+    links.reduceCpuLoad = &reduceCpuLoad;
     links.suspectFrames = &suspect;
     links.notify = [&] {
         std::lock_guard lock(m);

@@ -61,7 +61,7 @@ struct Harness {
     RxFrame buffer;
     SharedFlag frameReady{false};
     SharedFlag idle{false};
-    SharedFlag lowCP{false};
+    SharedFlag reduceCpuLoad{false};
     std::vector<RxFrame> frames;
     std::vector<int64_t> handOverTimes;
     std::vector<std::string> infos;
@@ -75,7 +75,7 @@ struct Harness {
         l.buffer = &buffer;
         l.frameReady = &frameReady;
         l.idle = &idle;
-        l.lowCP = &lowCP;
+        l.reduceCpuLoad = &reduceCpuLoad;
         l.suspectFrames = &suspect;
         l.portLost = [this, &clock](bool lost) { portLost.emplace_back(clock.Time(), lost); };
         l.notify = [this, &clock] {
@@ -155,7 +155,7 @@ struct DecodeCase {
     int64_t k;
     int64_t step; // counts per reading
     Polarity polarity;
-    bool lowCP;
+    bool reduceCpuLoad;
     bool sleeps;
 };
 
@@ -164,7 +164,7 @@ class Decode : public testing::TestWithParam<DecodeCase> {};
 std::string Name(const testing::TestParamInfo<DecodeCase>& i) {
     const DecodeCase& c = i.param;
     return std::string(c.k == kColour ? "Colour" : "Nano") +
-           (c.polarity == Polarity::Direct ? "Direct" : "Inverse") + (c.lowCP ? "LowCP" : "Full") +
+           (c.polarity == Polarity::Direct ? "Direct" : "Inverse") + (c.reduceCpuLoad ? "LowCP" : "Full") +
            (c.sleeps ? "Naps" : "Polls");
 }
 
@@ -180,7 +180,7 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     clock.SetSleeps(c.sleeps);
     VirtualLine line(clock, wave);
     Harness h;
-    h.lowCP = c.lowCP;
+    h.reduceCpuLoad = c.reduceCpuLoad;
     StopAt(clock, h, wave.FrameEndNs(3) + 5 * kTauNs);
     h.Run(c.polarity, clock, line);
 
@@ -198,7 +198,7 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     // of byte), tail. On the low-load path the end of a byte whose next look-out sleeps past it
     // is a plain sleep, not a timed deadline: only those ends may be missing.
     constexpr size_t kPerFrame = 12 + 2 + 12 * 10 + 1;
-    const bool lowLoad = c.lowCP && c.sleeps;
+    const bool lowLoad = c.reduceCpuLoad && c.sleeps;
     const auto& d = clock.Deadlines();
     size_t at = 0, plainEnds = 0;
     auto next = [&] { return at < d.size() ? d[at++] : int64_t{-1}; };
@@ -243,8 +243,8 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     for (const SampleRead& s : line.Samples()) {
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
         ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
-        if (!c.lowCP || c.sleeps) {
-            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding (LowCP sleeps instead)
+        if (!c.reduceCpuLoad || c.sleeps) {
+            ASSERT_EQ(s.yields, 0); // the timed parts poll without yielding (ReduceCpuLoad sleeps instead)
         } else {
             ASSERT_EQ(s.yields, s.passes); // one yield per pass
         }
@@ -377,7 +377,7 @@ TEST_P(Jitter, OneMillisecondOnEveryEdgeStillDecodes) {
         clock.SetSleeps(c.sleeps);
         VirtualLine line(clock, wave);
         Harness h;
-        h.lowCP = c.lowCP;
+        h.reduceCpuLoad = c.reduceCpuLoad;
         StopAt(clock, h, wave.FrameEndNs(4) + 3 * kTauNs);
         h.Run(c.polarity, clock, line);
         ASSERT_EQ(h.frames.size(), 5u) << seed;
@@ -419,7 +419,7 @@ TEST_P(Stop, IdleEndsEveryWait) {
         clock.SetSleeps(sleeps);
         VirtualLine line(clock, wave);
         Harness h;
-        h.lowCP = true;
+        h.reduceCpuLoad = true;
         const int64_t stop = identStart + c.stopNs;
         StopAt(clock, h, stop);
         h.Run(Polarity::Direct, clock, line);
@@ -531,12 +531,12 @@ TEST(Receiver, NoCounterReportsAndEndsWithoutReading) {
     EXPECT_TRUE(h.frames.empty());
 }
 
-// Naps replace most polling passes of the timed waits; the low-load path (LowCP on) also sleeps
+// Naps replace most polling passes of the timed waits; the low-load path (ReduceCpuLoad on) also sleeps
 // through the gap watch and the stop levels and polls a shorter lead. Counter readings stand for
 // the CPU time a run costs.
 TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
     struct Mode {
-        bool sleeps, lowCP;
+        bool sleeps, reduceCpuLoad;
         int64_t readings = 0, sleepCalls = 0;
     };
     Mode modes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
@@ -547,7 +547,7 @@ TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
         clock.SetSleeps(m.sleeps);
         VirtualLine line(clock, wave);
         Harness h;
-        h.lowCP = m.lowCP;
+        h.reduceCpuLoad = m.reduceCpuLoad;
         StopAt(clock, h, wave.FrameEndNs(kFrames - 1) + kTauNs);
         h.Run(Polarity::Direct, clock, line);
         ASSERT_EQ(h.frames.size(), kFrames);
@@ -556,17 +556,17 @@ TEST(Receiver, SleepBeforeDeadlinesCutsThePollingPasses) {
         m.readings = clock.Readings();
         m.sleepCalls = clock.SleepCalls();
     }
-    const Mode &polls = modes[0], &pollsLowCP = modes[1], &naps = modes[2], &lowLoad = modes[3];
-    // Without a real-time policy LowCP only yields: nothing sleeps.
+    const Mode &polls = modes[0], &pollsReducing = modes[1], &naps = modes[2], &lowLoad = modes[3];
+    // Without a real-time policy ReduceCpuLoad only yields: nothing sleeps.
     EXPECT_EQ(polls.sleepCalls, 0);
-    EXPECT_EQ(pollsLowCP.sleepCalls, 0);
-    // LowCP off: one sleep per deadline (135 a frame); polled are the edge waits (the gap and each
+    EXPECT_EQ(pollsReducing.sleepCalls, 0);
+    // ReduceCpuLoad off: one sleep per deadline (135 a frame); polled are the edge waits (the gap and each
     // byte's last stop cell, ~230 ms of a 1.34 s frame) and the last millisecond before each
     // deadline.
     EXPECT_EQ(naps.sleepCalls, static_cast<int64_t>(kFrames) * 135);
     EXPECT_LT(naps.readings, polls.readings * 3 / 10);
     EXPECT_GT(naps.readings, polls.readings / 5);
-    // LowCP on: the gap watch's coarse samples and the stop-level sleeps come on top, and a byte's
+    // ReduceCpuLoad on: the gap watch's coarse samples and the stop-level sleeps come on top, and a byte's
     // end is a plain sleep; what is left to poll is the 750 µs lead before each timed deadline
     // (three quarters of the total), the identifier's start (the gap's last 2 bit times here;
     // a real ECU's long gap is slept through) and the earliest-edge margins: about a tenth.
@@ -630,24 +630,25 @@ std::string Passes(const std::string& ops) {
 
 // Which reads and yields each step makes, and in which order, over two frames and a stop in the
 // next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
-// LowCP and without naps, in step 8.1 between the status read and the counter reading; every
+// ReduceCpuLoad and without naps, in step 8.1 between the status read and the counter reading; every
 // sample's status read is followed by a counter reading that tells how late it was; without the
-// low-load path a sleep comes only before a timed deadline. The low-load path (LowCP on, naps)
+// low-load path a sleep comes only before a timed deadline. The low-load path (ReduceCpuLoad on, naps)
 // yields nowhere else and also sleeps in the gap watch before every look at the line, and before
 // a byte's look-out, in quarter bit times with a look after each, once four spans from one start
 // edge to the next have been seen (from byte 6 of the first frame on; the identifier's spans, one
 // a frame, are not trusted yet in two frames). The identifier's T0 is the reading of the edge
 // pass, a byte's a new one.
 TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
-    for (const bool lowCP : {false, true}) {
+    for (const bool reduceCpuLoad : {false, true}) {
         for (const bool sleeps : {false, true}) {
-            const bool lowLoad = lowCP && sleeps;
-            const std::string y = lowCP && !sleeps ? "Y" : ""; // under naps LowCP sleeps instead
+            const bool lowLoad = reduceCpuLoad && sleeps;
+            const std::string y =
+                reduceCpuLoad && !sleeps ? "Y" : ""; // under naps ReduceCpuLoad sleeps instead
             // A timed wait: the deadline, the sleep, then polling passes.
             const std::string wait = (sleeps ? "DS" : "D") + y + "C " + y + "C+";
             // A timed wait, then the sample's status read and the reading after it.
             const std::string sampled = " " + wait + " WC";
-            // Step 2's reading and yield, step 3 (and step 5 with LowCP, which looks the same)
+            // Step 2's reading and yield, step 3 (and step 5 with ReduceCpuLoad, which looks the same)
             // until the identifier's start edge.
             const std::string gap =
                 lowLoad ? " C YSYWC SYWC+ YWC+ WC+" : " C YYWC YWC+" + std::string(y.empty() ? " WC+" : "");
@@ -679,7 +680,7 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             clock.SetSleeps(sleeps);
             VirtualLine line(clock, wave);
             Harness h;
-            h.lowCP = lowCP;
+            h.reduceCpuLoad = reduceCpuLoad;
             StopAt(clock, h, wave.FrameEndNs(1) + 2 * kTauNs);
             TraceClock trace{clock, {}};
             TraceLine traced{line, trace.ops};
@@ -687,7 +688,7 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             Receiver(Polarity::Direct, links).Execute(trace, traced);
             ASSERT_EQ(h.frames.size(), 2u);
             EXPECT_TRUE(Same(h.frames[1], sent));
-            EXPECT_EQ(Passes(trace.ops), want) << "LowCP " << lowCP << ", sleeps " << sleeps;
+            EXPECT_EQ(Passes(trace.ops), want) << "ReduceCpuLoad " << reduceCpuLoad << ", sleeps " << sleeps;
         }
     }
 }
@@ -719,7 +720,7 @@ TEST_P(Suspect, FramesAreMarkedAndStillHandedOver) {
         DisturbedClock<VirtualClock> disturbed(clock, c.stallAt >= 0 ? 1'000'000 : 0,
                                                std::max<int64_t>(c.stallAt, 0), c.stall);
         Harness h;
-        h.lowCP = true;
+        h.reduceCpuLoad = true;
         StopAt(clock, h, wave.FrameEndNs(2) + 3 * kTauNs);
         h.RunWith(Polarity::Direct, clock, disturbed, line);
         ASSERT_EQ(h.frames.size(), 3u) << c.name;
@@ -822,7 +823,7 @@ TEST(Receiver, AnEarlierStartEdgeThanEverSeenMarksOneFrame) {
     clock.SetSleeps(true);
     SplicedLine line{clock, before, later, one.StartNs};
     Harness h;
-    h.lowCP = true;
+    h.reduceCpuLoad = true;
     StopAt(clock, h, later.FrameEndNs(2) + 3 * kTauNs);
     h.Run(Polarity::Direct, clock, line);
     ASSERT_EQ(h.frames.size(), 8u);
@@ -856,7 +857,7 @@ TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
     clock.SetSleeps(true);
     SplicedLine line{clock, before, later, quick.StartNs};
     Harness h;
-    h.lowCP = true;
+    h.reduceCpuLoad = true;
     StopAt(clock, h, later.FrameEndNs(2) + 3 * kTauNs);
     h.Run(Polarity::Direct, clock, line);
     ASSERT_EQ(h.frames.size(), 9u);
@@ -878,7 +879,7 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
         clock.SetWakeLate(wakeLate);
         VirtualLine line(clock, wave);
         Harness h;
-        h.lowCP = true;
+        h.reduceCpuLoad = true;
         StopAt(clock, h, wave.FrameEndNs(3) + 3 * kTauNs);
         h.Run(Polarity::Direct, clock, line);
         ASSERT_EQ(h.frames.size(), 4u) << wakeLate;
@@ -921,7 +922,7 @@ TEST(Receiver, ALostPortIsToldPausedBetweenTriesAndPickedUpAgain) {
             clock.SetSleeps(sleeps);
             VirtualLine line(clock, wave);
             Harness h;
-            h.lowCP = true;
+            h.reduceCpuLoad = true;
             // Lost in the middle of frame 1's byte 4, back 4 s later.
             const int64_t failNs = wave.IdentStartNs(1) + kByte1 + 3 * kByte + 3 * kTauNs;
             const int64_t backNs = failNs + 4'000'000'000;

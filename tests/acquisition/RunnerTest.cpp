@@ -55,7 +55,7 @@ struct Intake {
 TEST(ReceiverRunner, HandsFramesOverToTheIntakeThread) {
     SharedFlag idle{false};
     SharedFlag frameReady{false};
-    SharedFlag lowCP{false};
+    SharedFlag reduceCpuLoad{false};
     RxFrame buffer;
     Intake intake;
     const std::vector<RxFrame> sent = Frames(3);
@@ -67,7 +67,7 @@ TEST(ReceiverRunner, HandsFramesOverToTheIntakeThread) {
     links.buffer = &buffer;
     links.frameReady = &frameReady;
     links.idle = &idle;
-    links.lowCP = &lowCP;
+    links.reduceCpuLoad = &reduceCpuLoad;
     links.notify = [&intake] { intake.Notify(); };
     ReceiverRunner runner(idle);
     runner.StartBody([&](bool) {
