@@ -83,6 +83,6 @@ private:
     InstanceLock lock_;
     bool following_ = false;
     std::string loaded_; // the copy the store holds, loaded from its file; "" for none
-    int taken_ = 0;           // frames of the followed reading taken so far
+    int taken_ = 0;      // frames of the followed reading taken so far
     CheckpointSchedule schedule_;
 };

@@ -24,9 +24,10 @@ namespace {
 class RecoveryInstances : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dvg-recovery-instances-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            fs::temp_directory_path() /
+            ("dvg-recovery-instances-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         folder_ = (dir_ / "Dvigatron").string(); // made by the first instance
@@ -75,10 +76,12 @@ TEST_F(RecoveryInstances, ASecondInstanceKeepsItsOwnCopy) {
     first.ReadingStarted(0); // still reading...
     Read(first, 5, 0x11);
     Read(second, 2, 0x22); // ...while the second window starts a reading of its own
-    EXPECT_EQ(Content(Slot(1)), (std::pair<size_t, uint8_t>{5, 0x11})) << "the first reading's copy is untouched";
+    EXPECT_EQ(Content(Slot(1)), (std::pair<size_t, uint8_t>{5, 0x11}))
+        << "the first reading's copy is untouched";
     EXPECT_EQ(Content(Slot(2)), (std::pair<size_t, uint8_t>{2, 0x22}));
 
-    EXPECT_TRUE(second.Unfollowed().empty()) << "neither its own reading's copy nor one still running elsewhere";
+    EXPECT_TRUE(second.Unfollowed().empty())
+        << "neither its own reading's copy nor one still running elsewhere";
     EXPECT_TRUE(first.Unfollowed().empty());
     second.Saved((dir_ / "second.dvg").string());
     EXPECT_FALSE(fs::exists(Slot(2)));
@@ -155,7 +158,8 @@ TEST_F(RecoveryInstances, AKilledInstancesSlotIsTakenOver) {
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     close(ready[0]);
-    EXPECT_EQ(RecoveryCopy::ForThisInstance(folder_).Path(), Slot(2)) << "slot 1 is held while the child runs";
+    EXPECT_EQ(RecoveryCopy::ForThisInstance(folder_).Path(), Slot(2))
+        << "slot 1 is held while the child runs";
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
