@@ -42,9 +42,15 @@ void MainWindow::closeEvent(QCloseEvent* e) {
             w->hide();
     QCoreApplication::processEvents();
 
-    if (TheSettingsWindow && !TheSettingsWindow->WriteSettings())
-        Dialogs().Message(QStringLiteral("Не удалось записать файл настроек ") +
-                          QDir::toNativeSeparators(SettingsWindow::SettingsFileName()));
+    if (TheSettingsWindow) {
+        const FileWriteResult written = TheSettingsWindow->WriteSettings();
+        if (!written)
+            Dialogs().Message(QStringLiteral("Не удалось записать файл настроек ") +
+                              QDir::toNativeSeparators(SettingsWindow::SettingsFileName()) +
+                              (written.Reason.empty()
+                                   ? QString()
+                                   : QLatin1Char('\n') + QString::fromStdString(written.Reason)));
+    }
 
     for (int i = 0; i < 21; ++i) {
         sleepFor(100);

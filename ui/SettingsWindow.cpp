@@ -71,7 +71,7 @@ void SettingsWindow::ReadSettings() {
             windows[n]->move(content.Pos[n].X, content.Pos[n].Y);
 }
 
-bool SettingsWindow::WriteSettings() {
+FileWriteResult SettingsWindow::WriteSettings() {
     SettingsFileContent content;
     content.Values = TheSettings;
     if (TheCommentWindow) {

@@ -13,6 +13,8 @@
 // DTR level takes effect and redraws the main and graph windows in the new units.
 //
 // Window thread only.
+#include "textio/AtomicFile.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -90,8 +92,9 @@ public:
     // fails: a missing file or key gives the defaults.
     void ReadSettings();
     // Writes TheSettings, TheCommentWindow's one-line fields and every window's current left and top edge.
-    // False when the file could not be written; the old file then stays as it was.
-    bool WriteSettings();
+    // Fails with the system's reason when the file could not be written; the old file then stays
+    // as it was.
+    FileWriteResult WriteSettings();
 
     // The settings file in use: the one set by SetSettingsFileOverride, otherwise the file
     // beside the executable (or in the user's configuration folder, see SettingsFile.h).

@@ -963,7 +963,11 @@ TEST_F(MainWindowTest, ExitWithAnUnwritableSettingsFileSaysSoAndStillEnds) {
     SettingsWindow::SetSettingsFileOverride(Path("no/such/folder/DvigatronByKvazir77.ini"));
     TheMainWindow->close();
     ASSERT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_TRUE(dialogs.Messages()[0].contains(QStringLiteral("DvigatronByKvazir77.ini")));
+    const QStringList lines = dialogs.Messages()[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << "the file, then why";
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Не удалось записать файл настроек ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("DvigatronByKvazir77.ini")));
+    EXPECT_FALSE(lines[1].isEmpty());
     EXPECT_FALSE(TheMainWindow->isVisible());
     EXPECT_EQ(sleeps.size(), 21u);
 }

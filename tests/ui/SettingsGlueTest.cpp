@@ -208,7 +208,9 @@ TEST_F(SettingsGlue, UnwritableFileIsReportedWithItsName) {
     const QString bad = dir.filePath(QStringLiteral("no-such-folder/DvigatronByKvazir77.ini"));
     SettingsWindow::SetSettingsFileOverride(bad);
     EXPECT_EQ(SettingsWindow::SettingsFileName(), bad);
-    EXPECT_FALSE(TheSettingsWindow->WriteSettings());
+    const FileWriteResult written = TheSettingsWindow->WriteSettings();
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.Reason.empty()) << "the exit's message says why";
     EXPECT_FALSE(QFile::exists(bad));
 }
 
