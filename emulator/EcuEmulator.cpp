@@ -92,7 +92,8 @@ bool EcuEmulator::Open(std::string_view name) {
             frames.push_back(RxFrameOf(f));
         wave = std::make_shared<const LineWaveform>(std::move(frames), Looping(noisy));
     }
-    sessions_.push_back(std::make_unique<Session>(Session{std::move(wave), EcuClockNs() + kStartDelayNs}));
+    sessions_.push_back(
+        std::make_unique<Session>(Session{std::move(wave), EcuClockNs() + kStartDelayNs + kFirstGapExtraNs}));
     current_.store(sessions_.back().get(), std::memory_order_release);
     return true;
 }
@@ -105,7 +106,9 @@ bool EcuEmulator::ModemStatus(uint32_t& status) {
     const Session* s = current_.load(std::memory_order_acquire);
     if (s == nullptr)
         return false;
-    status = s->wave->ModemWord(EcuClockNs() - s->startNs);
+    const int64_t t = EcuClockNs() - s->startNs;
+    // The first gap's extra stretch reads as the gap's own level 1 (the waveform at its time 0).
+    status = s->wave->ModemWord(t < 0 && t >= -kFirstGapExtraNs ? 0 : t);
     return true;
 }
 

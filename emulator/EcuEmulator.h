@@ -9,7 +9,9 @@
 // No thread of its own: GetModem asks ModemStatus, which computes the line level at the moment
 // of the call from the monotonic clock through the waveform generator. The line is at level 0
 // for 100 ms after the open (as a cable whose ECU has just been switched on), then the first
-// frame's gap begins. The probe of COM1..COM50 never lists the port and serlink never offers it.
+// frame's gap begins; that one gap is 300 ms longer than the others, so that a receiver started
+// a little late after the open (a loaded machine) still sees more than 13 bit times of it and
+// takes the first frame. The probe of COM1..COM50 never lists the port and serlink never offers it.
 //
 // Threads: Open and Close on the window thread (through OpenCOM/CloseCOM); ModemStatus from the
 // receiver and timing threads at any time, lock-free. Sessions of earlier opens are kept until
@@ -48,13 +50,14 @@ public:
     // A noisy line disturbs frames 0, 5, 10, ... of its loop.
     static constexpr int kNoiseEvery = 5;
 
-    // Delay between the open and the first gap.
+    // Delay between the open and the first gap, and how much longer the first gap is.
     static constexpr int64_t kStartDelayNs = 100'000'000;
+    static constexpr int64_t kFirstGapExtraNs = 300'000'000;
 
 private:
     struct Session {
         std::shared_ptr<const LineWaveform> wave;
-        int64_t startNs;
+        int64_t startNs; // where the waveform's time begins: its first gap's last 15 bit times
     };
     std::shared_ptr<const LineWaveform> script_, noisyScript_;
     std::vector<std::unique_ptr<Session>> sessions_;

@@ -172,6 +172,31 @@ TEST_F(EmulatedPort, TheLineIsLowAfterTheOpenThenTheGapBegins) {
     EXPECT_TRUE(e.Frames().empty());
 }
 
+// After the low stretch the line stays at level 1 for the first gap's extra 300 ms and its own 15
+// bit times: a receiver that starts up to ~300 ms late still sees a gap of over 13 bit times.
+// Only reads whose whole bracket of clock readings lies inside a stretch are judged, so the
+// machine's speed cannot decide the outcome.
+TEST_F(EmulatedPort, TheFirstGapIsLongEnoughForAReceiverStartedLate) {
+    EcuEmulator e;
+    const int64_t before = EcuClockNs();
+    ASSERT_TRUE(e.Open("SIM"));
+    const int64_t after = EcuClockNs();
+    const int64_t gapFrom = after + EcuEmulator::kStartDelayNs;
+    const int64_t frameFrom =
+        before + EcuEmulator::kStartDelayNs + EcuEmulator::kFirstGapExtraNs + 15 * 8'200'000;
+    int judged = 0;
+    for (int64_t t = EcuClockNs(); t < frameFrom; t = EcuClockNs()) {
+        uint32_t w = 0;
+        ASSERT_TRUE(e.ModemStatus(w));
+        const int64_t readEnd = EcuClockNs();
+        if (t >= gapFrom && readEnd < frameFrom) {
+            ASSERT_NE(w, 0u) << "level 0 at " << (t - after) / 1'000'000 << " ms after the open";
+            ++judged;
+        }
+    }
+    EXPECT_GT(judged, 0);
+}
+
 TEST_F(EmulatedPort, ReplaysTheFramesOfARecording) {
     const Recording r = Fixture(5);
     const std::string path = (dir_ / "drive.dvg").string();
