@@ -13,6 +13,11 @@ std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+bool IsRegularFile(const std::string& utf8) {
+    std::error_code ec;
+    return !utf8.empty() && std::filesystem::is_regular_file(PathOf(utf8), ec);
+}
+
 } // namespace
 
 RecoveryCopy::RecoveryCopy(std::string path) : path_(std::move(path)) {}
@@ -46,10 +51,6 @@ RecoveryCopy RecoveryCopy::InUserDataFolder() {
 
 std::vector<std::string> RecoveryCopy::Unfollowed() const {
     std::vector<std::string> copies;
-    auto isFile = [](const std::string& p) {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(PathOf(p), ec);
-    };
     if (folder_.empty()) {
         if (!following_ && Exists())
             copies.push_back(path_);
@@ -57,7 +58,8 @@ std::vector<std::string> RecoveryCopy::Unfollowed() const {
     }
     for (int slot = 1; slot <= kSlots; ++slot) {
         const std::string p = JoinPath(folder_, SlotName(slot));
-        if (p == path_ ? !following_ && isFile(p) : isFile(p) && !InstanceLock::HeldElsewhere(p + ".lock"))
+        if (p == path_ ? !following_ && IsRegularFile(p)
+                       : IsRegularFile(p) && !InstanceLock::HeldElsewhere(p + ".lock"))
             copies.push_back(p);
     }
     return copies;
@@ -114,8 +116,7 @@ void RecoveryCopy::Loaded(const std::string& path) {
 }
 
 bool RecoveryCopy::Exists() const {
-    std::error_code ec;
-    return !path_.empty() && std::filesystem::is_regular_file(PathOf(path_), ec);
+    return IsRegularFile(path_);
 }
 
 bool RecoveryCopy::Write(const FrameStore& store, const std::function<Recording()>& attachments,
