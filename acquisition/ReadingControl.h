@@ -11,8 +11,8 @@
 //           platform has no high-resolution counter).
 //   stop:   raise Idle (the state switch); the receiver ends by itself at its next test of it,
 //           within about 14 bit times. Nothing is forced and nothing waits.
-//   intake: on the window thread, when FrameReady.Load() (acquire) is true: read RxBuffer, take
-//           the frame, FrameReady = false.
+//   intake: on the window thread, take every frame TheFrameQueue holds (Pop until empty), each
+//           stamped with its own completion time.
 //   exit:   raise Idle; the runner's destructor waits for the receiver's end.
 #include "acquisition/ReceiverBody.h"
 #include "acquisition/TimeCriticalThread.h"

@@ -5,7 +5,7 @@
 //
 // Execute() is the thread body: it runs on the receiver thread (see ReceiverRunner, which gives
 // the thread time-critical priority first), polls serial::GetModem against the platform counter,
-// hands frames over through RxBuffer/FrameReady and returns once it sees Idle raised, or at once
+// queues frames into ReceiverLinks::queue and returns once it sees Idle raised, or at once
 // when there is no high-resolution counter (after the info callback got kNoCounterText).
 // Construct on any thread; Execute on the receiver thread only.
 #include "acquisition/ReceiverBody.h"

@@ -53,10 +53,10 @@
 // A Line provides bool GetModem(uint32_t* word).
 //
 // Threads: the body runs on the receiver thread. It reads Idle and ReduceCpuLoad afresh at every test,
-// writes the hand-over record, FrameReady and the suspect count, and calls the notify, info and
+// queues each frame (FrameQueue), raises the suspect count, and calls the notify, info and
 // portLost callbacks on its own thread (the window thread must marshal them to itself).
 #include "acquisition/RxTiming.h"
-#include "handover/RxFrame.h"
+#include "handover/FrameQueue.h"
 
 #include <algorithm>
 #include <array>
@@ -69,13 +69,12 @@
 
 // What the receiver shares with the window thread.
 struct ReceiverLinks {
-    RxFrame* buffer = &RxBuffer;
-    SharedFlag* frameReady = &FrameReady;
+    FrameQueue* queue = &TheFrameQueue; // every completed frame goes here (a full one counts it lost)
     const SharedFlag* idle = &Idle;
     const SharedFlag* reduceCpuLoad = nullptr; // TheSettings.ReduceCpuLoad; nullptr counts as off
-    // Raised by one for every suspect frame handed over (before FrameReady); may be nullptr.
+    // Raised by one for every suspect frame handed over (before it is queued); may be nullptr.
     std::atomic<int>* suspectFrames = nullptr;
-    // Receiver thread, right after FrameReady has been raised: ask the window thread for an intake
+    // Receiver thread, right after a frame was queued: ask the window thread for an intake
     // (start its one-shot 30 ms intake timer through a queued call).
     std::function<void()> notify;
     // Receiver thread: a text for the information field (only kNoCounterText).
@@ -394,14 +393,18 @@ void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLi
         // Tail: the middle of cell 11 after the start of byte 12; level 0 there means tail bit 1.
         frame.TailBit = !sampleAt([&] { return RoundOffset(k, 11.5L); });
 
-        // Frames are over 1.2 s apart and the intake takes the previous one within 30 ms, so the
-        // buffer is free again; reading FrameReady (which the intake lowers with release after it
-        // has read the buffer) makes that ordering visible to the memory model as well.
-        (void)links.frameReady->Load(std::memory_order_acquire);
-        *links.buffer = frame;
+        // The completion time on the consumer's monotonic clock; a virtual clock gives its own.
+        int64_t completedNs = 0;
+        if constexpr (requires { clock.StampNs(); })
+            completedNs = clock.StampNs();
+        else
+            completedNs = SteadyNowNs();
+        // A virtual clock whose time does not pass while the consumer catches up holds here.
+        if constexpr (requires { clock.HoldWhileFull(*links.queue, *links.idle); })
+            clock.HoldWhileFull(*links.queue, *links.idle);
         if (frame.Suspect() && links.suspectFrames != nullptr)
             links.suspectFrames->fetch_add(1, std::memory_order_relaxed);
-        links.frameReady->Store(true, std::memory_order_release);
+        links.queue->Push(frame, completedNs); // a full queue counts the frame lost
         if (links.notify)
             links.notify();
         clock.Yield();

@@ -4,7 +4,7 @@
 // Start: without a display to show windows on, a Russian message that points to the headless
 // "dvg record" and exit code 1. Otherwise the application title, Qt's Russian texts, every window
 // in the order MainWindow, GraphWindow ... SettingsWindow (the main window lists the ports, the settings
-// window reads the settings file), the main window shown, FrameReady raised once so that the intake takes the
+// window reads the settings file), the main window shown, one empty frame queued so that the intake takes the
 // empty frame 1, then the event loop. The main window's close is the program's end.
 //
 // A polite end from outside (SIGTERM, a closed session's SIGHUP, Ctrl-C in the starting terminal)
@@ -12,7 +12,7 @@
 // written and the port is given back. The handlers go in before anything else; a signal that
 // was ignored when the program started stays ignored.
 #include "emulator/EcuEmulator.h"
-#include "handover/RxFrame.h"
+#include "handover/FrameQueue.h"
 #include "serial/ComPort.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     RegisterEcuEmulator();
     CreateWindows(QApplication::arguments().mid(1));
     TheMainWindow->show();
-    FrameReady = true;
+    TheFrameQueue.Push(RxFrame{}, SteadyNowNs());
     TheMainWindow->NotifyFrameReady();
 #ifndef _WIN32
     CloseOnStopSignal(&app);

@@ -120,16 +120,15 @@ void Accuracy(int frames, bool loaded, bool reduceCpuLoadOn) {
         std::fprintf(stderr, "cannot open SIM\n");
         std::exit(1);
     }
-    SharedFlag idle{false}, ready{false}, reduceCpuLoad{reduceCpuLoadOn};
+    SharedFlag idle{false}, reduceCpuLoad{reduceCpuLoadOn};
     std::atomic<int> suspect{0};
-    RxFrame buffer;
+    FrameQueue queue;
     std::mutex m;
     std::condition_variable cv;
     std::vector<RxFrame> got;
     std::vector<double> cpuAt; // receiver thread CPU seconds at each hand-over
     ReceiverLinks links;
-    links.buffer = &buffer;
-    links.frameReady = &ready;
+    links.queue = &queue;
     links.idle = &idle;
     links.reduceCpuLoad = &reduceCpuLoad;
     links.suspectFrames = &suspect;
@@ -137,8 +136,8 @@ void Accuracy(int frames, bool loaded, bool reduceCpuLoadOn) {
         const double cpu = ThreadCpuSeconds(); // on the receiver thread
         std::lock_guard lock(m);
         cpuAt.push_back(cpu);
-        got.push_back(buffer);
-        ready = false;
+        while (const std::optional<HandedFrame> handed = queue.Pop())
+            got.push_back(handed->Frame);
         cv.notify_all();
     };
     double cpu = 0;
@@ -219,11 +218,10 @@ void StopLatency(int stops, bool loaded) {
     if (loaded)
         hog = std::make_unique<CpuHog>(static_cast<unsigned>(stops * 3.5 + 60));
     for (int i = 0; i < stops; ++i) {
-        SharedFlag idle{false}, ready{false}, reduceCpuLoad{true};
-        RxFrame buffer;
+        SharedFlag idle{false}, reduceCpuLoad{true};
+        FrameQueue queue;
         ReceiverLinks links;
-        links.buffer = &buffer;
-        links.frameReady = &ready;
+        links.queue = &queue;
         links.reduceCpuLoad = &reduceCpuLoad;
         SteadyClock::time_point ended;
         ReceiverRunner runner(idle);

@@ -1,7 +1,7 @@
 // How long the program takes from its windows' creation to the first frame on screen, and how
 // long one frame takes to show. Offscreen, with an empty device folder (no port is probed on a
 // real device) and a settings file in a temporary folder.
-#include "handover/RxFrame.h"
+#include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramWindows.h"
@@ -22,7 +22,7 @@ void StartUp(benchmark::State& state) {
     for (auto _ : state) {
         CreateWindows({});
         TheMainWindow->show();
-        FrameReady = true;
+        TheFrameQueue.Push(RxFrame{}, SteadyNowNs());
         TheMainWindow->TakeHandedOverFrame();
         QApplication::processEvents();
         state.PauseTiming();
@@ -38,7 +38,7 @@ void ShowOneFrame(benchmark::State& state) {
     CreateWindows({});
     TheMainWindow->show();
     for (int i = 0; i < 50; ++i) {
-        FrameReady = true;
+        TheFrameQueue.Push(RxFrame{}, SteadyNowNs());
         TheMainWindow->TakeHandedOverFrame();
     }
     int n = 1;

@@ -1,9 +1,6 @@
 #pragma once
-// The receiver's hand-over record and the flags the receiver shares with the window thread.
+// One received frame as the receiver hands it over (FrameQueue.h), and the stop flag.
 //
-// The receiver fills RxBuffer completely, then raises FrameReady (release); the intake reads
-// RxBuffer only after it has seen FrameReady raised (acquire) and lowers it when done. Frames
-// are more than 1.2 s apart and the intake runs within 30 ms, so the two never overlap.
 // Idle is written by the window thread only; true asks a running receiver to end.
 //
 // Faults says why the receiver doubts a frame (a suspect frame). The bits are handed over and
@@ -29,6 +26,4 @@ struct RxFrame {
     bool Suspect() const { return Faults != 0; }
 };
 
-extern RxFrame RxBuffer;
-extern SharedFlag FrameReady;
 extern SharedFlag Idle;

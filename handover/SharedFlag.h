@@ -1,6 +1,6 @@
 #pragma once
 // A one-byte boolean that another thread reads afresh at every test without a lock
-// (Idle, FrameReady, ReduceCpuLoad). Copyable so that records holding one stay plain values.
+// (Idle, ReduceCpuLoad). Copyable so that records holding one stay plain values.
 #include <atomic>
 
 class SharedFlag {

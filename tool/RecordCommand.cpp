@@ -189,6 +189,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
     {
         ReceiverRunner runner;
         Idle = false;
+        TheFrameQueue.Reset();
         runner.Start(TheSettings.InvertingCable, std::move(links));
         session.Begin(NowMs());
         while (!session.Full()) {
@@ -201,18 +202,18 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
                 break;
             }
             // The receiver ends by itself only when the platform has no counter (its message is out).
-            if (!runner.Running() && !FrameReady.Load()) {
+            if (!runner.Running() && TheFrameQueue.Empty()) {
                 stop = StopReason::ReceiverEnded;
                 break;
             }
             // A signal does not end the wait: the period bounds how long a stop takes.
             wakeup.WaitFor(std::chrono::milliseconds(200));
-            session.Step(NowMs(), LocalNow(), RxBuffer, FrameReady);
+            session.Step(NowMs(), LocalNow(), TheFrameQueue);
         }
         Idle = true;
         runner.Join();
-        // A frame handed over just before the stop is kept, as the program's save waits for it.
-        session.Step(NowMs(), LocalNow(), RxBuffer, FrameReady);
+        // Frames handed over just before the stop are kept, as the program's save waits for them.
+        session.Step(NowMs(), LocalNow(), TheFrameQueue);
     }
     // The port is given back before the save: nothing of the file's fate depends on it.
     serial::CloseCOM();

@@ -6,6 +6,7 @@
 #include "tool/Command.h"
 #include "tool/StopSignals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,12 +64,17 @@ void RecordSession::Begin(int64_t nowMs) {
         Show(nowMs);
 }
 
-bool RecordSession::Step(int64_t nowMs, DateTime localNow, const RxFrame& rx, SharedFlag& ready) {
-    const bool taken = ready.Load() && !Full();
-    if (taken) {
-        progress_.suspect += rx.Suspect();
-        progress_.received = TakeFrame(store_, rx, localNow);
-        ready = false;
+bool RecordSession::Step(int64_t nowMs, DateTime localNow, FrameQueue& queue) {
+    bool taken = false;
+    while (!Full()) {
+        const std::optional<HandedFrame> handed = queue.Pop();
+        if (!handed)
+            break;
+        // A late intake (a slow checkpoint) still gives each frame the time it arrived.
+        const int64_t ageMs = std::max<int64_t>(0, nowMs - handed->CompletedNs / 1'000'000);
+        progress_.suspect += handed->Frame.Suspect();
+        progress_.received = TakeFrame(store_, handed->Frame, localNow - ageMs);
+        taken = true;
     }
     CheckpointIfDue(nowMs); // the new frame, or the minute without one
     if (taken || terminal_)

@@ -14,6 +14,7 @@
 #include "files/CheckpointSchedule.h"
 #include "files/Recording.h"
 #include "files/RecordingTarget.h"
+#include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"
 
@@ -59,11 +60,13 @@ public:
 
     // Reading starts at nowMs: the store fills from frame 1.
     void Begin(int64_t nowMs);
-    // After a wake-up at nowMs: a frame waiting in rx (ready raised) is taken, stamped localNow,
-    // written to disk when due and only then shown, so that once a line names frame n, frame n
-    // is on disk if it was due. Without a frame, the checkpoint minute is kept and a terminal's
-    // clock refreshed. True when a frame was taken.
-    bool Step(int64_t nowMs, DateTime localNow, const RxFrame& rx, SharedFlag& ready);
+    // After a wake-up at nowMs (the monotonic clock of HandedFrame::CompletedNs, in ms) with the
+    // local time localNow: every frame waiting in the queue is taken, in order, each stamped with
+    // the local time at which the receiver completed it; then the recording is written to disk when
+    // due and only then shown, so that once a line names frame n, frame n is on disk if it was due.
+    // Without a frame, the checkpoint minute is kept and a terminal's clock refreshed. True when a
+    // frame was taken.
+    bool Step(int64_t nowMs, DateTime localNow, FrameQueue& queue);
     bool Full() const { return progress_.received >= progress_.limit; }
     int Received() const { return progress_.received; }
     int Suspect() const { return progress_.suspect; }

@@ -4,8 +4,8 @@
 // navigation, replay and marks, the menu that reaches every other window, the save and load of
 // recordings, and the program's exit sequence (its close is the program's end).
 //
-// Window thread only, except NotifyFrameReady, which the receiver thread calls after it raised
-// FrameReady: it only queues the start of the 30 ms intake timer onto the window thread.
+// Window thread only, except NotifyFrameReady, which the receiver thread calls after it queued
+// a frame: it only queues the start of the 30 ms intake timer onto the window thread.
 //
 // Layout in client pixels: the view-mode widths 265/363/556/656 are the outer widths of a
 // Windows frame three pixels wide on each side, so the client area is six pixels narrower and
@@ -79,13 +79,13 @@ public:
     QAction* aboutAction;        // "О программе"
     QAction* helpAction;         // "Работа с программой"
 
-    QTimer* intakeTimer;       // frame intake, 30 ms, once per FrameReady
+    QTimer* intakeTimer;       // frame intake, 30 ms: takes every queued frame
     QTimer* startupOpenTimer;  // command-line open, 200 ms, once
     QTimer* timingResultTimer; // timing-check result, 100 ms, once
     QTimer* replayTimer;       // replay, 1000 ms
     QTimer* graphFollowTimer;  // graph follow-live, 10 ms, once
 
-    // Any thread: FrameReady has been raised; the intake timer starts on the window thread.
+    // Any thread: a frame has been queued; the intake timer starts on the window thread.
     void NotifyFrameReady();
 
     // Reading control.

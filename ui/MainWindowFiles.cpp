@@ -10,7 +10,7 @@
 
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
-#include "handover/RxFrame.h"
+#include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 
 #include <QAction>
@@ -97,11 +97,11 @@ void MainWindow::SaveRecording() {
     SwitchState(true);
     // A frame the receiver handed over just before the stop is stored before the file is written.
     do {
-        if (FrameReady.Load() && !intakeTimer->isActive())
+        if (!TheFrameQueue.Empty() && !intakeTimer->isActive())
             intakeTimer->start();
         QCoreApplication::processEvents();
         sleepFor(100);
-    } while (FrameReady.Load());
+    } while (!TheFrameQueue.Empty());
     RecoveryReadingStopped(); // the frame just taken, should the save not happen
 
     const bool wasTable = saveExt_ == QStringLiteral("csv");
@@ -234,7 +234,7 @@ void MainWindow::OpenStartupRecording() {
     startupOpenTimer->stop();
     // A slow start can bring this timer due before the intake of the empty first frame; that
     // frame must not land behind the loaded recording.
-    if (FrameReady.Load())
+    if (!TheFrameQueue.Empty())
         TakeHandedOverFrame();
     if (TheSettingsWindow) {
         TheSettingsWindow->ReadSettings();

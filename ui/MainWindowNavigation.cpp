@@ -6,7 +6,7 @@
 #include "MainWindow.h"
 #include "ProgramWindows.h"
 
-#include "handover/RxFrame.h"
+#include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 
@@ -54,14 +54,24 @@ void MainWindow::NotifyFrameReady() {
 }
 
 void MainWindow::TakeHandedOverFrame() {
-    if (!FrameReady.Load())
-        return;
-    if (TheFrameStore.NextFrame > kMaxFrames) {
-        // Reading is switched off with frame kMaxFrames; a late hand-over has no slot to go to.
-        FrameReady = false;
-        return;
+    // Every queued frame, in order, each with the time it arrived: an intake held up by a slow
+    // save or a busy window thread loses nothing.
+    const int64_t nowMs = SteadyMs();
+    const DateTime localNow = LocalNow();
+    int n = 0;
+    while (TheFrameStore.NextFrame <= kMaxFrames) {
+        const std::optional<HandedFrame> handed = TheFrameQueue.Pop();
+        if (!handed)
+            break;
+        const int64_t ageMs = std::max<int64_t>(0, nowMs - handed->CompletedNs / 1'000'000);
+        n = TakeFrame(TheFrameStore, handed->Frame, localNow - ageMs);
     }
-    const int n = TakeFrame(TheFrameStore, RxBuffer, LocalNow());
+    // Reading is switched off with frame kMaxFrames; a late hand-over has no slot to go to.
+    if (TheFrameStore.NextFrame > kMaxFrames)
+        while (TheFrameQueue.Pop()) {
+        }
+    if (n == 0)
+        return;
     // Maximum first, so that the position is never clamped to an older, shorter recording.
     positionBar->setMaximum(n);
     positionBar->setValue(n);
@@ -72,7 +82,6 @@ void MainWindow::TakeHandedOverFrame() {
     ShowFrame(n);
     if (GraphShown())
         graphFollowTimer->start();
-    FrameReady = false;
     RecoveryFrameTaken();
     if (TheFrameStore.NextFrame > kMaxFrames) {
         SwitchState(true);

@@ -13,6 +13,7 @@
 
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
+#include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"
 
@@ -115,6 +116,7 @@ void MainWindow::ToggleReading() {
     };
     if (!runner_)
         runner_ = std::make_unique<ReceiverRunner>();
+    TheFrameQueue.Reset(); // no receiver runs here: the last one has ended or is told to end first
     runner_->Start(TheSettings.InvertingCable, std::move(links));
     infoField->setText(QStringLiteral("Идёт считывание...."));
 }

@@ -55,20 +55,18 @@ TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
     RegisterEcuEmulator();
     ASSERT_TRUE(ChoosePort("SIM:" + path, false));
 
-    SharedFlag idle{false}, frameReady{false}, reduceCpuLoad{true};
-    RxFrame buffer;
+    SharedFlag idle{false}, reduceCpuLoad{true};
+    FrameQueue queue;
     std::mutex m;
     std::condition_variable cv;
     std::vector<RxFrame> got;
     ReceiverLinks links;
-    links.buffer = &buffer;
-    links.frameReady = &frameReady;
+    links.queue = &queue;
     links.reduceCpuLoad = &reduceCpuLoad;
     links.notify = [&] {
         std::lock_guard lock(m);
-        if (frameReady.Load(std::memory_order_acquire))
-            got.push_back(buffer);
-        frameReady = false;
+        while (const std::optional<HandedFrame> handed = queue.Pop())
+            got.push_back(handed->Frame);
         cv.notify_all();
     };
     {
@@ -122,23 +120,21 @@ TEST(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
     RegisterEcuEmulator();
     ASSERT_TRUE(ChoosePort("SIM:+NOISE:" + path, false));
 
-    SharedFlag idle{false}, frameReady{false}, reduceCpuLoad{true};
+    SharedFlag idle{false}, reduceCpuLoad{true};
     std::atomic<int> suspect{0};
-    RxFrame buffer;
+    FrameQueue queue;
     std::mutex m;
     std::condition_variable cv;
     std::vector<RxFrame> got;
     ReceiverLinks links;
-    links.buffer = &buffer;
-    links.frameReady = &frameReady;
+    links.queue = &queue;
     links.idle = &idle;
     links.reduceCpuLoad = &reduceCpuLoad;
     links.suspectFrames = &suspect;
     links.notify = [&] {
         std::lock_guard lock(m);
-        if (frameReady.Load(std::memory_order_acquire))
-            got.push_back(buffer);
-        frameReady = false;
+        while (const std::optional<HandedFrame> handed = queue.Pop())
+            got.push_back(handed->Frame);
         cv.notify_all();
     };
     int64_t stalls = 0;

@@ -95,11 +95,10 @@ TEST_F(DeviceFolder, AReceiverOnAPortWhoseReadsFailTellsItAndDoesNotSpin) {
     std::mutex m;
     std::condition_variable cv;
     std::vector<bool> told;
-    SharedFlag idle{false}, ready{false};
-    RxFrame buffer;
+    SharedFlag idle{false};
+    FrameQueue queue;
     ReceiverLinks links;
-    links.buffer = &buffer;
-    links.frameReady = &ready;
+    links.queue = &queue;
     links.idle = &idle;
     links.portLost = [&](bool lost) {
         std::lock_guard lock(m);

@@ -58,8 +58,7 @@ std::string Bits(const RxFrame& f) {
 
 // The hand-over as the intake sees it: each frame copied out when the receiver notifies.
 struct Harness {
-    RxFrame buffer;
-    SharedFlag frameReady{false};
+    FrameQueue queue;
     SharedFlag idle{false};
     SharedFlag reduceCpuLoad{false};
     std::vector<RxFrame> frames;
@@ -72,17 +71,17 @@ struct Harness {
 
     ReceiverLinks Links(VirtualClock& clock) {
         ReceiverLinks l;
-        l.buffer = &buffer;
-        l.frameReady = &frameReady;
+        l.queue = &queue;
         l.idle = &idle;
         l.reduceCpuLoad = &reduceCpuLoad;
         l.suspectFrames = &suspect;
         l.portLost = [this, &clock](bool lost) { portLost.emplace_back(clock.Time(), lost); };
         l.notify = [this, &clock] {
-            EXPECT_TRUE(frameReady.Load());
-            frames.push_back(buffer);
+            const std::optional<HandedFrame> handed = queue.Pop();
+            ASSERT_TRUE(handed.has_value());
+            EXPECT_TRUE(queue.Empty());
+            frames.push_back(handed->Frame);
             handOverTimes.push_back(clock.Time());
-            frameReady = false;
         };
         l.info = [this](std::string_view t) { infos.emplace_back(t); };
         return l;

@@ -26,9 +26,8 @@ std::vector<RxFrame> Frames(int n) {
     return v;
 }
 
-// The intake's side of the hand-over, on the test's main thread: it takes a frame only after
-// FrameReady (acquire), and the receiver's notify waits until it has (the real intake runs within
-// 30 ms, long before the next frame can come).
+// The intake's side of the hand-over, on the test's main thread: it takes each frame out of the
+// queue after the receiver's notify, which waits until it has, so the frames are checked one by one.
 struct Intake {
     std::mutex m;
     std::condition_variable cv;
@@ -54,9 +53,8 @@ struct Intake {
 
 TEST(ReceiverRunner, HandsFramesOverToTheIntakeThread) {
     SharedFlag idle{false};
-    SharedFlag frameReady{false};
     SharedFlag reduceCpuLoad{false};
-    RxFrame buffer;
+    FrameQueue queue;
     Intake intake;
     const std::vector<RxFrame> sent = Frames(3);
     WaveformOptions o;
@@ -64,8 +62,7 @@ TEST(ReceiverRunner, HandsFramesOverToTheIntakeThread) {
     const LineWaveform wave(sent, o);
 
     ReceiverLinks links;
-    links.buffer = &buffer;
-    links.frameReady = &frameReady;
+    links.queue = &queue;
     links.idle = &idle;
     links.reduceCpuLoad = &reduceCpuLoad;
     links.notify = [&intake] { intake.Notify(); };
@@ -77,9 +74,9 @@ TEST(ReceiverRunner, HandsFramesOverToTheIntakeThread) {
     });
     for (int n = 1; n <= 6; ++n) {
         intake.WaitNotified(n);
-        ASSERT_TRUE(frameReady.Load(std::memory_order_acquire));
-        const RxFrame got = buffer;
-        frameReady.Store(false, std::memory_order_release);
+        const std::optional<HandedFrame> handed = queue.Pop();
+        ASSERT_TRUE(handed.has_value());
+        const RxFrame got = handed->Frame;
         const RxFrame& want = sent[static_cast<size_t>(n - 1) % sent.size()];
         EXPECT_EQ(got.Ident, want.Ident) << n;
         EXPECT_EQ(got.Data, want.Data) << n;
@@ -109,10 +106,8 @@ TEST(ReceiverRunner, NeverRunsTwoReceiversTogether) {
         VirtualClock clock(kNano, 50'000);
         VirtualLine line(clock, wave);
         ReceiverLinks links;
-        RxFrame buffer;
-        SharedFlag ready;
-        links.buffer = &buffer;
-        links.frameReady = &ready;
+        FrameQueue queue;
+        links.queue = &queue;
         links.idle = &idle;
         ReceiveFrames(Polarity::Direct, clock, line, links);
         --active;
@@ -141,10 +136,8 @@ TEST(ReceiverRunner, DestructionEndsARunningReceiver) {
             VirtualClock clock(kNano, 50'000);
             VirtualLine line(clock, wave);
             ReceiverLinks links;
-            RxFrame buffer;
-            SharedFlag ready;
-            links.buffer = &buffer;
-            links.frameReady = &ready;
+            FrameQueue queue;
+            links.queue = &queue;
             links.idle = &idle;
             ReceiveFrames(Polarity::Inverse, clock, line, links);
             ended = true;
@@ -157,11 +150,9 @@ TEST(ReceiverRunner, DestructionEndsARunningReceiver) {
 TEST(ReceiverRunner, ProductionReceiversEndOnStop) {
     for (bool adapter : {false, true}) {
         SharedFlag idle{false};
-        SharedFlag ready{false};
-        RxFrame buffer;
+        FrameQueue queue;
         ReceiverLinks links;
-        links.buffer = &buffer;
-        links.frameReady = &ready;
+        links.queue = &queue;
         std::atomic<int> infos{0};
         links.info = [&infos](std::string_view) { ++infos; };
         ReceiverRunner runner(idle);
@@ -170,7 +161,7 @@ TEST(ReceiverRunner, ProductionReceiversEndOnStop) {
         runner.Join();
         EXPECT_FALSE(runner.Running());
         EXPECT_EQ(infos.load(), 0); // the platform has a counter
-        EXPECT_FALSE(ready.Load());
+        EXPECT_TRUE(queue.Empty());
     }
 }
 

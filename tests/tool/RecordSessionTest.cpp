@@ -46,9 +46,9 @@ protected:
     // The receiver hands over a frame; the session's next step at now_ (1.3 s later) takes it.
     bool Frame(RecordSession& s) {
         rx_.Data[0][0] = !rx_.Data[0][0];
-        ready_ = true;
         now_ += 1300;
-        return s.Step(now_, 0, rx_, ready_);
+        queue_.Push(rx_, now_ * 1'000'000);
+        return s.Step(now_, 0, queue_);
     }
     void Frames(RecordSession& s, int n) {
         for (int i = 0; i < n; ++i)
@@ -56,13 +56,13 @@ protected:
     }
     void Wake(RecordSession& s, int64_t at) {
         now_ = at;
-        EXPECT_FALSE(s.Step(now_, 0, rx_, ready_));
+        EXPECT_FALSE(s.Step(now_, 0, queue_));
     }
 
     fs::path dir_;
     std::unique_ptr<FrameStore> store_ = std::make_unique<FrameStore>();
     RxFrame rx_;
-    SharedFlag ready_{false};
+    FrameQueue queue_;
     int64_t now_ = 0;
     std::string progress_, messages_;
 };
@@ -119,7 +119,7 @@ TEST_F(Session, StopsTakingAtTheLimitAndKeepsALateFrameWaiting) {
     Frames(*s, 2);
     EXPECT_TRUE(s->Full());
     EXPECT_FALSE(Frame(*s));
-    EXPECT_TRUE(ready_.Load()) << "not taken, so not lost from the hand-over record either";
+    EXPECT_FALSE(queue_.Empty()) << "not taken, so still in the queue";
     EXPECT_EQ(s->Finish(StopReason::FrameLimit), 0);
     EXPECT_EQ(FramesIn(Target()), 2);
 }

@@ -36,8 +36,7 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
         TheFrameStore.NextFrame = 1;
         const std::vector<RxFrame> frames = EcuScriptFrames();
         for (int n = 1; n <= 3; ++n) {
-            RxBuffer = frames[static_cast<size_t>(n - 1)];
-            FrameReady = true;
+            HandOver(frames[static_cast<size_t>(n - 1)]);
             TheMainWindow->TakeHandedOverFrame();
             save(n);
         }

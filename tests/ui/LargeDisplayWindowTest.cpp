@@ -176,8 +176,7 @@ protected:
         for (size_t b = 0; b < 12; ++b)
             for (size_t j = 0; j < 8; ++j)
                 rx.Data[b][j] = ((bytes[b] >> j) & 1) != 0;
-        RxBuffer = rx;
-        FrameReady = true;
+        HandOver(rx);
         TheMainWindow->TakeHandedOverFrame();
     }
 

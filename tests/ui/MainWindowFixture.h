@@ -4,7 +4,7 @@
 // settings file in a temporary folder, a fixed clock of day and no real waiting.
 #include "ScriptedDialogs.h"
 
-#include "handover/RxFrame.h"
+#include "handover/FrameQueue.h"
 #include "numbers/FixedText.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
@@ -153,9 +153,16 @@ private:
     int next_ = 100;
 };
 
+// Half a second into the second: the intake stamps a frame with the time it was queued, a few
+// milliseconds before the intake ran, and that must not change the second shown.
 inline DateTime FixedNow() {
-    return 14 * 3'600'000LL + 3 * 60'000LL + 27'000LL;
-} // 14:03:27
+    return 14 * 3'600'000LL + 3 * 60'000LL + 27'500LL;
+} // 14:03:27.5
+
+// A frame handed over by the receiver just now.
+inline void HandOver(const RxFrame& rx = RxFrame{}) {
+    TheFrameQueue.Push(rx, SteadyNowNs());
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -169,15 +176,14 @@ protected:
         SettingsWindow::SetSettingsFileOverride(SettingsPath());
         TheFrameStore = FrameStore{};
         TheSettings = Settings{};
-        RxBuffer = RxFrame{};
-        FrameReady = false;
+        TheFrameQueue.Reset();
         Idle = true;
         SetLocalNowSource(&FixedNow);
         SetDecimalSeparator(",");
         CreateWindows(arguments);
         TheMainWindow->sleepFor = [this](int ms) { sleeps.push_back(ms); };
         TheMainWindow->show();
-        FrameReady = true;
+        HandOver();
         TheMainWindow->TakeHandedOverFrame();
         dialogs.Calls.clear();
     }
@@ -204,8 +210,7 @@ protected:
         for (size_t i = 0; i < 12; ++i)
             rx.Ident[i] = i % 2 == 0;
         rx.TailBit = base % 2 != 0;
-        RxBuffer = rx;
-        FrameReady = true;
+        HandOver(rx);
         TheMainWindow->TakeHandedOverFrame();
     }
 

@@ -291,11 +291,11 @@ TEST_F(MainWindowTest, IntakeStoresTheFrameMovesBothBarsAndShowsIt) {
     EXPECT_EQ(TheFrameStore[2].Analog[1], 128);
     EXPECT_EQ(FrameLine(), QStringLiteral("2 / 2"));
     EXPECT_EQ(ValueLines().value(0), QStringLiteral("101010101010"));
-    EXPECT_FALSE(FrameReady.Load());
+    EXPECT_TRUE(TheFrameQueue.Empty());
 }
 
 TEST_F(MainWindowTest, IntakeRunsThroughTheQueuedNotifyAndTimer) {
-    FrameReady = true;
+    HandOver();
     TheFrameStore.NextFrame = 1;
     TheMainWindow->NotifyFrameReady();
     EXPECT_FALSE(TheMainWindow->intakeTimer->isActive()) << "queued onto the window thread";
@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, IntakeRunsThroughTheQueuedNotifyAndTimer) {
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(fired);
-    EXPECT_FALSE(FrameReady.Load());
+    EXPECT_TRUE(TheFrameQueue.Empty());
     EXPECT_EQ(TheFrameStore.NextFrame, 2);
 }
 
@@ -354,9 +354,9 @@ TEST_F(MainWindowTest, FrameTwoThousandWithACommentOffersTheSaveDialog) {
     ASSERT_EQ(saved.Status, RecordingReadStatus::Ok) << saved.Message;
     EXPECT_EQ(saved.Value.Frames.size(), static_cast<size_t>(kMaxFrames));
     // A late hand-over finds no slot and changes nothing.
-    FrameReady = true;
+    HandOver();
     TheMainWindow->TakeHandedOverFrame();
-    EXPECT_FALSE(FrameReady.Load());
+    EXPECT_TRUE(TheFrameQueue.Empty());
     EXPECT_EQ(TheFrameStore.FrameCount, kMaxFrames);
 }
 
@@ -705,12 +705,11 @@ TEST_F(MainWindowTest, SaveStopsReadingAndTakesAPendingFrameFirst) {
     Record(2);
     TheCommentWindow->SetReasons({QString()}); // one empty line already counts
     TheMainWindow->SwitchState(false);
-    RxBuffer = RxFrame{};
-    FrameReady = true; // handed over just before the stop
+    HandOver(); // handed over just before the stop
     TheMainWindow->NotifyFrameReady();
     TheMainWindow->sleepFor = [this](int ms) {
         sleeps.push_back(ms);
-        if (FrameReady.Load())
+        if (!TheFrameQueue.Empty())
             TheMainWindow->TakeHandedOverFrame(); // the 30 ms intake timer fires during the wait
     };
     TheMainWindow->saveAction->trigger();
@@ -798,7 +797,8 @@ TEST_F(MainWindowTest, SaveAndLoadRoundTripThroughTheWindows) {
     EXPECT_EQ(TheFrameStore[2].Analog, second.Analog);
     EXPECT_EQ(TheFrameStore[2].Ident, second.Ident);
     EXPECT_EQ(TheFrameStore[2].TailBit, second.TailBit);
-    EXPECT_EQ(TheFrameStore[2].FrameTime % kMsPerDay, second.FrameTime % kMsPerDay);
+    EXPECT_EQ(TheFrameStore[2].FrameTime % kMsPerDay, second.FrameTime % kMsPerDay / 1000 * 1000)
+        << "the file keeps whole seconds";
 
     const QStringList loaded = MemoLines(TheMainWindow->sampleColumns[0]);
     ASSERT_EQ(loaded.size(), 25);
@@ -899,10 +899,9 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_TRUE(TheMainWindow->startupOpenTimer->isSingleShot());
     WriteAll(SettingsPath(), "[Main]\r\nVersion=7090\r\n[Param]\r\nKHH=2\r\n");
     EXPECT_EQ(TheSettings.IdleValveUnit, 1);
-    RxBuffer = RxFrame{};
-    FrameReady = true; // the start-up's empty frame not yet taken in: a slow start
+    HandOver(); // the start-up's empty frame not yet taken in: a slow start
     TheMainWindow->OpenStartupRecording();
-    EXPECT_FALSE(FrameReady.Load());
+    EXPECT_TRUE(TheFrameQueue.Empty());
     EXPECT_EQ(TheFrameStore.FrameCount, 3);
     EXPECT_EQ(TheFrameStore.NextFrame, 4);
     EXPECT_FALSE(TheMainWindow->startupOpenTimer->isActive());
