@@ -4,11 +4,29 @@
 // The ECU sends a slow asynchronous frame on one wire that the cable brings to the port's DSR
 // input: a level-1 gap of more than 13 bit times, a start bit and 12 identifier bits, then 12
 // bytes (start bit, 8 data bits least significant first, stop level) and a tail cell. The port's
-// UART is not used; the body polls the modem-status word against the high-resolution counter and
-// samples every bit by the first counter reading after the middle of its cell. Bits are never
-// corrected; a frame that may be damaged (a sample read 2 ms or more late, a stop cell at level
-// 0, a failed status read, a start edge missed by a sleep) is handed over all the same, marked
-// in RxFrame::Faults, and counted in ReceiverLinks::suspectFrames.
+// UART is not used; FrameReceiver polls the modem-status word against the high-resolution counter
+// and samples every bit by the first counter reading after the middle of its cell. Bits are never
+// corrected; a frame that may be damaged is handed over all the same, marked in RxFrame::Faults,
+// and counted in ReceiverLinks::suspectFrames.
+//
+// Steps of a frame, one member function each: WaitForLevel (the line back at 1), WatchGap (more
+// than 13 bit times at 1), LookOutForIdentifier and ReceiveIdentifier, LookOutForByte and
+// ReceiveByte (12 times), ReceiveTail, HandOver.
+//
+// What a frame promises when it is not marked. Every sample was read less than 2 ms after the
+// latest moment its cell middle can have been. A cell middle is placed from its start edge's T0;
+// the edge itself lies between the last reading that still saw the old level (or, for a byte, the
+// earliest moment the protocol allows: the previous start plus 10 cells, 14 for byte 1 after the
+// identifier) and T0; that span is the edge's uncertainty, and it is added to every sample's own
+// lateness. A cell is 8.2 ms, so a sample within 2 ms of its middle still lies in its cell with
+// 2 ms to spare for the ECU's clock and the edges' slope. Whatever takes the processor away (a
+// preemption between a status read and its counter reading, a sleep that wakes late, a host that
+// stalls a virtual machine) shows up in these spans and marks the frame; no frame that differs from
+// what was sent is handed over unmarked (proved on the virtual clock with injected preemptions).
+// Also marked: a stop cell at level 0, a failed status read, and a look-out for a start edge that
+// did not see the line for longer than kBlindCells of a cell (a whole start cell could have passed
+// unseen, and a later edge inside the byte be taken for it). The gap watch, blind that long, starts
+// its 13 bit times again: a level-0 cell may have passed unseen, so the run is not known to be a gap.
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
 // until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the low-load path:
@@ -28,14 +46,6 @@
 // With ReduceCpuLoad off these waits poll, as they do without a real-time policy (Windows, or Linux
 // without permission), where a wake-up may come milliseconds late.
 //
-// Edge bound: a start edge (identifier or byte) that comes after its look-out has begun polling
-// is taken by the pass that first reads level 0: the status read that first follows the edge
-// comes at most one pass after it and T0 is taken at most one pass after that read (on the
-// virtual clock of the tests: T0 within three counter steps of the edge); every sample of that
-// byte moves by at most that. The polling begins at R(10) after the previous start for a byte,
-// when the gap watch is over for the identifier, and on the low-load path at the later point
-// above; an edge before it is taken at the first pass (and counts as suspect after a sleep).
-//
 // A port whose status reads keep failing (a vanished adapter) is not spun on: once the reads have
 // failed for longer than one gap (13 bit times) the level waits pause 5 ms between tries, which
 // keeps every Idle test within the stop rule, and portLost(true) tells the window thread; the
@@ -48,12 +58,15 @@
 //   void Yield();                       give up the rest of the time slice, continue at once
 //   bool SleepsBeforeDeadlines();       block before known deadlines (Linux real-time policy)
 //   void SleepUntil(int64_t t);         block until about counter value t
-// and optionally void Deadline(int64_t d), told every timed deadline before its wait, and
-// void EdgeTaken(int64_t t0), told every start edge's T0 (tests, benchmarks).
+// and optionally void Deadline(int64_t d), told every timed deadline before its wait,
+// void EdgeTaken(int64_t t0), told every start edge's T0 (tests, benchmarks), int64_t StampNs(),
+// the completion time of a frame on the consumer's clock (default SteadyNowNs()), and
+// void HoldWhileFull(const FrameQueue&, const SharedFlag& idle), which a virtual clock uses to
+// wait for the consumer instead of losing a frame.
 // A Line provides bool GetModem(uint32_t* word).
 //
-// Threads: the body runs on the receiver thread. It reads Idle and ReduceCpuLoad afresh at every test,
-// queues each frame (FrameQueue), raises the suspect count, and calls the notify, info and
+// Threads: the body runs on the receiver thread. It reads Idle and ReduceCpuLoad afresh at every
+// test, queues each frame (FrameQueue), raises the suspect count, and calls the notify, info and
 // portLost callbacks on its own thread (the window thread must marshal them to itself).
 #include "acquisition/RxTiming.h"
 #include "handover/FrameQueue.h"
@@ -64,7 +77,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 // What the receiver shares with the window thread.
@@ -88,6 +100,13 @@ enum class Polarity : bool { Direct, Inverse };
 
 // Text for the information field while the port's status cannot be read.
 inline constexpr std::string_view kPortLostText = "порт потерян";
+
+// The longest stretch, in cells, between two looks at the line that a look-out or the gap watch
+// may leave unseen. Every level-0 run inside a frame (a start cell, a data 0) lasts a whole cell
+// less the edges' jitter, at least three quarters of one, so looks closer than that see each
+// one. The planned stretches are far shorter: polling passes are microseconds apart and the
+// low-load path's looks a quarter cell.
+inline constexpr long double kBlindCells = 0.75L;
 
 // The last start-to-start spans seen in one place of the frame (identifier to byte 1, or byte to
 // byte), in counts: where the next start edge there may come at the earliest.
@@ -121,294 +140,398 @@ private:
     int next_ = 0, seen_ = 0;
 };
 
-template <class Clock, class Line>
-void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLinks& links) {
-    const int64_t k = clock.Frequency();
-    if (k <= 0) {
-        if (links.info)
-            links.info(kNoCounterText);
-        return;
+template <class Clock, class Line> class FrameReceiver {
+public:
+    FrameReceiver(Polarity polarity, Clock& clock, Line& line, const ReceiverLinks& links)
+        : clock_(clock), line_(line), links_(links), inverse_(polarity == Polarity::Inverse),
+          k_(clock.Frequency()), naps_(clock.SleepsBeforeDeadlines()), gapCounts_(CeilOffset(k_, 13)),
+          lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.25L)),
+          backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
+          blindLimit_(CeilOffset(k_, kBlindCells)) {}
+
+    // The thread body: frames until Idle is raised; at once back without a counter.
+    void Run() {
+        if (k_ <= 0) {
+            if (links_.info)
+                links_.info(kNoCounterText);
+            return;
+        }
+        for (;;) {
+            if (!WaitForLevel(true) || !WatchGap(gap_))
+                return;
+            if (!gap_)
+                continue; // 13 bit times or less at level 1: part of a frame, not a gap
+            if (!LookOutForIdentifier())
+                return;
+            ReceiveIdentifier();
+            for (int b = 1; b <= 12; ++b) {
+                if (!LookOutForByte(b))
+                    return;
+                ReceiveByte(b);
+                if (Idle())
+                    return;
+            }
+            ReceiveTail();
+            HandOver();
+            if (Idle())
+                return;
+        }
     }
-    const bool inverse = polarity == Polarity::Inverse;
-    const bool naps = clock.SleepsBeforeDeadlines();
-    const int64_t gapCounts = CeilOffset(k, 13);
-    const int64_t lateLimit = MillisecondOffset(k, 2); // a sample this late may lie in the next cell
-    const int64_t coarse = CeilOffset(k, 0.25L);       // the gap watch's sampling period
-    const int64_t backoff = MillisecondOffset(k, 5);   // between the tries of a lost port
-    const int64_t spanMargin = CeilOffset(k, 0.0625L); // the least margin before an expected edge
 
-    auto idle = [&] { return links.idle->Load(); };
-    auto reduceCpuLoad = [&] { return links.reduceCpuLoad != nullptr && links.reduceCpuLoad->Load(); };
+private:
+    enum class Watch { Quiet, Edge, Idle };
 
-    RxFrame frame;
-    int64_t now = 0;
-    int64_t t0 = 0;
+    bool Idle() const { return links_.idle->Load(); }
+    bool ReduceCpuLoad() const { return links_.reduceCpuLoad != nullptr && links_.reduceCpuLoad->Load(); }
+    bool LowLoad() const { return naps_ && ReduceCpuLoad(); }
+    // ReduceCpuLoad's yield on every pass of a wait. Under a real-time policy a yield returns at
+    // once and only costs a system call per pass, so there the low-load path sleeps instead.
+    void YieldPass() {
+        if (!naps_ && ReduceCpuLoad())
+            clock_.Yield();
+    }
+    int64_t Lead() const { return LowLoad() ? AdaptiveLead(k_, worstWake_) : k_ / 1000; }
+    void NoteWake(int64_t late) { worstWake_ = std::max(late, worstWake_ - worstWake_ / 32); }
 
-    // A failed status read keeps the last word (a vanished USB adapter shows a frozen line). Before
-    // the first successful read the word is 0: level 0 for the direct receiver, 1 for the inverse.
-    uint32_t word = 0;
-    bool failing = false, lost = false;
-    int64_t failingSince = 0;
-    auto level = [&]() -> bool {
+    // One status read: the level, or after a failed read the level of the last good one (a
+    // vanished USB adapter shows a frozen line). Before the first good read the word is 0: level 0
+    // for the direct receiver, 1 for the inverse. Also keeps what the look-outs need to know how
+    // well the line was seen: the reading before this read, and before the last read at level 1.
+    bool Level() {
         uint32_t w = 0;
-        if (line.GetModem(&w)) {
-            word = w;
-            failing = false;
-            if (lost) {
-                lost = false;
-                if (links.portLost)
-                    links.portLost(false);
+        const int64_t before = now_;
+        if (line_.GetModem(&w)) {
+            word_ = w;
+            failing_ = false;
+            spacingFrom_ = previousBefore_;
+            previousBefore_ = before;
+            if (lost_) {
+                lost_ = false;
+                if (links_.portLost)
+                    links_.portLost(false);
             }
         } else {
-            frame.Faults |= kFaultFailedRead;
-            if (!failing) {
-                failing = true;
-                failingSince = clock.Now(); // `now` may be older, or not yet read at all
-            } else if (!lost && now - failingSince > gapCounts) {
-                lost = true;
-                if (links.portLost)
-                    links.portLost(true);
+            // A failed read sees nothing: the stretch since the last good one keeps growing.
+            spacingFrom_ = previousBefore_;
+            frame_.Faults |= kFaultFailedRead;
+            if (!failing_) {
+                failing_ = true;
+                failingSince_ = clock_.Now(); // `now_` may be older, or not yet read at all
+            } else if (!lost_ && now_ - failingSince_ > gapCounts_) {
+                lost_ = true;
+                if (links_.portLost)
+                    links_.portLost(true);
             }
         }
         // The whole word counts, not just DSR: CTS, ring and carrier detect raise it as well.
-        return inverse ? word == 0 : word != 0;
-    };
-    // Before each pass of a level wait: a lost port is tried again only every 5 ms.
-    auto pauseIfLost = [&] {
-        if (lost)
-            clock.SleepUntil(now + backoff);
-    };
+        const bool level = inverse_ ? word_ == 0 : word_ != 0;
+        if (level && !failing_)
+            lastHighBefore_ = before;
+        return level;
+    }
+    // After Level() and the counter reading that follows it: whether the line went unseen for
+    // longer than kBlindCells before this read, counted from no earlier than `from`.
+    bool Blind(int64_t from) const { return now_ - std::max(spacingFrom_, from) > blindLimit_; }
 
-    // The worst recent wake-up latency of the sleeps before deadlines, halving over about 22
-    // sleeps, for the low-load path's lead.
-    int64_t worstWake = 0;
-    auto lowLoad = [&] { return naps && reduceCpuLoad(); };
-    // ReduceCpuLoad's yield on every pass of a wait. Under a real-time policy a yield returns at once and
-    // only costs a system call per pass, so there the low-load path sleeps instead.
-    auto yieldPass = [&] {
-        if (!naps && reduceCpuLoad())
-            clock.Yield();
-    };
-    auto lead = [&] { return lowLoad() ? AdaptiveLead(k, worstWake) : k / 1000; };
+    // Before each pass of a level wait: a lost port is tried again only every 5 ms.
+    void PauseIfLost() {
+        if (lost_)
+            clock_.SleepUntil(now_ + backoff_);
+    }
 
     // A wait for a known deadline T0 + offset(): ends at the first reading strictly later. The
     // offset is recomputed on every pass, so a late pass never works from a stale value.
-    auto waitPast = [&](auto offset) {
-        if constexpr (requires { clock.Deadline(int64_t{}); })
-            clock.Deadline(t0 + offset());
+    template <class Offset> void WaitPast(Offset offset) {
+        if constexpr (requires { clock_.Deadline(int64_t{}); })
+            clock_.Deadline(t0_ + offset());
         int64_t wake = 0;
-        if (naps) {
-            wake = NapEndWithLead(t0 + offset(), now, lead());
-            if (wake > now)
-                clock.SleepUntil(wake);
+        if (naps_) {
+            wake = NapEndWithLead(t0_ + offset(), now_, Lead());
+            if (wake > now_)
+                clock_.SleepUntil(wake);
             else
                 wake = 0;
         }
         do {
-            yieldPass();
-            now = clock.Now();
+            YieldPass();
+            now_ = clock_.Now();
             if (wake != 0) {
-                worstWake = std::max(now - wake, worstWake - worstWake / 32);
+                NoteWake(now_ - wake);
                 wake = 0;
             }
-        } while (t0 + offset() >= now);
-    };
-    // The status read that follows a deadline, and a reading after it that tells how late it was.
-    auto sample = [&](auto offset) {
-        const bool l = level();
-        const int64_t taken = clock.Now();
-        if (taken - (t0 + offset()) >= lateLimit)
-            frame.Faults |= kFaultLateSample;
-        now = taken;
+        } while (t0_ + offset() >= now_);
+    }
+    // The status read that follows a deadline, and a reading after it that tells how late it was,
+    // counting the uncertainty of the start edge the deadline is placed from.
+    template <class Offset> bool Sample(Offset offset) {
+        WaitPast(offset);
+        const bool l = Level();
+        const int64_t taken = clock_.Now();
+        if (taken - (t0_ + offset()) + edgeUncertainty_ >= lateLimit_)
+            frame_.Faults |= kFaultLateSample;
+        now_ = taken;
         return l;
-    };
-    auto sampleAt = [&](auto offset) {
-        waitPast(offset);
-        return sample(offset);
-    };
-    auto edgeTaken = [&] {
-        if constexpr (requires { clock.EdgeTaken(int64_t{}); })
-            clock.EdgeTaken(t0);
-    };
+    }
+    void EdgeTaken() {
+        if constexpr (requires { clock_.EdgeTaken(int64_t{}); })
+            clock_.EdgeTaken(t0_);
+    }
+    // A start edge taken at T0: how well it is known. The edge came after the last read at level 1
+    // and after `earliest` (what the protocol allows); a blind look-out may have missed it.
+    void StartEdgeAt(int64_t earliest, bool blind) {
+        edgeUncertainty_ = t0_ - std::max(lastHighBefore_, earliest);
+        if (blind || edgeUncertainty_ >= lateLimit_)
+            frame_.Faults |= kFaultLateEdge;
+    }
+    void ForgetSpans() {
+        periods_.Forget();
+        identSpans_.Forget();
+        byteSpans_.Forget();
+    }
 
-    // Step 1 and 5, a wait for a level: each pass [yields with ReduceCpuLoad,] reads W, reads the
-    // counter, tests Idle. False when Idle ended it.
-    auto waitForLevel = [&](bool wanted) {
+    // Steps 1 and 5, a wait for a level: each pass [yields with ReduceCpuLoad,] reads W, reads the
+    // counter, tests Idle. False when Idle ended it. `blind`: a pass saw the line only after a
+    // stretch longer than kBlindCells (counted from `from`).
+    bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr) {
         for (;;) {
-            pauseIfLost();
-            yieldPass();
-            const bool l = level();
-            now = clock.Now();
-            if (idle())
+            PauseIfLost();
+            YieldPass();
+            const bool l = Level();
+            now_ = clock_.Now();
+            if (blind != nullptr && Blind(from))
+                *blind = true;
+            if (Idle())
                 return false;
             if (l == wanted)
                 return true;
         }
-    };
+    }
+
+    // Steps 2 to 4: the line at 1 for more than 13 bit times (gap true) or a level 0 sooner (gap
+    // false). The timing is coarse here, so every pass yields. False when Idle ended it.
+    bool WatchGap(bool& gap) {
+        t0_ = clock_.Now();
+        now_ = t0_;
+        clock_.Yield();
+        for (;;) {
+            PauseIfLost();
+            if (!lost_ && LowLoad()) {
+                // Coarse samples up to the last lead before 13 bit times, then polling, so that a
+                // level-0 run that starts before the end of the watch is seen before it.
+                const int64_t fine = t0_ + CeilOffset(k_, 13) - Lead();
+                if (now_ < fine)
+                    clock_.SleepUntil(std::min(now_ + coarse_, fine));
+            }
+            clock_.Yield();
+            const bool l = Level();
+            now_ = clock_.Now();
+            if (Idle())
+                return false;
+            if (Blind(0))
+                t0_ = now_; // a level-0 cell may have passed unseen: the run is known from here on
+            if (!l || now_ > t0_ + CeilOffset(k_, 13))
+                break;
+        }
+        gap = now_ > t0_ + CeilOffset(k_, 13);
+        return true;
+    }
 
     // The low-load path's sleep before a start edge, until about `wake`: in steps of a quarter bit
     // time with a look at the line after each, so that no start cell can pass unseen however
-    // far the ECU's timing moved. Edge: a look found level 0 (`now` is its reading).
-    enum class Watch { Quiet, Edge, Idle };
-    auto sleepWatching = [&](int64_t wake) {
-        while (now < wake) {
-            clock.SleepUntil(std::min(now + coarse, wake));
-            const bool l = level();
-            now = clock.Now();
-            if (idle())
+    // far the ECU's timing moved. Edge: a look found level 0 (`now_` is its reading).
+    Watch SleepWatching(int64_t wake, int64_t from, bool& blind) {
+        while (now_ < wake) {
+            clock_.SleepUntil(std::min(now_ + coarse_, wake));
+            const bool l = Level();
+            now_ = clock_.Now();
+            blind = blind || Blind(from);
+            if (Idle())
                 return Watch::Idle;
             if (!l)
                 return Watch::Edge;
         }
         return Watch::Quiet;
-    };
+    }
 
-    // Start-to-start spans: identifier to identifier (the frame period), identifier to byte 1,
-    // byte to byte.
-    SpanMemory periods, identSpans, byteSpans;
+    // Step 5: the identifier's start edge; T0 is the reading of the pass that first sees level 0.
+    // The low-load path first sleeps to shortly before the earliest frame start this ECU's frame
+    // period allows. False when Idle ended it.
+    bool LookOutForIdentifier() {
+        Watch watch = Watch::Quiet;
+        bool blind = false;
+        if (!lost_ && LowLoad() && lastIdentT0_ != kNever) {
+            const int64_t earliest = periods_.Earliest(spanMargin_);
+            if (earliest != SpanMemory::kNone)
+                watch = SleepWatching(lastIdentT0_ + earliest - Lead(), 0, blind);
+        }
+        if (watch == Watch::Idle || (watch == Watch::Quiet && !WaitForLevel(false, 0, &blind)))
+            return false;
+        t0_ = now_;
+        frame_.Faults = 0;
+        StartEdgeAt(0, blind);
+        if (watch == Watch::Edge) {
+            // The identifier began during the sleep: T0 is up to a quarter bit time late.
+            frame_.Faults |= kFaultLateEdge;
+            ForgetSpans();
+        } else if (lastIdentT0_ != kNever) {
+            periods_.Note(t0_ - lastIdentT0_);
+        }
+        lastIdentT0_ = t0_;
+        EdgeTaken();
+        return true;
+    }
+
+    // Steps 6 and 7: the 12 identifier bits at their cell middles, the stop cell (13) read at its
+    // middle, then the end of cell 14.
+    void ReceiveIdentifier() {
+        for (int i = 1; i <= 12; ++i)
+            frame_.Ident[static_cast<size_t>(i - 1)] = Sample([&] { return CeilOffset(k_, i + 0.5L); });
+        if (!Sample([&] { return CeilOffset(k_, 13.5L); }))
+            frame_.Faults |= kFaultStopCell;
+        EndCell([&] { return CeilOffset(k_, 14); }, &identSpans_);
+        // Byte 1 cannot start before the identifier's 14 cells are over.
+        earliestStart_ = t0_ - edgeUncertainty_ + CeilOffset(k_, 14);
+    }
 
     // The wait that ends the identifier or a byte, T0 + offset(). On the low-load path, when the
     // look-out for the next start edge (whose spans are `next`) sleeps past this end anyway,
     // nothing is timed by it and a plain sleep does; otherwise it is a timed wait, so that the
     // look-out's polling begins right at its end.
-    auto endCell = [&](auto offset, const SpanMemory* next) {
-        if (next != nullptr && !lost && lowLoad()) {
-            const int64_t earliest = next->Earliest(spanMargin);
-            if (earliest != SpanMemory::kNone && earliest - lead() > offset()) {
-                const int64_t end = t0 + offset();
-                if (end > now) {
-                    clock.SleepUntil(end);
-                    now = clock.Now();
-                    worstWake = std::max(now - end, worstWake - worstWake / 32);
+    template <class Offset> void EndCell(Offset offset, const SpanMemory* next) {
+        if (next != nullptr && !lost_ && LowLoad()) {
+            const int64_t earliest = next->Earliest(spanMargin_);
+            if (earliest != SpanMemory::kNone && earliest - Lead() > offset()) {
+                const int64_t end = t0_ + offset();
+                if (end > now_) {
+                    clock_.SleepUntil(end);
+                    now_ = clock_.Now();
+                    NoteWake(now_ - end);
                 }
                 return;
             }
         }
-        waitPast(offset);
-    };
-    std::optional<int64_t> lastIdentT0;
-    for (;;) {
-        if (!waitForLevel(true))
-            return;
-        // Watch the gap; the timing is coarse here, so every pass yields.
-        t0 = clock.Now();
-        now = t0;
-        clock.Yield();
-        for (;;) {
-            pauseIfLost();
-            if (!lost && lowLoad()) {
-                // Coarse samples up to the last lead before 13 bit times, then polling, so that a
-                // level-0 run that starts before the end of the watch is seen before it.
-                const int64_t fine = t0 + CeilOffset(k, 13) - lead();
-                if (now < fine)
-                    clock.SleepUntil(std::min(now + coarse, fine));
-            }
-            clock.Yield();
-            const bool l = level();
-            now = clock.Now();
-            if (idle())
-                return;
-            if (!l || now > t0 + CeilOffset(k, 13))
+        WaitPast(offset);
+    }
+
+    // Step 8.1: the start edge of byte b, the only re-synchronisation within a frame. An edge that
+    // came before this look-out began is taken as the look-out's first pass. T0 is a new reading
+    // after the pass that saw level 0. False when Idle ended it.
+    bool LookOutForByte(int b) {
+        SpanMemory& spans = b == 1 ? identSpans_ : byteSpans_;
+        const int64_t previous = t0_;
+        Watch watch = Watch::Quiet;
+        bool blind = false;
+        if (!lost_ && LowLoad()) {
+            const int64_t earliest = spans.Earliest(spanMargin_);
+            if (earliest != SpanMemory::kNone)
+                watch = SleepWatching(previous + earliest - Lead(), earliestStart_, blind);
+        }
+        if (watch == Watch::Idle)
+            return false;
+        while (watch == Watch::Quiet) {
+            PauseIfLost();
+            const bool l = Level();
+            YieldPass();
+            now_ = clock_.Now();
+            blind = blind || Blind(earliestStart_);
+            if (Idle())
+                return false;
+            if (!l)
                 break;
         }
-        if (now <= t0 + CeilOffset(k, 13))
-            continue; // 13 bit times or less at level 1: part of a frame, not a gap
-
-        // Identifier start edge: T0 is the reading of the pass that first sees level 0. The low-load
-        // path first sleeps to shortly before the earliest frame start this ECU's frame period
-        // allows.
-        Watch watch = Watch::Quiet;
-        if (!lost && lowLoad() && lastIdentT0) {
-            const int64_t earliest = periods.Earliest(spanMargin);
-            if (earliest != SpanMemory::kNone)
-                watch = sleepWatching(*lastIdentT0 + earliest - lead());
-        }
-        if (watch == Watch::Idle || (watch == Watch::Quiet && !waitForLevel(false)))
-            return;
-        t0 = now;
-        frame.Faults = 0;
+        t0_ = clock_.Now();
+        now_ = t0_;
+        StartEdgeAt(earliestStart_, blind);
+        EdgeTaken();
         if (watch == Watch::Edge) {
-            // The identifier began during the sleep: T0 is up to a quarter bit time late.
-            frame.Faults |= kFaultLateEdge;
-            periods.Forget();
-            identSpans.Forget();
-            byteSpans.Forget();
-        } else if (lastIdentT0) {
-            periods.Note(t0 - *lastIdentT0);
+            // The edge came during the sleep: T0 and with it the samples up to a quarter bit
+            // time late.
+            frame_.Faults |= kFaultLateEdge;
+            ForgetSpans();
+        } else {
+            spans.Note(t0_ - previous);
         }
-        lastIdentT0 = t0;
-        edgeTaken();
-        for (int i = 1; i <= 12; ++i)
-            frame.Ident[i - 1] = sampleAt([&] { return CeilOffset(k, i + 0.5L); });
-        // Cell 13, the identifier's stop cell, read at its middle; cell 14 is not read.
-        if (!sampleAt([&] { return CeilOffset(k, 13.5L); }))
-            frame.Faults |= kFaultStopCell;
-        endCell([&] { return CeilOffset(k, 14); }, &identSpans);
+        return true;
+    }
 
-        for (int b = 1; b <= 12; ++b) {
-            // The only re-synchronisation within a frame: each byte's own start edge. An edge that
-            // came before this look-out began is taken as the look-out's first pass.
-            SpanMemory& spans = b == 1 ? identSpans : byteSpans;
-            const int64_t previous = t0;
-            Watch watch = Watch::Quiet;
-            if (!lost && lowLoad()) {
-                const int64_t earliest = spans.Earliest(spanMargin);
-                if (earliest != SpanMemory::kNone)
-                    watch = sleepWatching(previous + earliest - lead());
-            }
-            if (watch == Watch::Idle)
-                return;
-            while (watch == Watch::Quiet) {
-                pauseIfLost();
-                const bool l = level();
-                yieldPass();
-                now = clock.Now();
-                if (idle())
-                    return;
-                if (!l)
-                    break;
-            }
-            t0 = clock.Now();
-            now = t0;
-            edgeTaken();
-            if (watch == Watch::Edge) {
-                // The edge came during the sleep: T0 and with it the samples up to a quarter bit
-                // time late.
-                frame.Faults |= kFaultLateEdge;
-                periods.Forget();
-                identSpans.Forget();
-                byteSpans.Forget();
-            } else {
-                spans.Note(t0 - previous);
-            }
-            for (int j = 1; j <= 8; ++j)
-                frame.Data[b - 1][j - 1] = sampleAt([&] { return CeilOffset(k, j + 0.5L); });
-            // Cell 9, the stop cell, read at its middle before the wait that ends it.
-            if (!sampleAt([&] { return CeilOffset(k, 9.5L); }))
-                frame.Faults |= kFaultStopCell;
-            endCell([&] { return RoundOffset(k, 10); }, b < 12 ? &byteSpans : nullptr);
-            if (idle())
-                return;
-        }
-        // Tail: the middle of cell 11 after the start of byte 12; level 0 there means tail bit 1.
-        frame.TailBit = !sampleAt([&] { return RoundOffset(k, 11.5L); });
+    // Steps 8.2 and 8.3: data bits 1..8 of byte b at their cell middles, the stop cell (9) read at
+    // its middle, then the end of cell 10.
+    void ReceiveByte(int b) {
+        std::array<bool, 8>& bits = frame_.Data[static_cast<size_t>(b - 1)];
+        for (int j = 1; j <= 8; ++j)
+            bits[static_cast<size_t>(j - 1)] = Sample([&] { return CeilOffset(k_, j + 0.5L); });
+        if (!Sample([&] { return CeilOffset(k_, 9.5L); }))
+            frame_.Faults |= kFaultStopCell;
+        EndCell([&] { return RoundOffset(k_, 10); }, b < 12 ? &byteSpans_ : nullptr);
+        // The next byte cannot start before this one's 10 cells are over.
+        earliestStart_ = t0_ - edgeUncertainty_ + RoundOffset(k_, 10);
+    }
 
-        // The completion time on the consumer's monotonic clock; a virtual clock gives its own.
+    // Step 9: the middle of cell 11 after the start of byte 12; level 0 there means tail bit 1.
+    void ReceiveTail() {
+        frame_.TailBit = !Sample([&] { return RoundOffset(k_, 11.5L); });
+    }
+
+    // Step 10: the frame into the queue with its completion time, then the notify.
+    void HandOver() {
         int64_t completedNs = 0;
-        if constexpr (requires { clock.StampNs(); })
-            completedNs = clock.StampNs();
+        if constexpr (requires { clock_.StampNs(); })
+            completedNs = clock_.StampNs();
         else
             completedNs = SteadyNowNs();
         // A virtual clock whose time does not pass while the consumer catches up holds here.
-        if constexpr (requires { clock.HoldWhileFull(*links.queue, *links.idle); })
-            clock.HoldWhileFull(*links.queue, *links.idle);
-        if (frame.Suspect() && links.suspectFrames != nullptr)
-            links.suspectFrames->fetch_add(1, std::memory_order_relaxed);
-        links.queue->Push(frame, completedNs); // a full queue counts the frame lost
-        if (links.notify)
-            links.notify();
-        clock.Yield();
-        if (idle())
-            return;
+        if constexpr (requires { clock_.HoldWhileFull(*links_.queue, *links_.idle); })
+            clock_.HoldWhileFull(*links_.queue, *links_.idle);
+        if (frame_.Suspect() && links_.suspectFrames != nullptr)
+            links_.suspectFrames->fetch_add(1, std::memory_order_relaxed);
+        links_.queue->Push(frame_, completedNs); // a full queue counts the frame lost
+        if (links_.notify)
+            links_.notify();
+        clock_.Yield();
     }
+
+    static constexpr int64_t kNever = std::numeric_limits<int64_t>::min();
+
+    Clock& clock_;
+    Line& line_;
+    const ReceiverLinks& links_;
+    const bool inverse_;
+    const int64_t k_;
+    const bool naps_;
+    const int64_t gapCounts_;
+    const int64_t lateLimit_;  // a sample this late may lie in the next cell
+    const int64_t coarse_;     // the low-load path's period of looks at the line
+    const int64_t backoff_;    // between the tries of a lost port
+    const int64_t spanMargin_; // the least margin before an expected edge
+    const int64_t blindLimit_; // kBlindCells in counts
+
+    RxFrame frame_;
+    int64_t now_ = 0; // the latest counter reading
+    int64_t t0_ = 0;  // the reference reading of the current step
+    bool gap_ = false;
+
+    // The line as seen: the last good word, and the readings that bound when it was seen.
+    uint32_t word_ = 0;
+    bool failing_ = false, lost_ = false;
+    int64_t failingSince_ = 0;
+    int64_t previousBefore_ = 0; // the reading before the last good read
+    int64_t spacingFrom_ = 0;    // the reading before the good read before that
+    int64_t lastHighBefore_ = 0; // the reading before the last good read at level 1
+
+    // The current start edge: how far before T0 it may lie, and where the next one may come first.
+    int64_t edgeUncertainty_ = 0;
+    int64_t earliestStart_ = 0;
+
+    // The worst recent wake-up latency of the sleeps before deadlines, halving over about 22
+    // sleeps, for the low-load path's lead.
+    int64_t worstWake_ = 0;
+    // Start-to-start spans: identifier to identifier (the frame period), identifier to byte 1,
+    // byte to byte.
+    SpanMemory periods_, identSpans_, byteSpans_;
+    int64_t lastIdentT0_ = kNever;
+};
+
+template <class Clock, class Line>
+void ReceiveFrames(Polarity polarity, Clock& clock, Line& line, const ReceiverLinks& links) {
+    FrameReceiver<Clock, Line>(polarity, clock, line, links).Run();
 }

@@ -713,7 +713,9 @@ TEST_P(Suspect, FramesAreMarkedAndStillHandedOver) {
         const LineWaveform wave(RandomFrames(3, 17), o);
         // One count a reading at the colour frequency: the lateness of a sample is stall + 3
         // counts exactly (the reading past the deadline is deadline + 1, the held-back one and
-        // the one after the status read one count each).
+        // the one after the status read one count each), and its byte's start edge may lie 3
+        // counts before T0 (after the reading before the last status read at level 1): a sample
+        // is counted late by stall + 6.
         VirtualClock clock(kColour, 1);
         VirtualLine line(clock, wave);
         DisturbedClock<VirtualClock> disturbed(clock, c.stallAt >= 0 ? 1'000'000 : 0,
@@ -743,15 +745,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Noise over data bit 8 and the stop cell of byte 6 in frames 0 and 2: both read level 0.
         SuspectCase{"NoiseBurst", 2, 0, -1, {kFaultStopCell, 0, kFaultStopCell}, false},
-        // Data bit 3 of byte 2 of frame 1 taken 2 ms late: still inside its cell, but suspect.
+        // Data bit 3 of byte 2 of frame 1 taken 2 ms after the latest moment its cell middle can
+        // have been: still inside its cell, but suspect.
         SuspectCase{"SampleTwoMillisecondsLate",
                     0,
-                    kTwoMs - 3,
+                    kTwoMs - 6,
                     kPerFrame + 14 + 10 + 2,
                     {0, kFaultLateSample, 0},
                     true},
         SuspectCase{
-            "SampleJustUnderTwoMilliseconds", 0, kTwoMs - 4, kPerFrame + 14 + 10 + 2, {0, 0, 0}, true},
+            "SampleJustUnderTwoMilliseconds", 0, kTwoMs - 7, kPerFrame + 14 + 10 + 2, {0, 0, 0}, true},
         // The tail of frame 0 and the identifier's stop cell of frame 2 held back.
         SuspectCase{"TailLate", 0, 3 * kTwoMs, kPerFrame - 1, {kFaultLateSample, 0, 0}, true},
         SuspectCase{"IdentifierStopCellLate", 0, kTwoMs, 2 * kPerFrame + 12, {0, 0, kFaultLateSample}, true}),
@@ -841,7 +844,8 @@ TEST(Receiver, AnEarlierStartEdgeThanEverSeenMarksOneFrame) {
 
 // The same for the frame period: after frames with a long gap, a frame that comes 6 bit times
 // earlier than ever has its identifier seen by a look during the sleep (at most a quarter bit
-// time late, so its bits still lie in their cells): marked, and the next frames are clean.
+// time late, so its bits still lie in their cells, but every sample may be over 2 ms past its
+// middle): marked, and the next frames are clean.
 TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
     WaveformOptions slow;
     slow.StartNs = 2'000'000;
@@ -861,7 +865,7 @@ TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
     h.Run(Polarity::Direct, clock, line);
     ASSERT_EQ(h.frames.size(), 9u);
     for (size_t n = 0; n < 9; ++n) {
-        EXPECT_EQ(h.frames[n].Faults, n == 6 ? kFaultLateEdge : 0) << n;
+        EXPECT_EQ(h.frames[n].Faults, n == 6 ? kFaultLateEdge | kFaultLateSample : 0) << n;
         EXPECT_TRUE(Same(h.frames[n], n < 6 ? before.Frames()[n] : after[n - 6])) << n;
     }
     EXPECT_EQ(h.suspect.load(), 1);

@@ -56,6 +56,9 @@ public:
         return static_cast<int64_t>(static_cast<long double>(ns) * k_ / 1e9L);
     }
 
+    // The processor taken away: `counts` pass at once (a preemption, a stalled host).
+    void Jump(int64_t counts) { Advance(t_ + counts); }
+
     void SetSleeps(bool on) { sleeps_ = on; }
     void SetStep(int64_t step) { step_ = step; }
     void SetYieldStep(int64_t s) { yieldStep_ = s; }
