@@ -147,7 +147,8 @@ public:
           k_(clock.Frequency()), naps_(clock.SleepsBeforeDeadlines()), gapCounts_(CeilOffset(k_, 13)),
           lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.25L)),
           backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
-          blindLimit_(CeilOffset(k_, kBlindCells)) {}
+          blindLimit_(CeilOffset(k_, kBlindCells)), quietAfter_(CeilOffset(k_, 250)),
+          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2) {}
 
     // The thread body: frames until Idle is raised; at once back without a counter.
     void Run() {
@@ -156,21 +157,34 @@ public:
                 links_.info(kNoCounterText);
             return;
         }
+        bool gapSeen = false; // a frame given up in a gap: its level 1 is the next frame's gap
         for (;;) {
-            if (!WaitForLevel(true) || !WatchGap(gap_))
+            if (!gapSeen) {
+                if (!WaitForLevel(true) || !WatchGap(gap_))
+                    return;
+                if (!gap_)
+                    continue; // 13 bit times or less at level 1: part of a frame, not a gap
+            }
+            gapSeen = false;
+            const Look identifier = LookOutForIdentifier();
+            if (identifier == Look::Stopped)
                 return;
-            if (!gap_)
-                continue; // 13 bit times or less at level 1: part of a frame, not a gap
-            if (!LookOutForIdentifier())
-                return;
+            if (identifier == Look::Spurious)
+                continue;
             ReceiveIdentifier();
             for (int b = 1; b <= 12; ++b) {
-                if (!LookOutForByte(b))
+                const Look start = LookOutForByte(b);
+                if (start == Look::Stopped)
                     return;
+                gapSeen = start == Look::Gap;
+                if (gapSeen)
+                    break;
                 ReceiveByte(b);
                 if (Idle())
                     return;
             }
+            if (gapSeen)
+                continue;
             ReceiveTail();
             HandOver();
             if (Idle())
@@ -180,6 +194,10 @@ public:
 
 private:
     enum class Watch { Quiet, Edge, Idle };
+    // How a look-out for a start edge ended: the edge; Idle raised; a level-0 run too short to be
+    // a start cell (the identifier after a quiet line); more than 13 bit times at level 1 where a
+    // byte should have started (the ECU stopped in the middle of a frame: that frame is given up).
+    enum class Look { Edge, Stopped, Spurious, Gap };
 
     bool Idle() const { return links_.idle->Load(); }
     bool ReduceCpuLoad() const { return links_.reduceCpuLoad != nullptr && links_.reduceCpuLoad->Load(); }
@@ -190,8 +208,19 @@ private:
         if (!naps_ && ReduceCpuLoad())
             clock_.Yield();
     }
+    // Before an expected start edge: polling must already run when it comes, whatever the wake-up.
     int64_t Lead() const { return LowLoad() ? AdaptiveLead(k_, worstWake_) : k_ / 1000; }
+    // Before a timed deadline (a sample, the end of a cell): on the low-load path the sleep goes to
+    // the deadline less the typical wake-up latency, so the sample is read about at the deadline;
+    // a wake-up hundreds of microseconds late still leaves it far inside the 2 ms that a sample
+    // may be late, and that lateness is measured and marked all the same.
+    int64_t DeadlineLead() const { return LowLoad() ? SampleLead(k_, typicalWake_) : k_ / 1000; }
     void NoteWake(int64_t late) { worstWake_ = std::max(late, worstWake_ - worstWake_ / 32); }
+    void NoteDeadlineWake(int64_t late) {
+        NoteWake(late);
+        // A mean over about the last 8 sleeps; a stall of milliseconds is not a wake-up latency.
+        typicalWake_ += (std::clamp<int64_t>(late, 0, lateLimit_) - typicalWake_) / 8;
+    }
 
     // One status read: the level, or after a failed read the level of the last good one (a
     // vanished USB adapter shows a frozen line). Before the first good read the word is 0: level 0
@@ -233,6 +262,13 @@ private:
     // longer than kBlindCells before this read, counted from no earlier than `from`.
     bool Blind(int64_t from) const { return now_ - std::max(spacingFrom_, from) > blindLimit_; }
 
+    // A line without a start edge for longer than a frame (the ignition off, a cable on the wrong
+    // pins, a line stuck at one level) is looked at only every 1.5 ms on the low-load path,
+    // sleeping in between, instead of being polled: the receiver then costs next to nothing. The
+    // first identifier edge after such a pause is known within 1.5 ms, which still leaves its
+    // samples inside the 2 ms they may be late.
+    bool QuietLine() const { return LowLoad() && !lost_ && now_ - lastEdgeT0_ > quietAfter_; }
+
     // Before each pass of a level wait: a lost port is tried again only every 5 ms.
     void PauseIfLost() {
         if (lost_)
@@ -246,7 +282,7 @@ private:
             clock_.Deadline(t0_ + offset());
         int64_t wake = 0;
         if (naps_) {
-            wake = NapEndWithLead(t0_ + offset(), now_, Lead());
+            wake = NapEndWithLead(t0_ + offset(), now_, DeadlineLead());
             if (wake > now_)
                 clock_.SleepUntil(wake);
             else
@@ -256,7 +292,7 @@ private:
             YieldPass();
             now_ = clock_.Now();
             if (wake != 0) {
-                NoteWake(now_ - wake);
+                NoteDeadlineWake(now_ - wake);
                 wake = 0;
             }
         } while (t0_ + offset() >= now_);
@@ -279,6 +315,7 @@ private:
     // A start edge taken at T0: how well it is known. The edge came after the last read at level 1
     // and after `earliest` (what the protocol allows); a blind look-out may have missed it.
     void StartEdgeAt(int64_t earliest, bool blind) {
+        lastEdgeT0_ = t0_;
         edgeUncertainty_ = t0_ - std::max(lastHighBefore_, earliest);
         if (blind || edgeUncertainty_ >= lateLimit_)
             frame_.Faults |= kFaultLateEdge;
@@ -292,18 +329,29 @@ private:
     // Steps 1 and 5, a wait for a level: each pass [yields with ReduceCpuLoad,] reads W, reads the
     // counter, tests Idle. False when Idle ended it. `blind`: a pass saw the line only after a
     // stretch longer than kBlindCells (counted from `from`).
-    bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr) {
+    // `afterPause`: the pass that found the level came after a quiet line's pause.
+    bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr, bool* afterPause = nullptr) {
         for (;;) {
             PauseIfLost();
+            const bool pause = QuietLine();
+            if (pause) {
+                clock_.SleepUntil(now_ + quietPeriod_);
+                now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
+            }
             YieldPass();
             const bool l = Level();
             now_ = clock_.Now();
+            if (lastEdgeT0_ == kNever)
+                lastEdgeT0_ = now_; // the line is watched from the receiver's start
             if (blind != nullptr && Blind(from))
                 *blind = true;
             if (Idle())
                 return false;
-            if (l == wanted)
+            if (l == wanted) {
+                if (afterPause != nullptr)
+                    *afterPause = pause;
                 return true;
+            }
         }
     }
 
@@ -320,11 +368,12 @@ private:
                 // level-0 run that starts before the end of the watch is seen before it.
                 const int64_t fine = t0_ + CeilOffset(k_, 13) - Lead();
                 if (now_ < fine)
-                    clock_.SleepUntil(std::min(now_ + coarse_, fine));
+                    CoarseSleep(fine);
             }
             clock_.Yield();
             const bool l = Level();
             now_ = clock_.Now();
+            NoteCoarseWake();
             if (Idle())
                 return false;
             if (Blind(0))
@@ -336,14 +385,28 @@ private:
         return true;
     }
 
+    // One sleep between the low-load path's looks at the line, a quarter bit time apart, less the
+    // typical wake-up latency, so that the looks stay that close together on a machine whose
+    // sleeps wake late; and never past `until`.
+    void CoarseSleep(int64_t until) {
+        coarseTarget_ = std::min(now_ + coarse_ - typicalWake_, until);
+        clock_.SleepUntil(coarseTarget_);
+    }
+    void NoteCoarseWake() {
+        if (coarseTarget_ != 0)
+            NoteDeadlineWake(now_ - coarseTarget_);
+        coarseTarget_ = 0;
+    }
+
     // The low-load path's sleep before a start edge, until about `wake`: in steps of a quarter bit
     // time with a look at the line after each, so that no start cell can pass unseen however
     // far the ECU's timing moved. Edge: a look found level 0 (`now_` is its reading).
     Watch SleepWatching(int64_t wake, int64_t from, bool& blind) {
         while (now_ < wake) {
-            clock_.SleepUntil(std::min(now_ + coarse_, wake));
+            CoarseSleep(wake);
             const bool l = Level();
             now_ = clock_.Now();
+            NoteCoarseWake();
             blind = blind || Blind(from);
             if (Idle())
                 return Watch::Idle;
@@ -355,18 +418,30 @@ private:
 
     // Step 5: the identifier's start edge; T0 is the reading of the pass that first sees level 0.
     // The low-load path first sleeps to shortly before the earliest frame start this ECU's frame
-    // period allows. False when Idle ended it.
-    bool LookOutForIdentifier() {
+    // period allows. After a quiet line's pause the level 0 is looked at again a quarter bit time
+    // later, still inside the start cell: a spike of ignition noise is not taken for a frame.
+    Look LookOutForIdentifier() {
         Watch watch = Watch::Quiet;
-        bool blind = false;
+        bool blind = false, afterPause = false;
         if (!lost_ && LowLoad() && lastIdentT0_ != kNever) {
             const int64_t earliest = periods_.Earliest(spanMargin_);
             if (earliest != SpanMemory::kNone)
                 watch = SleepWatching(lastIdentT0_ + earliest - Lead(), 0, blind);
         }
-        if (watch == Watch::Idle || (watch == Watch::Quiet && !WaitForLevel(false, 0, &blind)))
-            return false;
+        if (watch == Watch::Idle || (watch == Watch::Quiet && !WaitForLevel(false, 0, &blind, &afterPause)))
+            return Look::Stopped;
         t0_ = now_;
+        if (afterPause) {
+            const int64_t edgeSeenBefore = lastHighBefore_;
+            clock_.SleepUntil(t0_ + coarse_);
+            const bool l = Level();
+            now_ = clock_.Now();
+            if (Idle())
+                return Look::Stopped;
+            if (l)
+                return Look::Spurious;
+            lastHighBefore_ = edgeSeenBefore; // the confirming look does not move the edge
+        }
         frame_.Faults = 0;
         StartEdgeAt(0, blind);
         if (watch == Watch::Edge) {
@@ -378,7 +453,7 @@ private:
         }
         lastIdentT0_ = t0_;
         EdgeTaken();
-        return true;
+        return Look::Edge;
     }
 
     // Steps 6 and 7: the 12 identifier bits at their cell middles, the stop cell (13) read at its
@@ -415,8 +490,8 @@ private:
 
     // Step 8.1: the start edge of byte b, the only re-synchronisation within a frame. An edge that
     // came before this look-out began is taken as the look-out's first pass. T0 is a new reading
-    // after the pass that saw level 0. False when Idle ended it.
-    bool LookOutForByte(int b) {
+    // after the pass that saw level 0.
+    Look LookOutForByte(int b) {
         SpanMemory& spans = b == 1 ? identSpans_ : byteSpans_;
         const int64_t previous = t0_;
         Watch watch = Watch::Quiet;
@@ -427,7 +502,7 @@ private:
                 watch = SleepWatching(previous + earliest - Lead(), earliestStart_, blind);
         }
         if (watch == Watch::Idle)
-            return false;
+            return Look::Stopped;
         while (watch == Watch::Quiet) {
             PauseIfLost();
             const bool l = Level();
@@ -435,9 +510,13 @@ private:
             now_ = clock_.Now();
             blind = blind || Blind(earliestStart_);
             if (Idle())
-                return false;
+                return Look::Stopped;
             if (!l)
                 break;
+            // Level 1 since the previous byte's stop cell for more than 13 bit times: a gap. The
+            // rest of this frame never came; the next frame begins after this gap.
+            if (now_ > earliestStart_ + gapCounts_)
+                return Look::Gap;
         }
         t0_ = clock_.Now();
         now_ = t0_;
@@ -451,7 +530,7 @@ private:
         } else {
             spans.Note(t0_ - previous);
         }
-        return true;
+        return Look::Edge;
     }
 
     // Steps 8.2 and 8.3: data bits 1..8 of byte b at their cell middles, the stop cell (9) read at
@@ -499,11 +578,13 @@ private:
     const int64_t k_;
     const bool naps_;
     const int64_t gapCounts_;
-    const int64_t lateLimit_;  // a sample this late may lie in the next cell
-    const int64_t coarse_;     // the low-load path's period of looks at the line
-    const int64_t backoff_;    // between the tries of a lost port
-    const int64_t spanMargin_; // the least margin before an expected edge
-    const int64_t blindLimit_; // kBlindCells in counts
+    const int64_t lateLimit_;   // a sample this late may lie in the next cell
+    const int64_t coarse_;      // the low-load path's period of looks at the line
+    const int64_t backoff_;     // between the tries of a lost port
+    const int64_t spanMargin_;  // the least margin before an expected edge
+    const int64_t blindLimit_;  // kBlindCells in counts
+    const int64_t quietAfter_;  // no start edge for this long (2 s, over a frame): a quiet line
+    const int64_t quietPeriod_; // between the looks at a quiet line
 
     RxFrame frame_;
     int64_t now_ = 0; // the latest counter reading
@@ -520,11 +601,15 @@ private:
 
     // The current start edge: how far before T0 it may lie, and where the next one may come first.
     int64_t edgeUncertainty_ = 0;
+    int64_t lastEdgeT0_ = kNever; // the last start edge taken (the receiver's start before one)
     int64_t earliestStart_ = 0;
 
     // The worst recent wake-up latency of the sleeps before deadlines, halving over about 22
     // sleeps, for the low-load path's lead.
     int64_t worstWake_ = 0;
+    // The typical wake-up latency of those sleeps, for the lead before a deadline.
+    int64_t typicalWake_ = 0;
+    int64_t coarseTarget_ = 0; // where the last coarse sleep was to end, 0 after it was noted
     // Start-to-start spans: identifier to identifier (the frame period), identifier to byte 1,
     // byte to byte.
     SpanMemory periods_, identSpans_, byteSpans_;

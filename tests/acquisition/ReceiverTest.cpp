@@ -871,11 +871,12 @@ TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
     EXPECT_EQ(h.suspect.load(), 1);
 }
 
-// Sleeps that wake late: the low-load lead grows with the latency seen, so after the first few
-// sleeps every deadline is again seen by the first counter reading after it, and no start edge
-// is missed.
+// Sleeps that wake late: the low-load path's lead before a deadline follows the typical latency,
+// so after the first few sleeps every sample is read again right at its deadline, with a short
+// poll before it; up to 1.5 ms late the first ones are still inside the 2 ms a sample may be late,
+// and no start edge is missed (the look-outs keep their own, longer lead).
 TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
-    for (const int64_t wakeLate : {int64_t{0}, int64_t{600'000}, int64_t{900'000}}) { // the floor is 750 µs
+    for (const int64_t wakeLate : {int64_t{0}, int64_t{300'000}, int64_t{900'000}, int64_t{1'500'000}}) {
         const LineWaveform wave(RandomFrames(4, 41), StartingAt(2'000'000));
         VirtualClock clock(kNano, 5'000);
         clock.SetSleeps(true);
@@ -890,23 +891,15 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
             EXPECT_TRUE(Same(h.frames[n], wave.Frames()[n])) << wakeLate << " " << n;
             EXPECT_EQ(h.frames[n].Faults, 0) << wakeLate << " " << n;
         }
-        int missed = 0, missedAfterFirstFrame = 0;
-        for (size_t i = 0; i < line.Samples().size(); ++i) {
+        int64_t worstAfterFirstFrame = 0, polledAfterFirstFrame = 0;
+        for (size_t i = static_cast<size_t>(kPerFrame); i < line.Samples().size(); ++i) {
             const SampleRead& s = line.Samples()[i];
-            if (s.reading > s.deadline + 5'000) { // seen later than by the first reading after it
-                ++missed;
-                missedAfterFirstFrame += i >= static_cast<size_t>(kPerFrame);
-            }
+            worstAfterFirstFrame = std::max(worstAfterFirstFrame, s.reading - s.deadline);
+            polledAfterFirstFrame = std::max(polledAfterFirstFrame, s.passes);
         }
-        // Below the 750 µs floor of the lead nothing is missed; above it only the first deadlines,
-        // until the lead has grown.
-        if (wakeLate < 750'000) {
-            EXPECT_EQ(missed, 0) << wakeLate;
-        } else {
-            EXPECT_GE(missed, 1) << wakeLate;
-            EXPECT_LE(missed, 3) << wakeLate;
-        }
-        EXPECT_EQ(missedAfterFirstFrame, 0) << wakeLate;
+        EXPECT_LE(worstAfterFirstFrame, 10'000) << wakeLate << ": read by the first readings after it";
+        // 50 µs of polling before a deadline at 5 µs a reading, and a few more while the mean settles.
+        EXPECT_LE(polledAfterFirstFrame, 30) << wakeLate;
     }
 }
 
