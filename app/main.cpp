@@ -51,7 +51,8 @@ void CatchStopSignals() {
     fcntl(stopPipe[1], F_SETFL, O_NONBLOCK);
     sigset_t stops;
     sigemptyset(&stops);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // SIGPWR: a UPS or the car computer's power supply says the system is going down.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR}) {
         struct sigaction old {};
         sigaction(sig, nullptr, &old);
         if (old.sa_handler == SIG_IGN)
@@ -74,8 +75,7 @@ void CloseOnStopSignal(QObject* parent) {
         char bytes[16];
         const ssize_t ignored = read(stopPipe[0], bytes, sizeof bytes);
         (void)ignored;
-        if (TheMainWindow)
-            TheMainWindow->close();
+        EndProgramFromOutside();
     });
 }
 

@@ -20,7 +20,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 #ifdef _WIN32
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGBREAK};
 #else
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPWR: a UPS or the car computer's power supply says the system is going down.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR};
 #endif
 bool ignoredAtStart[sizeof kStopSignals / sizeof kStopSignals[0]] = {};
 
@@ -84,6 +85,8 @@ const char* Name(int sig) {
         return "SIGHUP";
     case SIGQUIT:
         return "SIGQUIT";
+    case SIGPWR:
+        return "SIGPWR";
 #endif
     default:
         return "";

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -19,15 +20,29 @@ QWidget* DialogParent() {
     return QApplication::activeWindow();
 }
 
+bool endingFromOutside = false;
+
+void PrintInstead(const QString& text) {
+    std::fputs((QStringLiteral("Dvigatron: ") + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
 class QtDialogs final : public AppDialogs {
 public:
-    void Message(const QString& text) override { MakeMessageBox(false, kAppTitle, text)->exec(); }
+    void Message(const QString& text) override {
+        if (endingFromOutside)
+            return PrintInstead(text);
+        MakeMessageBox(false, kAppTitle, text)->exec();
+    }
 
     void ErrorBox(const QString& text, const QString& caption) override {
+        if (endingFromOutside)
+            return PrintInstead(caption + QStringLiteral(": ") + text);
         MakeMessageBox(true, caption, text)->exec();
     }
 
     std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) override {
+        if (endingFromOutside)
+            return std::nullopt;
         QFileDialog dialog(DialogParent());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -40,6 +55,8 @@ public:
 
     std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
                                            const QString& initialName, int initialFilter) override {
+        if (endingFromOutside)
+            return std::nullopt;
         QFileDialog dialog(DialogParent());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -69,6 +86,8 @@ public:
     }
 
     std::optional<QColor> ChooseColor(QColor initial) override {
+        if (endingFromOutside)
+            return std::nullopt;
         const QColor c = QColorDialog::getColor(initial, DialogParent());
         if (!c.isValid())
             return std::nullopt;
@@ -113,6 +132,14 @@ QStringList QtNameFilters(const QString& filter) {
     if (result.isEmpty())
         result << QStringLiteral("* (*)");
     return result;
+}
+
+void SetEndingFromOutside(bool on) {
+    endingFromOutside = on;
+}
+
+bool EndingFromOutside() {
+    return endingFromOutside;
 }
 
 AppDialogs& Dialogs() {

@@ -47,6 +47,13 @@ public:
 
 // The dialogs in use; the real Qt dialogs unless a test installed others.
 AppDialogs& Dialogs();
+
+// The program is ending because it was asked to from outside (a signal): nobody may be there to
+// answer a box, so from now on the real dialogs print a message's text on stderr instead of
+// waiting on a modal box, and the file dialogs answer "cancelled".
+// (false: tests, between programs run in one process.)
+void SetEndingFromOutside(bool on);
+bool EndingFromOutside();
 // Installs d (not owned; it must outlive its use). nullptr restores the real Qt dialogs.
 void SetDialogs(AppDialogs* d);
 

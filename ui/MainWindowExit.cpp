@@ -52,7 +52,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
                                    : QLatin1Char('\n') + QString::fromStdString(written.Reason)));
     }
 
-    for (int i = 0; i < 21; ++i) {
+    // The dots let the user see the program going; an end asked for from outside (a system
+    // shutting down) does not keep it waiting for them.
+    for (int i = 0; i < 21 && !EndingFromOutside(); ++i) {
         sleepFor(100);
         infoField->setText(infoField->text() + QLatin1Char('.'));
         QCoreApplication::processEvents();

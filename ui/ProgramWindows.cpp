@@ -9,8 +9,10 @@
 #include "MainWindow.h"
 #include "SettingsWindow.h"
 
+#include "Dialogs.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -130,4 +132,25 @@ void PlaceIfPending(QWidget* w) {
     const bool standIn =
         w == static_cast<QWidget*>(TheLargeDisplayWindow) || w == static_cast<QWidget*>(TheCableTestWindow);
     w->move(standIn ? CentredPlace(main, size, available) : BesidePlace(main, size, available));
+}
+
+void EndProgramFromOutside() {
+    const bool first = !EndingFromOutside();
+    SetEndingFromOutside(true);
+    // A box that waits for an answer (the recovery message, a refused field, a failed settings
+    // write) is answered as closed; its exec() returns once this handler has returned.
+    for (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr;) {
+        modal->close();
+        QWidget* next = QApplication::activeModalWidget();
+        if (next == modal) {
+            modal->hide();
+            next = QApplication::activeModalWidget();
+            if (next == modal)
+                break;
+        }
+        modal = next;
+    }
+    if (first && TheMainWindow)
+        TheMainWindow->close();
+    QCoreApplication::quit();
 }

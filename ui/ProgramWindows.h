@@ -27,6 +27,13 @@ extern SettingsWindow* TheSettingsWindow;
 void CreateWindows(const QStringList& arguments);
 void DestroyWindows();
 
+// A polite end asked for from outside (SIGTERM, SIGINT, SIGHUP, SIGPWR): whatever window or box
+// is open, the main window's close runs (reading stopped, the recovery copy written, settings
+// written, the port given back) and the event loop ends. Boxes do not wait for an answer any more
+// (EndingFromOutside); the main window may be hidden behind the large display or the cable test,
+// so its close alone would not end the loop. A second request only ends the loop again.
+void EndProgramFromOutside();
+
 class QWidget;
 // Checks the places the settings gave the windows against the screens there now (at start and
 // after the settings are read again): the main window goes to the primary screen's top-left

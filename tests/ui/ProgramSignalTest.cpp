@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <poll.h>
@@ -80,7 +81,7 @@ int RunWithPendingSignal(const fs::path& program, int sig, const fs::path& folde
 TEST(ProgramEndedFromOutside, PoliteSignalsCloseTheProgramAsItsWindowDoes) {
     const fs::path built = DVG_PROGRAM;
     ASSERT_TRUE(fs::exists(built)) << built;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPWR}) {
         SCOPED_TRACE(strsignal(sig));
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
@@ -91,6 +92,29 @@ TEST(ProgramEndedFromOutside, PoliteSignalsCloseTheProgramAsItsWindowDoes) {
         EXPECT_EQ(RunWithPendingSignal(program, sig, folder), 0);
         EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini")) << "the exit sequence did not run";
     }
+}
+
+// A recovery copy of an earlier reading makes the program name it in a box at start; the signal
+// comes while that box waits (or just before it would open): the program still ends, and the box's
+// text goes to stderr instead of waiting for someone to press "Ok".
+TEST(ProgramEndedFromOutside, ABoxWaitingAtStartDoesNotKeepTheProgramAlive) {
+    const fs::path built = DVG_PROGRAM;
+    ASSERT_TRUE(fs::exists(built)) << built;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path folder = dir.path().toStdString();
+    fs::create_directories(folder / "dev");
+    fs::create_directories(folder / "data" / "Dvigatron");
+    {
+        std::FILE* copy = std::fopen((folder / "data" / "Dvigatron" / "recovery.dvg").c_str(), "wb");
+        ASSERT_NE(copy, nullptr);
+        std::fputs("File for Dvigatron 1.0.0.3\r\n", copy);
+        std::fclose(copy);
+    }
+    const fs::path program = folder / "Dvigatron";
+    fs::copy_file(built, program);
+    EXPECT_EQ(RunWithPendingSignal(program, SIGTERM, folder), 0) << "-1: still running after 60 s";
+    EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini"));
 }
 
 } // namespace
