@@ -142,14 +142,14 @@ TEST_F(DisplayLinesTest, AlternatingIdentifierBits) {
     for (size_t i = 1; i <= 12; ++i) {
         f.Ident[i] = i % 2 == 1;
     }
-    EXPECT_EQ(FrameLines(f, 1, 1).Values[0], "101010101010");
+    EXPECT_EQ(FrameLines(f, 1, 1, Settings{}).Values[0], "101010101010");
 }
 
 TEST_F(DisplayLinesTest, TailBitShowsOnlyInTheRawColumn) {
     Frame f = Sample();
     for (bool tail : {false, true}) {
         f.TailBit = tail;
-        const DisplayText t = FrameLines(f, 1, 1);
+        const DisplayText t = FrameLines(f, 1, 1, Settings{});
         EXPECT_EQ(t.Labels[25], "");
         EXPECT_EQ(t.Values[25], "");
         EXPECT_EQ(RawLines(f)[23], tail ? "1" : "0");
@@ -173,7 +173,7 @@ TEST_F(DisplayLinesTest, RawColumn) {
 TEST_F(DisplayLinesTest, FrameAndTimeLines) {
     Frame f;
     f.FrameTime = 3 * kMsPerDay + ((9 * 60 + 5) * 60 + 7) * 1000LL;
-    const DisplayText t = FrameLines(f, 1, 2000);
+    const DisplayText t = FrameLines(f, 1, 2000, Settings{});
     EXPECT_EQ(t.Values[26], "1 / 2000");
     EXPECT_EQ(t.Values[27], "9:05:07");
     EXPECT_EQ(t.Values[24], "999,0"); // standstill
