@@ -4,24 +4,24 @@
 
 namespace {
 
-using C = Conversion::Form;
-using P = PlotScale::Form;
+using Shape = Conversion::Form;
+using Plot = PlotScale::Form;
 
 constexpr Conversion Times(long double factor, long double offset = 0) {
-    return {C::Linear, factor, 1, offset, false};
+    return {Shape::Linear, factor, 1, offset, false};
 }
 constexpr Conversion Over(long double divisor, long double factor = 1) {
-    return {C::Linear, factor, divisor, 0, false};
+    return {Shape::Linear, factor, divisor, 0, false};
 }
 constexpr Conversion ShareOf(long double fullScale, long double units) {
-    return {C::ShareOfFull, units, fullScale, 0, false};
+    return {Shape::ShareOfFull, units, fullScale, 0, false};
 }
 constexpr Conversion Coolant(bool inverseSensor) {
-    return {C::CoolantCurve, 1, 1, 0, inverseSensor};
+    return {Shape::CoolantCurve, 1, 1, 0, inverseSensor};
 }
 
-constexpr PlotScale kCoolantPlot{P::ValueBelowCeil, 0, 149, "150С", "50С", "-50С"};
-constexpr PlotScale kCorrectionPlot{P::RawOverCeil, 1.28L, 0, "5В", "2,5В", "0В"};
+constexpr PlotScale kCoolantPlot{Plot::ValueBelowCeil, 0, 149, "150С", "50С", "-50С"};
+constexpr PlotScale kCorrectionPlot{Plot::RawOverCeil, 1.28L, 0, "5В", "2,5В", "0В"};
 
 // The MAF's "гр/c" ends in a Latin c, as the program always showed it; the graph's texts differ
 // from the main column's for MAF (twice the byte), VAF (one decimal), mmHg and the throttle percent.
@@ -33,7 +33,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {4, 3, " мс."},
      1,
      {4, 3, " мс."},
-     {P::RawTimesCeil, 0.83L, 0, "30мс", "15мс", "0мс"}},
+     {Plot::RawTimesCeil, 0.83L, 0, "30мс", "15мс", "0мс"}},
     {Parameter::IgnitionAdvance,
      0,
      "2.А  Зажигание:",
@@ -41,7 +41,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " град."},
      1,
      {3, 1, " град."},
-     {P::ValueBelowCeil, 0, 99, "100гр", "0гр", "-100гр"}},
+     {Plot::ValueBelowCeil, 0, 99, "100гр", "0гр", "-100гр"}},
     {Parameter::IdleValve,
      1,
      "3.А  Клапан ХХ(% от 255):",
@@ -49,7 +49,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " %"},
      1,
      {3, 1, " %"},
-     {P::DropOverCeil, 1.28L, 0, "100", "50", "0"}},
+     {Plot::DropOverCeil, 1.28L, 0, "100", "50", "0"}},
     {Parameter::IdleValve,
      2,
      "3.А  Клапан ХХ(шаг):",
@@ -57,7 +57,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 0, " шаг"},
      1,
      {3, 0, " шаг"},
-     {P::DropOverCeil, 1.28L, 0, "255", "127", "0"}},
+     {Plot::DropOverCeil, 1.28L, 0, "255", "127", "0"}},
     {Parameter::EngineSpeed,
      0,
      "4.А  Частота вращ.:",
@@ -65,7 +65,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {4, 0, " об/м"},
      1,
      {4, 0, " об/м"},
-     {P::DropOverCeil, 2, 0, "10000", "5000", "0"}},
+     {Plot::DropOverCeil, 2, 0, "10000", "5000", "0"}},
     {Parameter::IntakeAir,
      1,
      "5.А  MAP в кПа:",
@@ -73,7 +73,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " kPa"},
      1,
      {3, 1, " kPa"},
-     {P::RawUp, 0, 0, "133кПа", "66кПа", "0кПа"}},
+     {Plot::RawUp, 0, 0, "133кПа", "66кПа", "0кПа"}},
     {Parameter::IntakeAir,
      2,
      "5.А  MAP в мм.рт.ст.:",
@@ -81,7 +81,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {4, 0, " мм.рт.ст."},
      1,
      {4, 0, " мм"},
-     {P::RawUp, 0, 0, "1000мм", "500мм", "0мм"}},
+     {Plot::RawUp, 0, 0, "1000мм", "500мм", "0мм"}},
     {Parameter::IntakeAir,
      3,
      "5.А  MAP-T в кПа:",
@@ -89,7 +89,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " kPa"},
      1,
      {3, 1, " kPa"},
-     {P::RawUp, 0, 0, "200кПа", "100кПа", "0кПа"}},
+     {Plot::RawUp, 0, 0, "200кПа", "100кПа", "0кПа"}},
     {Parameter::IntakeAir,
      4,
      "5.А  MAP-T в мм.рт.ст.:",
@@ -97,7 +97,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {4, 0, " мм.рт.ст."},
      1,
      {4, 0, " мм"},
-     {P::RawUp, 0, 0, "1500мм", "750мм", "0мм"}},
+     {Plot::RawUp, 0, 0, "1500мм", "750мм", "0мм"}},
     {Parameter::IntakeAir,
      5,
      "5.А  MAF в гр/сек:",
@@ -105,7 +105,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " гр/c"},
      2,
      {4, 1, " г/с"},
-     {P::RawUp, 0, 0, "200гр/с", "100гр/с", "0гр/с"}},
+     {Plot::RawUp, 0, 0, "200гр/с", "100гр/с", "0гр/с"}},
     {Parameter::IntakeAir,
      6,
      "5.А  VAF, В:",
@@ -113,7 +113,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 2, " В"},
      1,
      {3, 1, " В"},
-     {P::DropOverCeil, 1.28L, 0, "5", "2,5", "0"}},
+     {Plot::DropOverCeil, 1.28L, 0, "5", "2,5", "0"}},
     {Parameter::CoolantTemperature,
      1,
      "6.А  Темпер.ОЖ(Прям.):",
@@ -137,7 +137,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " град."},
      1,
      {3, 1, " град."},
-     {P::RawUp, 0, 0, "100гр", "50гр", "0гр"}},
+     {Plot::RawUp, 0, 0, "100гр", "50гр", "0гр"}},
     {Parameter::Throttle,
      2,
      "7.А  Дрос.засл.,%:",
@@ -145,7 +145,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 1, " %."},
      1,
      {3, 1, " %"},
-     {P::DropTimesRound, 1.11L, 0, "100%", "50%", "0%"}},
+     {Plot::DropTimesRound, 1.11L, 0, "100%", "50%", "0%"}},
     {Parameter::VehicleSpeed,
      0,
      "8.А  Скорость:",
@@ -153,7 +153,7 @@ constexpr std::array<ParameterUnit, 18> kUnits{{
      {3, 0, " км/ч"},
      1,
      {3, 0, " км/ч"},
-     {P::RawUp, 0, 0, "200км/ч", "100км/ч", "0км/ч"}},
+     {Plot::RawUp, 0, 0, "200км/ч", "100км/ч", "0км/ч"}},
     {Parameter::LeftCorrection,
      0,
      "9.А  Коррекция Л:",
@@ -287,29 +287,29 @@ long double CoolantCurve(int h) {
 }
 
 long double Decoded(const ParameterUnit& row, uint8_t raw) {
-    const Conversion& c = row.Decoding;
-    const auto a = static_cast<long double>(raw);
-    switch (c.Shape) {
-    case C::Linear:
-        return a * c.Factor / c.Divisor + c.Offset;
-    case C::ShareOfFull:
-        return a / c.Divisor * c.Factor;
-    case C::CoolantCurve:
+    const Conversion& conversion = row.Decoding;
+    const auto steps = static_cast<long double>(raw);
+    switch (conversion.Shape) {
+    case Shape::Linear:
+        return steps * conversion.Factor / conversion.Divisor + conversion.Offset;
+    case Shape::ShareOfFull:
+        return steps / conversion.Divisor * conversion.Factor;
+    case Shape::CoolantCurve:
         break;
     }
-    return CoolantCurve(c.InverseSensor ? 255 - raw : raw);
+    return CoolantCurve(conversion.InverseSensor ? 255 - raw : raw);
 }
 
 double RawFor(const ParameterUnit& row, double value) {
-    const Conversion& c = row.Decoding;
-    const auto factor = static_cast<double>(c.Factor);
-    const auto divisor = static_cast<double>(c.Divisor);
-    switch (c.Shape) {
-    case C::Linear:
-        return (value - static_cast<double>(c.Offset)) * divisor / factor;
-    case C::ShareOfFull:
+    const Conversion& conversion = row.Decoding;
+    const auto factor = static_cast<double>(conversion.Factor);
+    const auto divisor = static_cast<double>(conversion.Divisor);
+    switch (conversion.Shape) {
+    case Shape::Linear:
+        return (value - static_cast<double>(conversion.Offset)) * divisor / factor;
+    case Shape::ShareOfFull:
         return value * divisor / factor;
-    case C::CoolantCurve:
+    case Shape::CoolantCurve:
         break;
     }
     const CoolantSegment* segment = &kCoolantSegments.front();
@@ -320,5 +320,5 @@ double RawFor(const ParameterUnit& row, double value) {
     }
     const double h =
         segment->Origin + (value - static_cast<double>(segment->Start)) / static_cast<double>(segment->Slope);
-    return c.InverseSensor ? 255 - h : h;
+    return conversion.InverseSensor ? 255 - h : h;
 }
