@@ -117,7 +117,7 @@ void BM_DecodeFrameLines(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         const Frame& f = r.Frames[n];
-        benchmark::DoNotOptimize(FrameLines(f, static_cast<int>(n + 1), kMaxFrames));
+        benchmark::DoNotOptimize(FrameLines(f, static_cast<int>(n + 1), kMaxFrames, Settings{}));
         n = (n + 1) % r.Frames.size();
     }
 }

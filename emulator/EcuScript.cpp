@@ -1,6 +1,7 @@
 #include "emulator/EcuScript.h"
 
 #include "acquisition/LineWaveform.h"
+#include "recording/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,17 +25,10 @@ double Wobble(int n, int salt) {
     return static_cast<double>(x % 2001) / 1000.0 - 1.0;
 }
 
-// Coolant sensor value h for a temperature, inverse of the direct curve's segments used here.
-uint8_t CoolantByte(double c) {
-    if (c < 20)
-        return Byte(82 + c / 0.38);
-    if (c < 40)
-        return Byte(135 + (c - 20) / 0.44);
-    if (c < 60)
-        return Byte(180 + (c - 40) / 0.67);
-    if (c < 80)
-        return Byte(210 + (c - 60) / 1.11);
-    return Byte(228 + (c - 80) / 2.11);
+// The byte that the decoder reads as value, under the unit settings the run is written for (MAP
+// in kPa, the direct coolant sensor, the idle valve in percent, the throttle in degrees).
+uint8_t ByteFor(Parameter p, double value) {
+    return Byte(RawFor(*UnitRow(p, 1), value));
 }
 
 double Ramp(double t, double t0, double t1, double v0, double v1) {
@@ -124,17 +118,11 @@ EcuSample EcuScriptSample(int n) {
         inj =
             starter ? 7.5 : map * 0.062 * (1 + std::max(0.0, 60 - coolant) / 120) * (afterStart ? 1.25 : 1.0);
 
-    s.Bytes[0] = Byte(inj / 0.125);
-    s.Bytes[1] = Byte((adv + 30) / 0.47);
-    s.Bytes[2] = Byte(iac * 255 / 100);
-    s.Bytes[3] = Byte(rpm / 25);
-    s.Bytes[4] = Byte(map / 0.6515);
-    s.Bytes[5] = CoolantByte(coolant);
-    s.Bytes[6] = Byte(throttle * 2);
-    s.Bytes[7] = Byte(speed);
-    s.Bytes[8] = Byte(o2l * 256 / 5);
-    s.Bytes[9] = Byte(o2r * 256 / 5);
-    const bool cold = s.Bytes[5] < CoolantByte(40); // the ECU's cold flag goes with its own sensor reading
+    s.Values = {0, inj, adv, iac, rpm, map, coolant, throttle, speed, o2l, o2r};
+    for (int k = 1; k <= kParameterCount; ++k)
+        s.Bytes[static_cast<size_t>(k - 1)] = ByteFor(ParameterOfByte(k), s.Values[static_cast<size_t>(k)]);
+    // The ECU's cold flag goes with its own sensor reading.
+    const bool cold = s.Bytes[5] < ByteFor(Parameter::CoolantTemperature, 40);
     s.Bytes[10] = static_cast<uint8_t>((afterStart ? 0x01 : 0) | (cold ? 0x02 : 0) | (closedLoop ? 0x20 : 0));
     s.Bytes[11] = static_cast<uint8_t>((starter ? 0x01 : 0) | (throttle < 0.5 ? 0x02 : 0) |
                                        (neutral ? 0x08 : 0) | (richL ? 0x10 : 0) | (richR ? 0x20 : 0) | 0x80);

@@ -6,9 +6,9 @@
 //   the coolant warming up → closed loop at idle, mixture bits switching about once a second →
 //   a 2500–3000 rpm hold → back to idle → a short drive with vehicle speed → idle.
 //
-// Bytes as the decoder reads them: A1 injection time ×0.125 ms, A2 advance ×0.47−30°, A3 idle
-// valve /255, A4 speed ×25 rpm, A5 MAP ×0.6515 kPa, A6 coolant sensor (direct curve), A7
-// throttle ÷2°, A8 km/h, A9/A10 oxygen sensors ×5/256 V; byte 11: after-start enrichment (bit 0),
+// Bytes 1..10 are made by the parameter table's inverse, so the decoder reads them back as the
+// script's values under the default unit settings (MAP in kPa, direct coolant sensor, idle valve
+// in percent, throttle in degrees); byte 11: after-start enrichment (bit 0),
 // cold engine (1), closed loop (5); byte 12: starter (0), idle contact (1), neutral (3), mixture
 // rich left/right (4, 5), diagnosis good (7). Pure functions; any thread.
 #include "handover/RxFrame.h"
@@ -23,6 +23,9 @@ enum class EcuPhase { Stopped, Cranking, ColdIdle, ClosedLoopIdle, Hold, BackToI
 struct EcuSample {
     EcuPhase Phase;
     std::array<uint8_t, 12> Bytes; // data bytes 1..12 as [0..11]
+    // The values the script chose for parameters 1..10 ([0] unused) before they became bytes 1..10,
+    // in the units of the default settings.
+    std::array<double, 11> Values;
 };
 
 inline constexpr double kEcuFramePeriod = 163 * 0.0082; // the waveform's default frame length, s

@@ -3,24 +3,13 @@
 #include "graph/PlotGeometry.h"
 #include "recording/Decode.h"
 #include "recording/DisplayLines.h"
+#include "recording/ParameterTable.h"
+#include "recording/StatusBits.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-struct StatusItem {
-    int byte; // 11 or 12
-    int bit;
-    const char* set;
-    const char* clear;
-};
-
-constexpr StatusItem kStatusItems[12] = {
-    {11, 0, "Вкл", "Откл"}, {11, 1, "Да", "Нет"},     {11, 4, "Да", "Нет"},     {11, 5, "Вкл", "Откл"},
-    {11, 6, "Вкл", "Откл"}, {12, 0, "Вкл", "Откл"},   {12, 1, "Закр", "Откр"},  {12, 2, "Вкл", "Откл"},
-    {12, 3, "Вкл", "Откл"}, {12, 4, "БОГАТ", "бедн"}, {12, 5, "БОГАТ", "бедн"}, {12, 7, "Хор", "Плохо"},
-};
 
 bool IsStatus(int item) {
     return item >= 20 && item <= 31;
@@ -32,161 +21,59 @@ bool IsAveraged(int item) {
     return item >= 1 && item <= 19 && item % 2 == 1;
 }
 
-bool StatusSet(int item, const Frame& fr) {
-    const StatusItem& st = kStatusItems[item - 20];
-    const auto& bits = st.byte == 11 ? fr.Flags11 : fr.Flags12;
-    return bits[static_cast<size_t>(st.bit)];
+const StatusBit& StatusOf(int item) {
+    return kStatusBits[static_cast<size_t>(item - 20)];
 }
 
-uint8_t ByteOf(int item, const Frame& fr) {
-    return fr.Analog[static_cast<size_t>(item / 2 + 1)];
+// The parameter of an analog item or of its average.
+Parameter ParameterOf(int item) {
+    return ParameterOfByte(item / 2 + 1);
 }
 
 int Ceil(long double v) {
     return static_cast<int>(std::ceil(v));
 }
 
+// The row of raw byte b, whose value is value, on the unit row's pixel scale.
+int PlotRow(const PlotScale& plot, int b, long double value) {
+    const auto B = static_cast<long double>(b);
+    switch (plot.Shape) {
+    case PlotScale::Form::RawUp:
+        return 199 - b;
+    case PlotScale::Form::RawTimesCeil:
+        return 199 - Ceil(B * plot.Scale);
+    case PlotScale::Form::DropOverCeil:
+        return Ceil(199 - B / plot.Scale);
+    case PlotScale::Form::RawOverCeil:
+        return 199 - Ceil(B / plot.Scale);
+    case PlotScale::Form::DropTimesRound:
+        return static_cast<int>(RoundHalfEven(199 - B * plot.Scale));
+    case PlotScale::Form::ValueBelowCeil:
+        break;
+    }
+    return plot.ZeroRow - Ceil(value);
+}
+
 // Row of one frame for an analog or status item; nullopt when the item draws nothing under s.
 std::optional<int> FrameRow(int item, const Frame& fr, const Settings& s) {
     if (IsStatus(item)) {
-        return StatusSet(item, fr) ? 2 : 198;
+        return IsSet(StatusOf(item), fr) ? 2 : 198;
     }
-    const int b = ByteOf(item, fr);
-    const auto B = static_cast<long double>(b);
-    switch (item) {
-    case 0:
-        return 199 - Ceil(B * 0.83L);
-    case 2:
-        return 99 - Ceil(B * 0.47L - 30);
-    case 4:
-        if (s.IdleValveUnit == 1 || s.IdleValveUnit == 2) {
-            return Ceil(199 - B / 1.28L);
-        }
-        return std::nullopt;
-    case 6:
-        return Ceil(199 - B / 2);
-    case 8:
-        if (s.AirMeter >= 1 && s.AirMeter <= 5) {
-            return 199 - b;
-        }
-        if (s.AirMeter == 6) {
-            return Ceil(199 - B / 1.28L);
-        }
-        return std::nullopt;
-    case 10:
-        return 149 - Ceil(CoolantCurve(s.CoolantSensor == 1 ? b : 255 - b));
-    case 12:
-        if (s.ThrottleUnit == 1) {
-            return 199 - b;
-        }
-        if (s.ThrottleUnit == 2) {
-            return static_cast<int>(RoundHalfEven(199 - B * 1.11L));
-        }
-        return std::nullopt;
-    case 14:
-        return 199 - b;
-    case 16:
-    case 18:
-        return 199 - Ceil(B / 1.28L);
-    default:
+    if (!IsAnalog(item)) {
         return std::nullopt;
     }
+    const Parameter p = ParameterOf(item);
+    const ParameterUnit* row = UnitRow(p, s);
+    if (row == nullptr) {
+        return std::nullopt;
+    }
+    const uint8_t b = RawOf(fr, p);
+    return PlotRow(row->Plot, b, Decoded(*row, b));
 }
 
-struct ValueRule {
-    int P;
-    int D;
-    const char* suffix;
-};
-
-std::optional<ValueRule> AnalogRule(int item, const Settings& s) {
-    switch (item) {
-    case 0:
-        return ValueRule{4, 3, " мс."};
-    case 2:
-        return ValueRule{3, 1, " град."};
-    case 4:
-        if (s.IdleValveUnit == 1) {
-            return ValueRule{3, 1, " %"};
-        }
-        if (s.IdleValveUnit == 2) {
-            return ValueRule{3, 0, " шаг"};
-        }
-        return std::nullopt;
-    case 6:
-        return ValueRule{4, 0, " об/м"};
-    case 8:
-        switch (s.AirMeter) {
-        case 1:
-        case 3:
-            return ValueRule{3, 1, " kPa"};
-        case 2:
-        case 4:
-            return ValueRule{4, 0, " мм"};
-        case 5:
-            return ValueRule{4, 1, " г/с"};
-        case 6:
-            return ValueRule{3, 1, " В"};
-        default:
-            return std::nullopt;
-        }
-    case 10:
-        return ValueRule{3, 1, " град.С"};
-    case 12:
-        if (s.ThrottleUnit == 1) {
-            return ValueRule{3, 1, " град."};
-        }
-        if (s.ThrottleUnit == 2) {
-            return ValueRule{3, 1, " %"};
-        }
-        return std::nullopt;
-    case 14:
-        return ValueRule{3, 0, " км/ч"};
-    case 16:
-    case 18:
-        return ValueRule{3, 2, "В"};
-    default:
-        return std::nullopt;
-    }
-}
-
-// The graph's own value of an analog item (call only when AnalogRule has a rule).
-long double AnalogItemValue(int item, const Frame& fr, const Settings& s) {
-    const int b = ByteOf(item, fr);
-    const auto B = static_cast<long double>(b);
-    switch (item) {
-    case 0:
-        return B * 0.125L;
-    case 2:
-        return B * 0.47L - 30;
-    case 4:
-        return s.IdleValveUnit == 1 ? B / 255 * 100 : B;
-    case 6:
-        return 25 * B;
-    case 8:
-        switch (s.AirMeter) {
-        case 1:
-            return B * 0.6515L;
-        case 2:
-            return B * 4.886L;
-        case 3:
-            return B * 0.97L;
-        case 4:
-            return B * 7.732L;
-        case 5:
-            return 2 * B; // the graph shows twice the byte (grams per second)
-        default:
-            return B / 255 * 5;
-        }
-    case 10:
-        return CoolantCurve(s.CoolantSensor == 1 ? b : 255 - b);
-    case 12:
-        return s.ThrottleUnit == 1 ? B / 2 : B / 1.8L;
-    case 14:
-        return B;
-    default: // 16, 18
-        return 5 * B / 256;
-    }
+// The graph's own value of an analog item: the decoded value times the row's graph factor.
+long double AnalogItemValue(const ParameterUnit& row, const Frame& fr) {
+    return Decoded(row, RawOf(fr, row.Param)) * row.GraphFactor;
 }
 
 // Frames f - 3..f + 3 that lie in 1..count.
@@ -201,10 +88,13 @@ const Frame& At(std::span<const Frame> frames, int f) {
     return frames[static_cast<size_t>(f - 1)];
 }
 
+// Each frame adds its injection time on item 0's scale, rounded half to even.
 int InjectionAverageRow(std::span<const Frame> frames, int f) {
+    const long double rowsPerStep = UnitRow(Parameter::InjectionTime, 0)->Plot.Scale;
     long double sum = 0;
     for (int j = First(f); j <= Last(f, static_cast<int>(frames.size())); ++j) {
-        sum += RoundHalfEven(static_cast<long double>(At(frames, j).Analog[1]) * 0.83L);
+        sum += RoundHalfEven(static_cast<long double>(RawOf(At(frames, j), Parameter::InjectionTime)) *
+                             rowsPerStep);
     }
     return 199 - static_cast<int>(RoundHalfEven(sum / 7));
 }
@@ -226,7 +116,7 @@ bool HasRow(int item, const Settings& s) {
         return true;
     }
     const int base = IsAveraged(item) ? item - 1 : item;
-    return IsAnalog(base) && FrameRow(base, Frame{}, s).has_value();
+    return IsAnalog(base) && UnitRow(ParameterOf(base), s) != nullptr;
 }
 
 bool Inside(std::span<const Frame> frames, int f) {
@@ -250,45 +140,14 @@ std::array<std::string, kChannelItemCount> ChannelListTexts(const Settings& s) {
 
 std::optional<ScaleTexts> ChannelScale(int item, const Settings& s) {
     if (IsStatus(item)) {
-        const StatusItem& st = kStatusItems[item - 20];
-        return ScaleTexts{st.set, "", st.clear};
+        const StatusBit& status = StatusOf(item);
+        return ScaleTexts{status.ShortSet, "", status.ShortClear};
     }
     if (!HasRow(item, s)) {
         return std::nullopt;
     }
-    switch (IsAveraged(item) ? item - 1 : item) {
-    case 0:
-        return ScaleTexts{"30мс", "15мс", "0мс"};
-    case 2:
-        return ScaleTexts{"100гр", "0гр", "-100гр"};
-    case 4:
-        return s.IdleValveUnit == 1 ? ScaleTexts{"100", "50", "0"} : ScaleTexts{"255", "127", "0"};
-    case 6:
-        return ScaleTexts{"10000", "5000", "0"};
-    case 8:
-        switch (s.AirMeter) {
-        case 1:
-            return ScaleTexts{"133кПа", "66кПа", "0кПа"};
-        case 2:
-            return ScaleTexts{"1000мм", "500мм", "0мм"};
-        case 3:
-            return ScaleTexts{"200кПа", "100кПа", "0кПа"};
-        case 4:
-            return ScaleTexts{"1500мм", "750мм", "0мм"};
-        case 5:
-            return ScaleTexts{"200гр/с", "100гр/с", "0гр/с"};
-        default:
-            return ScaleTexts{"5", "2,5", "0"};
-        }
-    case 10:
-        return ScaleTexts{"150С", "50С", "-50С"};
-    case 12:
-        return s.ThrottleUnit == 1 ? ScaleTexts{"100гр", "50гр", "0гр"} : ScaleTexts{"100%", "50%", "0%"};
-    case 14:
-        return ScaleTexts{"200км/ч", "100км/ч", "0км/ч"};
-    default: // 16, 18
-        return ScaleTexts{"5В", "2,5В", "0В"};
-    }
+    const PlotScale& plot = UnitRow(ParameterOf(item), s)->Plot;
+    return ScaleTexts{plot.Top, plot.Middle, plot.Bottom};
 }
 
 std::optional<int> ChannelRow(int item, std::span<const Frame> frames, int f, const Settings& s) {
@@ -333,15 +192,15 @@ std::optional<std::string> ChannelValueText(int item, std::span<const Frame> fra
         return std::nullopt;
     }
     if (IsStatus(item)) {
-        const StatusItem& st = kStatusItems[item - 20];
-        return std::string(StatusSet(item, At(frames, f)) ? st.set : st.clear);
+        const StatusBit& status = StatusOf(item);
+        return std::string(IsSet(status, At(frames, f)) ? status.ShortSet : status.ShortClear);
     }
     const int base = IsAveraged(item) ? item - 1 : item;
     if (!IsAnalog(base)) {
         return std::nullopt;
     }
-    const std::optional<ValueRule> rule = AnalogRule(base, s);
-    if (!rule) {
+    const ParameterUnit* row = UnitRow(ParameterOf(base), s);
+    if (row == nullptr) {
         return std::nullopt;
     }
     long double value;
@@ -350,11 +209,11 @@ std::optional<std::string> ChannelValueText(int item, std::span<const Frame> fra
         const int last = Last(f, static_cast<int>(frames.size()));
         long double sum = 0;
         for (int j = first; j <= last; ++j) {
-            sum += AnalogItemValue(base, At(frames, j), s);
+            sum += AnalogItemValue(*row, At(frames, j));
         }
         value = sum / static_cast<long double>(last - first + 1);
     } else {
-        value = AnalogItemValue(base, At(frames, f), s);
+        value = AnalogItemValue(*row, At(frames, f));
     }
-    return FixedText(value, rule->P, rule->D) + rule->suffix;
+    return FixedText(value, row->GraphText.Digits, row->GraphText.Decimals) + row->GraphText.Suffix;
 }

@@ -1,239 +1,91 @@
 #include "recording/Decode.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+namespace {
 
-long double CoolantCurve(int h) {
-    const auto x = static_cast<long double>(h);
-    if (h <= 14) {
-        return 2 * (x - 5) - 60;
+const ParameterUnit* RowOfByte(int k, const Settings& s) {
+    if (k < 1 || k > kParameterCount) {
+        return nullptr;
     }
-    if (h <= 38) {
-        return (x - 15) * 0.83L - 40;
+    return UnitRow(ParameterOfByte(k), s);
+}
+
+// Raw steps of the two bytes the fuel estimate multiplies: 0.125 ms of injection time, 25 rpm.
+// Injection time (ms) × engine speed (rpm) × flow (g per 15 s) × injectors × injections per two
+// revolutions × 2 × 10⁻⁶ gives litres per hour; with the two steps folded in that is the product
+// of the raw bytes and the settings times 6.25 × 10⁻⁶.
+constexpr long double kLitresPerHourPerStepProduct = 6.25e-6L;
+
+} // namespace
+
+std::optional<long double> AnalogValue(Parameter p, uint8_t raw, const Settings& s) {
+    const ParameterUnit* row = UnitRow(p, s);
+    if (row == nullptr) {
+        return std::nullopt;
     }
-    if (h <= 81) {
-        return (x - 39) * 0.47L - 20;
-    }
-    if (h <= 134) {
-        return (x - 82) * 0.38L;
-    }
-    if (h <= 179) {
-        return (x - 135) * 0.44L + 20;
-    }
-    if (h <= 209) {
-        return (x - 180) * 0.67L + 40;
-    }
-    if (h <= 227) {
-        return (x - 210) * 1.11L + 60;
-    }
-    if (h <= 236) {
-        return (x - 228) * 2.11L + 80;
-    }
-    if (h <= 242) {
-        return (x - 237) * 3.83L + 99;
-    }
-    return (x - 243) * 9.8L + 122;
+    return Decoded(*row, raw);
 }
 
 std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s) {
-    const auto a = static_cast<long double>(raw);
-    switch (k) {
-    case 1:
-        return a * 0.125L;
-    case 2:
-        return a * 0.47L - 30;
-    case 3:
-        if (s.IdleValveUnit == 1) {
-            return a / 255 * 100;
-        }
-        if (s.IdleValveUnit == 2) {
-            return a;
-        }
-        return std::nullopt;
-    case 4:
-        return a * 25;
-    case 5:
-        switch (s.AirMeter) {
-        case 1:
-            return a * 0.6515L;
-        case 2:
-            return a * 4.886L;
-        case 3:
-            return a * 0.97L;
-        case 4:
-            return a * 7.732L;
-        case 5:
-            return a;
-        case 6:
-            return a / 255 * 5;
-        default:
-            return std::nullopt;
-        }
-    case 6:
-        return CoolantCurve(s.CoolantSensor == 1 ? raw : 255 - raw);
-    case 7:
-        if (s.ThrottleUnit == 1) {
-            return a / 2;
-        }
-        if (s.ThrottleUnit == 2) {
-            return a / 1.8L;
-        }
-        return std::nullopt;
-    case 8:
-        return a;
-    case 9:
-    case 10:
-        return (a * 5) / 256;
-    default:
+    if (k < 1 || k > kParameterCount) {
         return std::nullopt;
     }
+    return AnalogValue(ParameterOfByte(k), raw, s);
 }
 
-namespace {
-struct TextRule {
-    int P;
-    int D;
-    const char* suffix;
-};
-
-std::optional<TextRule> Rule(int k, const Settings& s) {
-    switch (k) {
-    case 1:
-        return TextRule{4, 3, " мс."};
-    case 2:
-        return TextRule{3, 1, " град."};
-    case 3:
-        if (s.IdleValveUnit == 1) {
-            return TextRule{3, 1, " %"};
-        }
-        if (s.IdleValveUnit == 2) {
-            return TextRule{3, 0, " шаг"};
-        }
-        return std::nullopt;
-    case 4:
-        return TextRule{4, 0, " об/м"};
-    case 5:
-        switch (s.AirMeter) {
-        case 1:
-        case 3:
-            return TextRule{3, 1, " kPa"};
-        case 2:
-        case 4:
-            return TextRule{4, 0, " мм.рт.ст."};
-        case 5:
-            return TextRule{3, 1, " гр/c"}; // Latin c, as the program always showed it
-        case 6:
-            return TextRule{3, 2, " В"};
-        default:
-            return std::nullopt;
-        }
-    case 6:
-        return TextRule{3, 1, " град.С"};
-    case 7:
-        if (s.ThrottleUnit == 1) {
-            return TextRule{3, 1, " град."};
-        }
-        if (s.ThrottleUnit == 2) {
-            return TextRule{3, 1, " %."};
-        }
-        return std::nullopt;
-    case 8:
-        return TextRule{3, 0, " км/ч"};
-    case 9:
-    case 10:
-        return TextRule{3, 2, "В"};
-    default:
-        return std::nullopt;
+std::string AnalogText(Parameter p, uint8_t raw, const Settings& s) {
+    const ParameterUnit* row = UnitRow(p, s);
+    if (row == nullptr) {
+        return {};
     }
+    return FixedText(Decoded(*row, raw), row->Text.Digits, row->Text.Decimals) + row->Text.Suffix;
 }
-} // namespace
 
 std::string AnalogText(int k, uint8_t raw, const Settings& s) {
-    const auto value = AnalogValue(k, raw, s);
-    return value ? AnalogValueText(k, *value, s) : std::string();
+    if (k < 1 || k > kParameterCount) {
+        return {};
+    }
+    return AnalogText(ParameterOfByte(k), raw, s);
 }
 
 std::string AnalogValueText(int k, long double value, const Settings& s, bool withUnit) {
-    const auto rule = Rule(k, s);
-    if (!rule) {
+    const ParameterUnit* row = RowOfByte(k, s);
+    if (row == nullptr) {
         return {};
     }
-    return FixedText(value, rule->P, rule->D) + (withUnit ? rule->suffix : "");
+    return FixedText(value, row->Text.Digits, row->Text.Decimals) + (withUnit ? row->Text.Suffix : "");
 }
 
 std::string AnalogUnit(int k, const Settings& s) {
-    const auto rule = Rule(k, s);
-    if (!rule) {
+    const ParameterUnit* row = RowOfByte(k, s);
+    if (row == nullptr) {
         return {};
     }
-    std::string unit = rule->suffix;
+    std::string unit = row->Text.Suffix;
     return unit.starts_with(' ') ? unit.substr(1) : unit;
 }
 
 const char* FlagText(int byte, int bit, bool set) {
-    struct Words {
-        const char* set;
-        const char* clear;
-    };
-    static constexpr Words onOff{"Вкл", "Откл"};
-    static constexpr Words yesNo{"Да", "Нет"};
-    static constexpr Words rich{"БОГАТАЯ", "бедная"};
-    const Words* w = nullptr;
-    if (byte == 11) {
-        switch (bit) {
-        case 0:
-        case 5:
-        case 6:
-            w = &onOff;
-            break;
-        case 1:
-        case 4:
-            w = &yesNo;
-            break;
-        default:
-            break;
-        }
-    } else if (byte == 12) {
-        static constexpr Words throttle{"Закр", "Откр"};
-        static constexpr Words diagnosis{"Хорошо", "Плохо"};
-        switch (bit) {
-        case 0:
-        case 2:
-        case 3:
-            w = &onOff;
-            break;
-        case 1:
-            w = &throttle;
-            break;
-        case 4:
-        case 5:
-            w = &rich;
-            break;
-        case 7:
-            w = &diagnosis;
-            break;
-        default:
-            break;
-        }
-    }
-    if (w == nullptr) {
+    const StatusBit* status = FindStatusBit(byte, bit);
+    if (status == nullptr) {
         return ""; // bits 11.2, 11.3, 11.7 and 12.6 have no word
     }
-    return set ? w->set : w->clear;
+    return set ? status->Set : status->Clear;
 }
 
 long double FuelRate(const Frame& f, const Settings& s) {
+    const long double injectionSteps = RawOf(f, Parameter::InjectionTime);
+    const long double speedSteps = RawOf(f, Parameter::EngineSpeed);
     // The product fits 32 bits for every setting the settings window allows; formed in extended
     // precision (exact to 64 bits) so that a hand-edited file cannot overflow it.
-    const long double q = static_cast<long double>(f.Analog[1]) * f.Analog[4] * s.InjectorFlow *
-                          s.InjectorCount * s.InjectionsPerCycle;
-    return q * 6.25e-6L;
+    const long double stepProduct =
+        injectionSteps * speedSteps * s.InjectorFlow * s.InjectorCount * s.InjectionsPerCycle;
+    return stepProduct * kLitresPerHourPerStepProduct;
 }
 
 long double FuelPer100(const Frame& f, const Settings& s) {
-    if (f.Analog[8] == 0) {
+    const uint8_t vehicleSpeed = RawOf(f, Parameter::VehicleSpeed);
+    if (vehicleSpeed == 0) {
         return 999.0L; // standstill
     }
-    return FuelRate(f, s) * 100 / f.Analog[8];
+    return FuelRate(f, s) * 100 / vehicleSpeed;
 }

@@ -16,5 +16,5 @@ struct DisplayText {
 };
 
 // Frame f shown as frame n of frameCount, decoded under s.
-DisplayText FrameLines(const Frame& f, int n, int frameCount, const Settings& s = TheSettings);
+DisplayText FrameLines(const Frame& f, int n, int frameCount, const Settings& s);
 std::array<std::string, kRawLineCount> RawLines(const Frame& f);

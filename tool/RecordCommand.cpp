@@ -173,7 +173,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
 
     Wakeup wakeup;
     ReceiverLinks links;
-    links.reduceCpuLoad = &TheSettings.ReduceCpuLoad;
+    links.reduceCpuLoad = &context.settings.ReduceCpuLoad;
     links.notify = [&wakeup] { wakeup.Notify(); };
     links.info = [](std::string_view text) { WriteMessage("\ndvg record: " + std::string(text) + "\n"); };
     // A vanished adapter ends the reading; what was received is saved as after a stop.
@@ -190,7 +190,7 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         ReceiverRunner runner;
         Idle = false;
         TheFrameQueue.Reset();
-        runner.Start(TheSettings.InvertingCable, std::move(links));
+        runner.Start(context.settings.InvertingCable, std::move(links));
         session.Begin(NowMs());
         while (!session.Full()) {
             if (StopRequested()) {

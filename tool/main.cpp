@@ -148,8 +148,6 @@ int Run(const std::vector<std::string>& args) {
                 return FileError(settingsPath, error);
             context.settingsPath = settingsPath;
         }
-        // Decoding defaults to the program-wide record; keep it in step with what the commands pass.
-        TheSettings = context.settings;
         // The recorder's stop and save is its answer to a signal. The timing check, which holds a
         // port for about a second, gives the port back first and then ends by the signal; every
         // other command ends at a signal as usual.

@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "ProgramWindows.h"
+#include "recording/ParameterTable.h"
+#include "recording/StatusBits.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -31,33 +33,19 @@ constexpr int kImageCaptionLeft = 466;
 constexpr int kWidth = 687;
 constexpr int kHeight = 473;
 
+// The rows of the ten parameters in byte order; their captions come from the parameter table.
 struct Row {
     int Top;
-    const char* Caption;
     QColor Colour;
 };
 
-const Row kRows[] = {
-    {48, "Впрыск:", kBlue},        {80, "Зажигание:", kGreen}, {112, "Клапан ХХ:", kRed},
-    {144, "Обороты:", kBlue},      {176, "MAP/MAF:", kGreen},  {208, "Темп.ОЖ:", kRed},
-    {240, "Дрос.засл:", kBlue},    {272, "Скорость:", kGreen}, {304, "Коррекция Л:", kRed},
-    {336, "Коррекция Пр:", kBlue},
+const Row kRows[kParameterCount] = {
+    {48, kBlue}, {80, kGreen}, {112, kRed},   {144, kBlue}, {176, kGreen},
+    {208, kRed}, {240, kBlue}, {272, kGreen}, {304, kRed},  {336, kBlue},
 };
 
-// Each indicator shows one bit of data byte 11 or 12.
-struct Indicator {
-    int Top;
-    int Byte;
-    int Bit;
-    const char* Caption;
-};
-
-const Indicator kIndicators[] = {
-    {48, 11, 0, "Переоб.посл.зап."}, {80, 11, 1, "Холодный двиг."},  {112, 11, 4, "Детонация"},
-    {144, 11, 5, "Обратн.связь"},    {176, 11, 6, "Доп.обогащение"}, {208, 12, 0, "Стартер"},
-    {240, 12, 1, "Дрос.заслонка"},   {272, 12, 2, "Кондиционер"},    {304, 12, 3, "Нейтраль"},
-    {336, 12, 4, "Смесь Л."},        {368, 12, 5, "Смесь Пр."},      {400, 12, 7, "Диагностика?"},
-};
+// The tops of the twelve indicators, in the order of the status-bit table.
+constexpr int kIndicatorTops[kStatusBitCount] = {48, 80, 112, 144, 176, 208, 240, 272, 304, 336, 368, 400};
 
 // Long value texts of every row under each unit setting: the value column's face is narrowed
 // until all of them fit (the GUI tests check every value of every row).
@@ -79,10 +67,17 @@ QLabel* NewText(QWidget* parent, const QString& text, const QFont& font, const Q
     return l;
 }
 
-QStringList Captions(auto const& table) {
+QStringList RowCaptions() {
     QStringList list;
-    for (const auto& entry : table)
-        list << QString::fromUtf8(entry.Caption);
+    for (int k = 1; k <= kParameterCount; ++k)
+        list << QString::fromUtf8(Describe(ParameterOfByte(k)).LargeCaption);
+    return list;
+}
+
+QStringList IndicatorCaptions() {
+    QStringList list;
+    for (const StatusBit& status : kStatusBits)
+        list << QString::fromUtf8(status.Caption);
     return list;
 }
 
@@ -129,12 +124,12 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     // caption and value keeps to its column.
     const QFont big = WindowFont(kTextPixels, true);
     const int lineHeight = QFontMetrics(big).height();
-    const QFont rowFont = FittedFont(big, Captions(kRows), kCaptionRight - 4);
+    const QFont rowFont = FittedFont(big, RowCaptions(), kCaptionRight - 4);
     const QFont valueFont = FittedFont(big, kWidestValues, kImageLeft - 6 - kValueLeft);
     for (int k = 1; k <= 10; ++k) {
         const Row& row = kRows[k - 1];
         rowCaptions[static_cast<size_t>(k)] =
-            NewText(this, QString::fromUtf8(row.Caption), rowFont, row.Colour,
+            NewText(this, QString::fromUtf8(Describe(ParameterOfByte(k)).LargeCaption), rowFont, row.Colour,
                     {4, row.Top, kCaptionRight - 4, lineHeight}, Qt::AlignRight);
         QLabel* value = NewText(this, QStringLiteral("0"), valueFont, row.Colour,
                                 {kValueLeft, row.Top, kImageLeft - 6 - kValueLeft, lineHeight});
@@ -142,17 +137,18 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
         valueLabels[static_cast<size_t>(k)] = value;
     }
 
-    const QFont indicatorFont = FittedFont(big, Captions(kIndicators), kWidth - 4 - kImageCaptionLeft);
+    const QFont indicatorFont = FittedFont(big, IndicatorCaptions(), kWidth - 4 - kImageCaptionLeft);
     for (int k = 1; k <= 12; ++k) {
-        const Indicator& ind = kIndicators[k - 1];
+        const StatusBit& status = kStatusBits[static_cast<size_t>(k - 1)];
+        const int top = kIndicatorTops[k - 1];
         auto* box = new QLabel(this);
         box->setObjectName(QStringLiteral("Image%1").arg(k));
-        box->setGeometry(kImageLeft, ind.Top, 41, 25);
+        box->setGeometry(kImageLeft, top, 41, 25);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         indicators[static_cast<size_t>(k)] = box;
         indicatorCaptions[static_cast<size_t>(k)] =
-            NewText(this, QString::fromUtf8(ind.Caption), indicatorFont, Qt::black,
-                    {kImageCaptionLeft, ind.Top, kWidth - 4 - kImageCaptionLeft, lineHeight});
+            NewText(this, QString::fromUtf8(status.Caption), indicatorFont, Qt::black,
+                    {kImageCaptionLeft, top, kWidth - 4 - kImageCaptionLeft, lineHeight});
     }
 
     // Frame counter and fuel: the captions at their places, each value label beside its caption,
@@ -215,10 +211,8 @@ void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f
     for (int k = 1; k <= 10; ++k)
         valueLabels[static_cast<size_t>(k)]->setText(line(k));
     for (int k = 1; k <= 12; ++k) {
-        const Indicator& ind = kIndicators[k - 1];
-        const auto& bits = ind.Byte == 11 ? f.Flags11 : f.Flags12;
         const QString name = QStringLiteral("Image%1").arg(k);
-        if (bits[static_cast<size_t>(ind.Bit)])
+        if (IsSet(kStatusBits[static_cast<size_t>(k - 1)], f))
             LightIndicator(name);
         else
             DarkenIndicator(name);

@@ -33,7 +33,7 @@ QStringList ToQt(const auto& lines) {
 void MainWindow::ShowFrame(int n) {
     n = std::clamp(n, 1, kMaxFrames);
     const Frame& f = TheFrameStore[n];
-    const DisplayText texts = FrameLines(f, n, positionBar->maximum());
+    const DisplayText texts = FrameLines(f, n, positionBar->maximum(), TheSettings);
     // While the large display stands in for this window the columns keep their old text; its
     // close draws the current frame again.
     if (isVisible()) {

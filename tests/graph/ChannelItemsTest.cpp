@@ -1,5 +1,9 @@
 #include "graph/ChannelItems.h"
 
+#include "recording/Decode.h"
+#include "recording/ParameterTable.h"
+#include "recording/StatusBits.h"
+
 #include "numbers/FixedText.h"
 
 #include <gtest/gtest.h>
@@ -321,3 +325,61 @@ TEST_F(ChannelItemsTest, ListTextsComeFromTheLabelLines) {
 }
 
 } // namespace
+
+// The graph reads every parameter's rules from the parameter table and the status-bit table: its
+// cursor text of each item is the decoding's value (times the row's graph factor) written with
+// the row's graph digits and suffix — the decoding's own value text wherever the two rules are
+// the same — and its scale texts are the row's, for every unit setting, listed or not.
+TEST_F(ChannelItemsTest, EveryItemReadsTheDecodingThroughTheTable) {
+    std::vector<Settings> settings;
+    for (int unit = 0; unit <= 7; ++unit) {
+        settings.push_back(Units(unit, unit, unit, unit));
+        settings.push_back(Units(unit));
+        settings.push_back(Units(1, unit));
+        settings.push_back(Units(1, 1, unit));
+        settings.push_back(Units(1, 1, 1, unit));
+    }
+    int sameRuleTexts = 0;
+    for (const Settings& s : settings) {
+        for (int k = 1; k <= kParameterCount; ++k) {
+            const int item = 2 * (k - 1);
+            const ParameterUnit* row = UnitRow(ParameterOfByte(k), s);
+            SCOPED_TRACE(testing::Message() << "item " << item << " units " << s.AirMeter << s.CoolantSensor
+                                            << s.IdleValveUnit << s.ThrottleUnit);
+            ASSERT_EQ(row != nullptr, AnalogValue(k, 0, s).has_value());
+            if (row == nullptr) {
+                EXPECT_EQ(ChannelScale(item, s), std::nullopt);
+                EXPECT_EQ(ChannelValueText(item, std::vector<Frame>{WithByte(item, 0)}, 1, s), std::nullopt);
+                continue;
+            }
+            EXPECT_EQ(ChannelScale(item, s), (ScaleTexts{row->Plot.Top, row->Plot.Middle, row->Plot.Bottom}));
+            EXPECT_EQ(ChannelScale(item + 1, s), ChannelScale(item, s));
+            const bool sameRule = row->GraphFactor == 1 && row->GraphText.Digits == row->Text.Digits &&
+                                  row->GraphText.Decimals == row->Text.Decimals &&
+                                  std::string(row->GraphText.Suffix) == row->Text.Suffix;
+            for (int b = 0; b <= 255; ++b) {
+                const std::vector<Frame> frames{WithByte(item, b)};
+                const auto raw = static_cast<uint8_t>(b);
+                const std::string expected = FixedText(*AnalogValue(k, raw, s) * row->GraphFactor,
+                                                       row->GraphText.Digits, row->GraphText.Decimals) +
+                                             row->GraphText.Suffix;
+                ASSERT_EQ(ChannelValueText(item, frames, 1, s), expected) << "B " << b;
+                if (sameRule) {
+                    ASSERT_EQ(ChannelValueText(item, frames, 1, s), AnalogText(k, raw, s)) << "B " << b;
+                    ++sameRuleTexts;
+                }
+            }
+        }
+    }
+    EXPECT_GT(sameRuleTexts, 0);
+    for (size_t i = 0; i < kStatusBitCount; ++i) {
+        const StatusBit& status = kStatusBits[i];
+        const int item = 20 + static_cast<int>(i);
+        std::vector<Frame> frames(2);
+        (status.Byte == 11 ? frames[1].Flags11 : frames[1].Flags12)[static_cast<size_t>(status.Bit)] = true;
+        EXPECT_EQ(ChannelValueText(item, frames, 1, Units()), status.ShortClear);
+        EXPECT_EQ(ChannelValueText(item, frames, 2, Units()), status.ShortSet);
+        EXPECT_EQ(ChannelScale(item, Units()), (ScaleTexts{status.ShortSet, "", status.ShortClear}));
+        EXPECT_EQ(ChannelListTexts(Units())[static_cast<size_t>(item)], status.Label);
+    }
+}

@@ -126,17 +126,17 @@ TEST_F(DecodeTest, SettingOutsideItsValuesGivesNoValueAndEmptyText) {
             EXPECT_EQ(AnalogText(7, 100, Units(1, 1, 1, bad)), "") << bad;
         }
     }
-    EXPECT_FALSE(AnalogValue(0, 1).has_value());
-    EXPECT_FALSE(AnalogValue(11, 1).has_value());
-    EXPECT_EQ(AnalogText(11, 1), "");
+    EXPECT_FALSE(AnalogValue(0, 1, Units()).has_value());
+    EXPECT_FALSE(AnalogValue(11, 1, Units()).has_value());
+    EXPECT_EQ(AnalogText(11, 1, Units()), "");
 }
 
 TEST_F(DecodeTest, ValuesFollowTheTableFormulae) {
-    EXPECT_EQ(*AnalogValue(1, 8), 1.0L);
-    EXPECT_EQ(*AnalogValue(2, 100), 100 * 0.47L - 30);
+    EXPECT_EQ(*AnalogValue(1, 8, Units()), 1.0L);
+    EXPECT_EQ(*AnalogValue(2, 100, Units()), 100 * 0.47L - 30);
     EXPECT_EQ(*AnalogValue(3, 51, Units(1, 1, 1)), 51.0L / 255 * 100);
     EXPECT_EQ(*AnalogValue(3, 51, Units(1, 1, 2)), 51.0L);
-    EXPECT_EQ(*AnalogValue(4, 40), 1000.0L);
+    EXPECT_EQ(*AnalogValue(4, 40, Units()), 1000.0L);
     EXPECT_EQ(*AnalogValue(5, 3, Units(1)), 3 * 0.6515L);
     EXPECT_EQ(*AnalogValue(5, 3, Units(2)), 3 * 4.886L);
     EXPECT_EQ(*AnalogValue(5, 3, Units(3)), 3 * 0.97L);
@@ -145,9 +145,9 @@ TEST_F(DecodeTest, ValuesFollowTheTableFormulae) {
     EXPECT_EQ(*AnalogValue(5, 3, Units(6)), 3.0L / 255 * 5);
     EXPECT_EQ(*AnalogValue(7, 3, Units(1, 1, 1, 1)), 1.5L);
     EXPECT_EQ(*AnalogValue(7, 3, Units(1, 1, 1, 2)), 3 / 1.8L);
-    EXPECT_EQ(*AnalogValue(8, 77), 77.0L);
-    EXPECT_EQ(*AnalogValue(9, 64), 1.25L);
-    EXPECT_EQ(*AnalogValue(10, 64), 1.25L);
+    EXPECT_EQ(*AnalogValue(8, 77, Units()), 77.0L);
+    EXPECT_EQ(*AnalogValue(9, 64, Units()), 1.25L);
+    EXPECT_EQ(*AnalogValue(10, 64, Units()), 1.25L);
 }
 
 // Every byte under every unit setting: the text ends in its suffix, carries exactly the row's
@@ -268,12 +268,18 @@ TEST_F(DecodeTest, FuelRateOfHandEditedInjectorDataDoesNotOverflow) {
     EXPECT_NEAR(static_cast<double>(rate), 255.0 * 255 * 100000 * 100 * 4 * 6.25e-6, 1e-3);
 }
 
-TEST_F(DecodeTest, DefaultsReadTheProgramWideSettingsAtCallTime) {
+// The settings are read at the moment of each call, never kept: a record changed between two
+// calls shows its new units at the second, and the program-wide record plays no part.
+TEST_F(DecodeTest, SettingsPassedAreReadAtCallTime) {
     const Settings saved = TheSettings;
-    TheSettings.IdleValveUnit = 2;
-    EXPECT_EQ(AnalogText(3, 255), "255 шаг");
     TheSettings.IdleValveUnit = 1;
-    EXPECT_EQ(AnalogText(3, 255), "100,0 %");
+    Settings s;
+    s.IdleValveUnit = 2;
+    EXPECT_EQ(AnalogText(3, 255, s), "255 шаг");
+    s.IdleValveUnit = 1;
+    EXPECT_EQ(AnalogText(3, 255, s), "100,0 %");
+    TheSettings.IdleValveUnit = 2;
+    EXPECT_EQ(AnalogText(3, 255, s), "100,0 %");
     TheSettings = saved;
 }
 

@@ -2,6 +2,8 @@
 
 #include "recording/Decode.h"
 #include "recording/LocaleClock.h"
+#include "recording/ParameterTable.h"
+#include "recording/StatusBits.h"
 
 #include <gtest/gtest.h>
 
@@ -140,14 +142,14 @@ TEST_F(DisplayLinesTest, AlternatingIdentifierBits) {
     for (size_t i = 1; i <= 12; ++i) {
         f.Ident[i] = i % 2 == 1;
     }
-    EXPECT_EQ(FrameLines(f, 1, 1).Values[0], "101010101010");
+    EXPECT_EQ(FrameLines(f, 1, 1, Settings{}).Values[0], "101010101010");
 }
 
 TEST_F(DisplayLinesTest, TailBitShowsOnlyInTheRawColumn) {
     Frame f = Sample();
     for (bool tail : {false, true}) {
         f.TailBit = tail;
-        const DisplayText t = FrameLines(f, 1, 1);
+        const DisplayText t = FrameLines(f, 1, 1, Settings{});
         EXPECT_EQ(t.Labels[25], "");
         EXPECT_EQ(t.Values[25], "");
         EXPECT_EQ(RawLines(f)[23], tail ? "1" : "0");
@@ -171,10 +173,52 @@ TEST_F(DisplayLinesTest, RawColumn) {
 TEST_F(DisplayLinesTest, FrameAndTimeLines) {
     Frame f;
     f.FrameTime = 3 * kMsPerDay + ((9 * 60 + 5) * 60 + 7) * 1000LL;
-    const DisplayText t = FrameLines(f, 1, 2000);
+    const DisplayText t = FrameLines(f, 1, 2000, Settings{});
     EXPECT_EQ(t.Values[26], "1 / 2000");
     EXPECT_EQ(t.Values[27], "9:05:07");
     EXPECT_EQ(t.Values[24], "999,0"); // standstill
 }
 
 } // namespace
+
+// The display lines read the parameter table and the status-bit table: each row of the table,
+// chosen by its unit setting, gives line k its label and its value text; each status bit gives
+// its line the label and the word.
+TEST_F(DisplayLinesTest, LinesReadTheTables) {
+    for (const ParameterUnit& row : ParameterUnits()) {
+        Settings s;
+        switch (Describe(row.Param).Unit) {
+        case UnitSetting::IdleValveUnit:
+            s.IdleValveUnit = row.Setting;
+            break;
+        case UnitSetting::AirMeter:
+            s.AirMeter = row.Setting;
+            break;
+        case UnitSetting::CoolantSensor:
+            s.CoolantSensor = row.Setting;
+            break;
+        case UnitSetting::ThrottleUnit:
+            s.ThrottleUnit = row.Setting;
+            break;
+        case UnitSetting::None:
+            break;
+        }
+        const auto k = static_cast<size_t>(ByteNumber(row.Param));
+        Frame f;
+        f.Analog[k] = 201;
+        const DisplayText t = FrameLines(f, 1, 1, s);
+        EXPECT_EQ(t.Labels[k], row.Label);
+        EXPECT_EQ(t.Values[k],
+                  FixedText(Decoded(row, 201), row.Text.Digits, row.Text.Decimals) + row.Text.Suffix);
+    }
+    for (size_t i = 0; i < kStatusBitCount; ++i) {
+        const StatusBit& status = kStatusBits[i];
+        Frame f;
+        (status.Byte == 11 ? f.Flags11 : f.Flags12)[static_cast<size_t>(status.Bit)] = true;
+        const DisplayText set = FrameLines(f, 1, 1, Settings{});
+        const DisplayText clear = FrameLines(Frame{}, 1, 1, Settings{});
+        EXPECT_EQ(set.Labels[11 + i], status.Label);
+        EXPECT_EQ(set.Values[11 + i], status.Set);
+        EXPECT_EQ(clear.Values[11 + i], status.Clear);
+    }
+}

@@ -195,7 +195,8 @@ protected:
 
     // Value lines 1 ... 10 of frame n as the main column shows them.
     static QStringList MainValues(int n) {
-        const DisplayText t = FrameLines(TheFrameStore[n], n, TheMainWindow->positionBar->maximum());
+        const DisplayText t =
+            FrameLines(TheFrameStore[n], n, TheMainWindow->positionBar->maximum(), TheSettings);
         QStringList v;
         for (int k = 1; k <= 10; ++k)
             v << QString::fromStdString(t.Values[static_cast<size_t>(k)]);
