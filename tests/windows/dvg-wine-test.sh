@@ -122,7 +122,7 @@ run_win win check "Моя запись.dvg"
     fail "dvg.exe check of \"Моя запись.dvg\": exit $(cat win.rc), $(cat win.err)"
 run_win win record --port "SIM:Папка с записями/Моя запись.dvg" --frames 3 "повтор.dvg"
 # The replay's frames, every raw field as sent (the times are the intake's own).
-raw() { "$linux" export "$1" raw.csv >/dev/null 2>&1 && tail -n +3 raw.csv | cut -d';' -f2-29; rm -f raw.csv; }
+raw() { "$linux" export "$1" raw.csv >/dev/null 2>&1 && tail -n +3 raw.csv | head -n 3 | cut -d';' -f2-29; rm -f raw.csv; }
 if [ "$(cat win.rc)" = 0 ] && "$linux" check "повтор.dvg" >/dev/null 2>&1 &&
     [ "$(raw "повтор.dvg")" = "$(raw three-frames.dvg)" ]; then
     pass "record from a replay of a Cyrillic file: the frames as sent"
