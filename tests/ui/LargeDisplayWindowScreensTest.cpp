@@ -1,8 +1,8 @@
 // Pictures of the large display, for looking at by eye. With DVG_SCREENSHOT_DIR naming a folder it
 // reads the emulated ECU "SIM" on virtual time, letting its frames through one at a time (ten
-// frames, from the stopped engine into its start), and saves the window at each frame; otherwise it takes the emulated
-// ECU's first frames in through the intake, without waiting, and checks that the window renders
-// them.
+// frames, from the stopped engine into its start), and saves the window at each frame; otherwise
+// it takes the emulated ECU's first frames in through the intake, without waiting, and checks
+// that the window renders them.
 #include "MainWindowFixture.h"
 
 #include "emulator/EcuEmulator.h"
