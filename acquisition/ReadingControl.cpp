@@ -43,6 +43,15 @@ void ReceiverRunner::Start(bool adapter, ReceiverLinks links) {
     links.idle = &idle_;
     links.suspectFrames = &suspect_;
     const Polarity polarity = adapter ? Polarity::Inverse : Polarity::Direct;
+    if (serial::VirtualTime* time = serial::OpenPortVirtualTime()) {
+        StartVirtualBody(
+            [receiver = Receiver(polarity, std::move(links)), time, idle = &idle_](bool) mutable {
+                VirtualTimeClock clock(*time, *idle);
+                PortLine line;
+                receiver.Execute(clock, line);
+            });
+        return;
+    }
     StartBody([receiver = Receiver(polarity, std::move(links))](bool realtime) mutable {
         receiver.Execute(realtime);
     });
@@ -51,4 +60,9 @@ void ReceiverRunner::Start(bool adapter, ReceiverLinks links) {
 void ReceiverRunner::StartBody(std::function<void(bool realtime)> body) {
     EndPrevious();
     thread_.Start(std::move(body));
+}
+
+void ReceiverRunner::StartVirtualBody(std::function<void(bool realtime)> body) {
+    EndPrevious();
+    thread_.Start(std::move(body), false);
 }

@@ -16,6 +16,7 @@
 //   exit:   raise Idle; the runner's destructor waits for the receiver's end.
 #include "acquisition/ReceiverBody.h"
 #include "acquisition/TimeCriticalThread.h"
+#include "acquisition/VirtualTime.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ std::vector<std::string> ProbePorts();
 // levels of the two output lines.
 bool ChoosePort(const std::string& name, bool dtr);
 
-// Runs at most one receiver at a time on a time-critical thread.
+// Runs at most one receiver at a time on a time-critical thread. While the open port is the
+// emulated one on virtual time (VirtualTime.h: DVIGATRON_SIM_TIME=virtual, or a test's choice),
+// Start runs the receiver on a VirtualTimeClock of that time instead of the platform counter, at
+// normal priority; a real port always gets the platform counter.
 class ReceiverRunner {
 public:
     explicit ReceiverRunner(SharedFlag& idle = Idle) : idle_(idle) {}
@@ -45,6 +49,8 @@ public:
     void Start(bool adapter, ReceiverLinks links);
     // The same waiting and priority for any receiver body (tests, the emulator's own checks).
     void StartBody(std::function<void(bool realtime)> body);
+    // The same waiting for a body on virtual time: normal priority, realtime false.
+    void StartVirtualBody(std::function<void(bool realtime)> body);
 
     bool Running() const { return thread_.Running(); }
     // Suspect frames handed over since the last Start (any thread).

@@ -3,6 +3,9 @@
 #   bench_acq_receiver [frames] [stops] [--idle|--loaded] [--lowcp=on|off] [--idle-frames N]
 #       emulated frames through SIM with LowCP off/on, idle/loaded: bad and suspect frames, CPU
 #       per frame, deadline, read and start-edge lateness; stop latency
+#   bench_acq_end_to_end [frames] [--idle|--loaded] [--lowcp=on|off]
+#       the real-time end-to-end runs (a replay through SIM, plain and disturbed, idle and
+#       loaded), one verdict line each: frames right / suspect / wrong-unmarked
 if(NOT WIN32)
     add_executable(bench_acq_timing ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_timing.cpp)
     target_link_libraries(bench_acq_timing PRIVATE dvg_timing dvg_emulator)
@@ -10,4 +13,7 @@ if(NOT WIN32)
     add_executable(bench_acq_receiver ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_receiver.cpp)
     target_link_libraries(bench_acq_receiver PRIVATE dvg_emulator)
     dvg_warnings(bench_acq_receiver)
+    add_executable(bench_acq_end_to_end ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_end_to_end.cpp)
+    target_link_libraries(bench_acq_end_to_end PRIVATE dvg_emulator)
+    dvg_warnings(bench_acq_end_to_end)
 endif()

@@ -4,6 +4,7 @@
 #include "files/RecordingFile.h"
 
 #include <chrono>
+#include <cstdlib>
 
 int64_t EcuClockNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -67,6 +68,29 @@ std::string EcuEmulator::FileOf(std::string_view name) {
     return std::string(name.substr(n + 1));
 }
 
+namespace {
+
+bool VirtualTimeFromEnvironment() {
+    const char* v = std::getenv("DVIGATRON_SIM_TIME");
+    return v != nullptr && std::string_view(v) == "virtual";
+}
+
+// DVIGATRON_SIM_FRAMES: a whole number of frames, 0 or more; anything else lets all through.
+int64_t FramesFromEnvironment() {
+    const char* v = std::getenv("DVIGATRON_SIM_FRAMES");
+    if (v == nullptr || *v == '\0')
+        return EcuEmulator::kAllFrames;
+    int64_t n = 0;
+    for (const char* c = v; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || n > 1'000'000'000)
+            return EcuEmulator::kAllFrames;
+        n = n * 10 + (*c - '0');
+    }
+    return n;
+}
+
+} // namespace
+
 bool EcuEmulator::Open(std::string_view name) {
     current_.store(nullptr, std::memory_order_release);
     const size_t prefix = SimPrefix(name);
@@ -92,9 +116,16 @@ bool EcuEmulator::Open(std::string_view name) {
             frames.push_back(RxFrameOf(f));
         wave = std::make_shared<const LineWaveform>(std::move(frames), Looping(noisy));
     }
-    sessions_.push_back(
-        std::make_unique<Session>(Session{std::move(wave), EcuClockNs() + kStartDelayNs + kFirstGapExtraNs}));
-    current_.store(sessions_.back().get(), std::memory_order_release);
+    auto session = std::make_unique<Session>();
+    session->wave = std::move(wave);
+    session->onVirtualTime = useVirtual_.value_or(VirtualTimeFromEnvironment());
+    // On virtual time the axis begins at the open, as the real one does at EcuClockNs().
+    session->startNs = (session->onVirtualTime ? 0 : EcuClockNs()) + kStartDelayNs + kFirstGapExtraNs;
+    sessions_.push_back(std::move(session));
+    Session* s = sessions_.back().get();
+    current_.store(s, std::memory_order_release);
+    if (s->onVirtualTime)
+        LetFramesThrough(FramesFromEnvironment());
     return true;
 }
 
@@ -102,11 +133,43 @@ void EcuEmulator::Close() {
     current_.store(nullptr, std::memory_order_release);
 }
 
+serial::VirtualTime* EcuEmulator::Time() {
+    Session* s = current_.load(std::memory_order_acquire);
+    return s != nullptr && s->onVirtualTime ? &s->time : nullptr;
+}
+
+bool EcuEmulator::OnVirtualTime() const {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s != nullptr && s->onVirtualTime;
+}
+
+void EcuEmulator::LetFramesThrough(int64_t n) {
+    Session* s = current_.load(std::memory_order_acquire);
+    if (s == nullptr || !s->onVirtualTime)
+        return;
+    if (n < 0) {
+        s->time.SetLimit(serial::VirtualTime::kNoLimit);
+        return;
+    }
+    if (n == 0) {
+        s->time.SetLimit(0); // the line as the open left it: low, no gap yet
+        return;
+    }
+    const LineWaveform& w = *s->wave;
+    const int64_t k = n - 1;
+    const int64_t count = static_cast<int64_t>(w.FrameCount());
+    // Past the end of the frame's tail cell by one bit time: the receiver has taken the frame and
+    // waits in the next gap, which lasts 15 bit times.
+    const int64_t end =
+        (k / count) * w.CycleNs() + w.FrameEndNs(static_cast<size_t>(k % count)) + w.Options().BitTimeNs;
+    s->time.SetLimit(s->startNs + end);
+}
+
 bool EcuEmulator::ModemStatus(uint32_t& status) {
     const Session* s = current_.load(std::memory_order_acquire);
     if (s == nullptr)
         return false;
-    const int64_t t = EcuClockNs() - s->startNs;
+    const int64_t t = (s->onVirtualTime ? s->time.NowNs() : EcuClockNs()) - s->startNs;
     // The first gap's extra stretch reads as the gap's own level 1 (the waveform at its time 0).
     status = s->wave->ModemWord(t < 0 && t >= -kFirstGapExtraNs ? 0 : t);
     return true;
@@ -127,7 +190,8 @@ int64_t EcuEmulator::SessionStartNs() const {
     return s ? s->startNs : 0;
 }
 
-void RegisterEcuEmulator() {
+EcuEmulator& RegisterEcuEmulator() {
     static EcuEmulator emulator; // lives until the end of the process, as the port module needs
     serial::RegisterVirtualPort("SIM", &emulator);
+    return emulator;
 }

@@ -7,7 +7,14 @@
 // suspect frame. A late sample is forced through the receiver's clock instead (DisturbedClock.h).
 //
 // No thread of its own: GetModem asks ModemStatus, which computes the line level at the moment
-// of the call from the monotonic clock through the waveform generator. The line is at level 0
+// of the call from the monotonic clock through the waveform generator.
+//
+// Virtual time (a test facility): with DVIGATRON_SIM_TIME=virtual in the environment when the
+// port opens (or UseVirtualTime(true) in a test program), the line runs on a virtual time of its
+// own (acquisition/VirtualTime.h, serial/VirtualPort.h) that only the receiver reading it moves on: frames
+// come as fast as the consumer takes them, none is lost, and every one is exactly what was sent whatever the
+// machine's load. DVIGATRON_SIM_FRAMES=N (or LetFramesThrough) then lets exactly N frames through
+// and holds the line still after them, at no processor cost, until reading stops. The line is at level 0
 // for 100 ms after the open (as a cable whose ECU has just been switched on), then the first
 // frame's gap begins; that one gap is 300 ms longer than the others, so that a receiver started
 // a little late after the open (a loaded machine) still sees more than 13 bit times of it and
@@ -22,6 +29,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +44,7 @@ public:
     bool Open(std::string_view name) override;
     void Close() override;
     bool ModemStatus(uint32_t& status) override;
+    serial::VirtualTime* Time() override; // the open session's, when it runs on virtual time
 
     // The frames the open session sends, in order (tests); empty when closed.
     std::vector<RxFrame> Frames() const;
@@ -43,6 +52,17 @@ public:
     // an edge was seen); nullptr when closed.
     const LineWaveform* Wave() const;
     int64_t SessionStartNs() const;
+
+    // How the next opens run: true virtual time, false real time, std::nullopt as
+    // DVIGATRON_SIM_TIME says at each open ("virtual"; anything else is real time).
+    void UseVirtualTime(std::optional<bool> on) { useVirtual_ = on; }
+    // Whether the open session runs on virtual time.
+    bool OnVirtualTime() const;
+    // The open session on virtual time: its line runs up to the end of its n-th frame since the
+    // open (0: none) and then holds still while reading runs; kAllFrames lifts the hold. At the
+    // open it is DVIGATRON_SIM_FRAMES when set to a count, else kAllFrames.
+    static constexpr int64_t kAllFrames = -1;
+    void LetFramesThrough(int64_t n);
 
     // The file part of a "SIM:" or "SIM:+NOISE:" name, empty for plain "SIM".
     static std::string FileOf(std::string_view name);
@@ -58,14 +78,17 @@ private:
     struct Session {
         std::shared_ptr<const LineWaveform> wave;
         int64_t startNs; // where the waveform's time begins: its first gap's last 15 bit times
+        bool onVirtualTime = false;
+        serial::VirtualTime time; // the line's time when onVirtualTime
     };
     std::shared_ptr<const LineWaveform> script_, noisyScript_;
+    std::optional<bool> useVirtual_;
     std::vector<std::unique_ptr<Session>> sessions_;
-    std::atomic<const Session*> current_{nullptr};
+    std::atomic<Session*> current_{nullptr};
 };
 
 // The program-wide emulator, registered as the virtual port "SIM" (window thread, at start-up).
-void RegisterEcuEmulator();
+EcuEmulator& RegisterEcuEmulator();
 
 // Monotonic time in nanoseconds, as the emulator's line sees it.
 int64_t EcuClockNs();

@@ -2,7 +2,9 @@
 # Installs whatever is missing, builds everything and runs every test:
 #   1. the normal build (warnings as errors): core, shell, tool, serlink .so, and for 32- and
 #      64-bit Windows (mingw-w64) serlink.dll, dvg.exe and the core's test programs: their export
-#      and import tables, their runs under Wine, GUI tests offscreen, the Windows ZIP;
+#      and import tables, their runs under Wine (one prefix booted per architecture and copied;
+#      the core's tests in full for x86_64, a smoke set for i686), GUI tests offscreen, the
+#      Windows ZIP;
 #   2. the AddressSanitizer + UBSan build of everything but the Windows part;
 #   3. the ThreadSanitizer build of the core (receiver, hand-over, port module).
 # Build folders: build/test, build/asan, build/tsan (kept between runs, so a rerun is quick).
@@ -17,14 +19,20 @@ export QT_QPA_PLATFORM=offscreen
 export DVIGATRON_DEV_DIR=$(mktemp -d)
 trap 'rm -rf "$DVIGATRON_DEV_DIR"' EXIT
 
+# No test waits for real time to decide about frames (the emulated port runs on virtual time, the
+# real-time runs are benchmarks), so every test may run beside every other on a busy machine.
 run() { # name, cmake options...
     local name=$1; shift
+    local start=$SECONDS
     echo "== $name build"
     cmake -S . -B "build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVG_WERROR=ON "$@" >/dev/null
     cmake --build "build/$name" -j "$jobs"
-    echo "== $name tests"
+    echo "== $name tests (built in $((SECONDS - start)) s)"
+    start=$SECONDS
     ctest --test-dir "build/$name" --output-on-failure -j "$jobs" --timeout 900
+    echo "== $name tests passed in $((SECONDS - start)) s"
 }
+total=$SECONDS
 
 # Under CI the 32-bit Windows programs must run (install-deps.sh installed the 32-bit Wine);
 # elsewhere their Wine tests are skipped without it, and this says how to get it.
@@ -37,4 +45,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     run asan -DDVG_ASAN=ON -DDVG_WINDOWS=OFF -DDVG_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 \
     run tsan -DDVG_TSAN=ON -DDVG_GUI=OFF -DDVG_WINDOWS=OFF -DDVG_BENCH=OFF
-echo "== all builds and tests passed"
+echo "== all builds and tests passed in $((SECONDS - total)) s ($jobs jobs)"

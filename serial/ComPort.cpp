@@ -84,6 +84,11 @@ bool VirtualPortOpen() {
     return Virtual() != nullptr;
 }
 
+VirtualTime* OpenPortVirtualTime() {
+    VirtualDevice* v = Virtual();
+    return v != nullptr ? v->Time() : nullptr;
+}
+
 void UseSystemCalls(PlatformCalls& calls) {
     M().virtualOpen.store(nullptr, std::memory_order_release);
     M().virtualState.reset();

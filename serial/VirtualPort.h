@@ -24,11 +24,36 @@
 // threads at any moment, also while Open or Close runs on the window thread and shortly after
 // Close returned, so the device must answer it without a lock held for long, and must outlive
 // its registration.
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace serial {
+
+// A virtual device's own time axis, in nanoseconds from its open, when it runs on virtual time (a
+// test facility: acquisition/VirtualTime.h). Its line level is a function of this time, and the
+// one receiver that reads the device moves it on as it reads the counter, so the reading is exact
+// whatever the machine's load. A limit holds time still while reading runs (the receiver's
+// clock waits in real time until the limit moves or the reading stops).
+// Threads: advanced by the receiver thread only; read and limited from any thread.
+class VirtualTime {
+public:
+    static constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::max();
+
+    int64_t NowNs() const { return ns_.load(std::memory_order_acquire); }
+    void AdvanceTo(int64_t ns) { // never back
+        if (ns > NowNs())
+            ns_.store(ns, std::memory_order_release);
+    }
+    void SetLimit(int64_t ns) { limit_.store(ns, std::memory_order_release); }
+    int64_t Limit() const { return limit_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<int64_t> ns_{0};
+    std::atomic<int64_t> limit_{kNoLimit};
+};
 
 class VirtualDevice {
 public:
@@ -39,6 +64,8 @@ public:
     virtual void Close() = 0;
     // The modem-status word (0x10 CTS, 0x20 DSR, 0x40 ring, 0x80 carrier); false: GetModem fails.
     virtual bool ModemStatus(uint32_t& status) = 0;
+    // The virtual time the open device runs on; nullptr: real time (the platform counter).
+    virtual VirtualTime* Time() { return nullptr; }
 };
 
 // Registers the one virtual port (a new registration replaces the old one; a null device
@@ -47,5 +74,9 @@ void RegisterVirtualPort(std::string prefix, VirtualDevice* device);
 
 // Whether a name would reach the registered virtual port.
 bool IsVirtualPortName(std::string_view name);
+
+// The virtual time of the open port: its device's Time() while the virtual port is the open port,
+// nullptr otherwise (a real port, or none). Window thread.
+VirtualTime* OpenPortVirtualTime();
 
 } // namespace serial

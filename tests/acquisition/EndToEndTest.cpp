@@ -1,11 +1,13 @@
-// End to end in real time: the production receiver thread (platform counter, time-critical
-// priority) reads the emulated port replaying a recording, and every frame it hands over must be
-// the one that was sent, bit for bit, in order (about 14 s); and on a disturbed line and clock,
-// the disturbed frames are counted as suspect and the others still arrive intact (about 9 s).
+// End to end on virtual time: the production receiver thread, started by ReceiverRunner as the
+// program starts it, reads the emulated port replaying a recording, with the port's line and the
+// receiver on one virtual time, so the run is exact whatever the machine's load. Every frame must
+// be the one that was sent, bit for bit, in order, from the first; on a disturbed line and clock
+// exactly the disturbed frames are marked and counted. The same runs in real time, with their
+// verdict over many frames, are the benchmark bench_acq_end_to_end.
 #include "acquisition/DisturbedClock.h"
-#include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
+#include "acquisition/VirtualTime.h"
 #include "emulator/EcuEmulator.h"
 #include "files/RecordingFile.h"
 #include "serial/ComPort.h"
@@ -44,145 +46,146 @@ Recording Fixture(int n) {
     return r;
 }
 
-TEST(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
-    constexpr int kFrames = 10;
-    const auto dir = std::filesystem::temp_directory_path() / ("dvg-e2e-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "fixture.dvg").string();
-    const Recording sent = Fixture(kFrames);
-    ASSERT_TRUE(SaveRecordingFile(path, sent));
-
-    RegisterEcuEmulator();
-    ASSERT_TRUE(ChoosePort("SIM:" + path, false));
-
-    SharedFlag idle{false}, reduceCpuLoad{true};
-    FrameQueue queue;
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<RxFrame> got;
-    ReceiverLinks links;
-    links.queue = &queue;
-    links.reduceCpuLoad = &reduceCpuLoad;
-    links.notify = [&] {
-        std::lock_guard lock(m);
-        while (const std::optional<HandedFrame> handed = queue.Pop())
-            got.push_back(handed->Frame);
-        cv.notify_all();
-    };
-    {
-        ReceiverRunner runner(idle);
-        runner.Start(false, links);
-        std::unique_lock lock(m);
-        // 10 frames of 1.34 s; the limit only keeps a broken receiver from hanging the run.
-        cv.wait_for(lock, std::chrono::seconds(40),
-                    [&] { return got.size() >= static_cast<size_t>(kFrames); });
-        idle = true;
-    }
-    serial::CloseCOM();
-    std::filesystem::remove_all(dir);
-
-    ASSERT_EQ(got.size(), static_cast<size_t>(kFrames));
-    // The receiver normally starts within the 100 ms of low line after the open and so catches
-    // the recording's first frame; a loaded machine may start the thread later, and then the
-    // first frame it sees in full is a later one. From there on every frame must follow in
-    // order, bit for bit (the fixture's frames are all different). The one exception is a frame
-    // the receiver itself marks as suspect: a machine whose host takes the CPU away for
-    // milliseconds (a busy virtual machine) can make a sample late, and the receiver says so.
-    // Such a frame must not be the first (it could not be placed) and may come once in the run.
-    auto same = [](const RxFrame& a, const RxFrame& b) {
-        return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
-    };
-    size_t first = 0;
-    while (first < sent.Frames.size() && !same(got[0], RxFrameOf(sent.Frames[first])))
-        ++first;
-    ASSERT_LT(first, sent.Frames.size()) << "the first frame received was never sent";
-    int marked = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-        marked += got[i].Suspect();
-        const RxFrame want = RxFrameOf(sent.Frames[(first + i) % sent.Frames.size()]);
-        if (same(got[i], want))
-            continue;
-        EXPECT_TRUE(got[i].Suspect()) << i << ": a wrong frame handed over as good";
-    }
-    EXPECT_LE(marked, 1);
+bool SameBits(const RxFrame& a, const RxFrame& b) {
+    return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
 }
 
-// The emulated ECU's noise bursts (every fifth frame of the loop) and one sample held back 3 ms
-// through the clock: those frames are handed over marked and counted, the rest bit for bit.
-TEST(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
-    constexpr int kFrames = 6;
-    const auto dir = std::filesystem::temp_directory_path() / ("dvg-e2e-noise-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "fixture.dvg").string();
-    const Recording sent = Fixture(kFrames);
-    ASSERT_TRUE(SaveRecordingFile(path, sent));
-
-    RegisterEcuEmulator();
-    ASSERT_TRUE(ChoosePort("SIM:+NOISE:" + path, false));
-
-    SharedFlag idle{false}, reduceCpuLoad{true};
-    std::atomic<int> suspect{0};
-    FrameQueue queue;
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<RxFrame> got;
-    ReceiverLinks links;
-    links.queue = &queue;
-    links.idle = &idle;
-    links.reduceCpuLoad = &reduceCpuLoad;
-    links.suspectFrames = &suspect;
-    links.notify = [&] {
-        std::lock_guard lock(m);
-        while (const std::optional<HandedFrame> handed = queue.Pop())
+// A recording in a folder of its own, the emulated port replaying it on virtual time, and the
+// intake's side of the hand-over on the test's thread.
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("dvg-e2e-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        serial::CloseCOM();
+        emulator_->UseVirtualTime(std::nullopt);
+        std::filesystem::remove_all(dir_);
+    }
+    // Opens "<prefix><fixture>" on virtual time, letting `frames` frames through.
+    void Open(const std::string& prefix, const Recording& sent, int frames) {
+        const std::string path = (dir_ / "fixture.dvg").string();
+        ASSERT_TRUE(SaveRecordingFile(path, sent));
+        emulator_ = &RegisterEcuEmulator();
+        emulator_->UseVirtualTime(true);
+        ASSERT_TRUE(ChoosePort(prefix + path, false));
+        ASSERT_TRUE(emulator_->OnVirtualTime());
+        emulator_->LetFramesThrough(frames);
+        links_.queue = &queue_;
+        links_.idle = &idle_;
+        links_.reduceCpuLoad = &reduceCpuLoad_;
+        links_.notify = [this] {
+            std::lock_guard lock(m_);
+            cv_.notify_all();
+        };
+    }
+    // Waits until n frames were handed over (the bound only catches a hang: they take
+    // milliseconds), stops the receiver, and takes every frame queued.
+    std::vector<RxFrame> TakeAfter(ReceiverRunner& runner, size_t n) {
+        std::vector<RxFrame> got;
+        {
+            std::unique_lock lock(m_);
+            cv_.wait_for(lock, std::chrono::seconds(120), [&] {
+                while (const std::optional<HandedFrame> handed = queue_.Pop())
+                    got.push_back(handed->Frame);
+                return got.size() >= n;
+            });
+        }
+        idle_ = true;
+        runner.Join();
+        while (const std::optional<HandedFrame> handed = queue_.Pop())
             got.push_back(handed->Frame);
-        cv.notify_all();
-    };
+        return got;
+    }
+
+    std::filesystem::path dir_;
+    EcuEmulator* emulator_ = nullptr;
+    SharedFlag idle_{false}, reduceCpuLoad_{true};
+    FrameQueue queue_;
+    ReceiverLinks links_;
+    std::mutex m_;
+    std::condition_variable cv_;
+};
+
+// Both load paths of the receiver; the emulated port holds its line still after the last frame
+// let through, so exactly those frames arrive and nothing after them.
+TEST_F(EndToEnd, RealReceiverThreadOnTheEmulatedPortGetsEveryFrameBitForBit) {
+    constexpr int kFrames = 10;
+    const Recording sent = Fixture(kFrames);
+    for (const bool lowCpu : {true, false}) {
+        SCOPED_TRACE(lowCpu ? "LowCP on" : "LowCP off");
+        ASSERT_NO_FATAL_FAILURE(Open("SIM:", sent, 2 * kFrames)); // the loop twice
+        reduceCpuLoad_ = lowCpu;
+        idle_ = false;
+        std::vector<RxFrame> got;
+        {
+            ReceiverRunner runner(idle_);
+            runner.Start(false, links_);
+            got = TakeAfter(runner, 2 * kFrames);
+            EXPECT_EQ(runner.SuspectFrames(), 0);
+        }
+        ASSERT_EQ(got.size(), static_cast<size_t>(2 * kFrames));
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_TRUE(SameBits(got[i], RxFrameOf(sent.Frames[i % kFrames]))) << "frame " << i;
+            EXPECT_EQ(got[i].Faults, 0) << "frame " << i;
+        }
+        EXPECT_EQ(queue_.Lost(), 0);
+        serial::CloseCOM();
+    }
+}
+
+// The emulated ECU's noise bursts (frames 0 and 5 of the loop) and one sample held back 3 ms
+// through the clock (in the third frame): exactly those frames are handed over marked and
+// counted, the rest bit for bit.
+TEST_F(EndToEnd, DisturbedFramesAreCountedAndTheOthersArriveIntact) {
+    constexpr int kFrames = 6;
+    const Recording sent = Fixture(kFrames);
+    ASSERT_NO_FATAL_FAILURE(Open("SIM:+NOISE:", sent, kFrames));
+    std::atomic<int> suspect{0};
+    links_.suspectFrames = &suspect;
+    serial::VirtualTime* time = serial::OpenPortVirtualTime();
+    ASSERT_NE(time, nullptr);
     int64_t stalls = 0;
+    std::vector<RxFrame> got;
     {
-        ReceiverRunner runner(idle);
-        runner.StartBody([&](bool realtime) {
-            PlatformClock platform(realtime);
-            // Deadline 300 is data bit 7 of byte 2 of the third frame the receiver times (135 a frame).
-            DisturbedClock<PlatformClock> clock(platform, 1'000'000, 300, platform.Frequency() * 3 / 1000);
+        ReceiverRunner runner(idle_);
+        runner.StartVirtualBody([&](bool) {
+            VirtualTimeClock virtualClock(*time, idle_);
+            // Deadline 300 is data bit 7 of byte 2 of the third frame the receiver times (about
+            // 135 a frame); 3 ms late it still lies in its cell, so only the mark tells.
+            DisturbedClock<VirtualTimeClock> clock(virtualClock, 1'000'000, 300,
+                                                   virtualClock.Frequency() * 3 / 1000);
             PortLine line;
-            Receiver(Polarity::Direct, links).Execute(clock, line);
+            Receiver(Polarity::Direct, links_).Execute(clock, line);
             stalls = clock.Stalls();
         });
-        std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::seconds(40),
-                    [&] { return got.size() >= static_cast<size_t>(kFrames); });
-        idle = true;
+        got = TakeAfter(runner, kFrames);
     }
-    serial::CloseCOM();
-    std::filesystem::remove_all(dir);
-
     ASSERT_EQ(got.size(), static_cast<size_t>(kFrames));
     EXPECT_EQ(stalls, 1);
-    auto same = [](const RxFrame& a, const RxFrame& b) {
-        return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
-    };
-    // Where in the loop the receiver began: the offset at which every unmarked frame matches.
     int marked = 0;
-    for (const RxFrame& f : got)
-        marked += f.Suspect();
-    EXPECT_EQ(suspect.load(), marked);
-    std::optional<size_t> first;
-    for (size_t start = 0; start < sent.Frames.size() && !first; ++start) {
-        bool all = true;
-        for (size_t i = 0; i < got.size() && all; ++i)
-            all = got[i].Suspect() || same(got[i], RxFrameOf(sent.Frames[(start + i) % sent.Frames.size()]));
-        if (all)
-            first = start;
-    }
-    ASSERT_TRUE(first.has_value()) << "an unmarked frame was received wrong";
     for (size_t i = 0; i < got.size(); ++i) {
-        const size_t k = (*first + i) % sent.Frames.size();
-        if (k % EcuEmulator::kNoiseEvery == 0) {
-            EXPECT_TRUE(got[i].Faults & kFaultStopCell) << i; // the noise burst in byte 6
+        SCOPED_TRACE("frame " + std::to_string(i));
+        marked += got[i].Suspect();
+        RxFrame want = RxFrameOf(sent.Frames[i]);
+        if (i % EcuEmulator::kNoiseEvery == 0) {
+            // The burst in byte 6 from the middle of data bit 8 through the stop cell.
+            EXPECT_TRUE(got[i].Faults & kFaultStopCell);
+            EXPECT_FALSE(got[i].Data[5][7]);
+            want.Data[5][7] = false;
+        } else if (i == 2) {
+            EXPECT_TRUE(got[i].Faults & kFaultLateSample);
+            EXPECT_FALSE(got[i].Faults & kFaultStopCell);
+        } else {
+            EXPECT_EQ(got[i].Faults, 0);
         }
+        EXPECT_TRUE(SameBits(got[i], want));
     }
-    EXPECT_TRUE(got[2].Faults & kFaultLateSample); // the held-back sample
-    EXPECT_GE(marked, 2);
+    EXPECT_EQ(marked, 3);
+    EXPECT_EQ(suspect.load(), 3);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // folder of our own stand in for serial ports, a registered virtual device for the emulator.
 #include "acquisition/ReadingControl.h"
 #include "FakePosixDevice.h"
-#include "acquisition/PlatformClock.h"
+#include "VirtualLine.h"
 #include "acquisition/Receiver.h"
 #include "serial/ComPort.h"
 #include "serial/PortModule.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -78,60 +79,50 @@ TEST_F(DeviceFolder, ChoosingAPortOpensItAndAFailureIsReported) {
     EXPECT_TRUE(serial::AccessCOM("COM1"));  // the failed choice closed the port it held
 }
 
-// The production receiver on a pty: a pty has no modem lines, so every status read fails, and
-// after its other end closes they fail with EIO, as a vanished USB adapter's do. The receiver
-// tells the port lost once, then tries only every 5 ms instead of spinning, and a stop ends it.
+// The production receiver body on a pty, on a virtual counter: a pty has no modem lines, so every
+// status read fails, and after its other end closes they fail with EIO, as a vanished USB
+// adapter's do. The receiver tells the port lost once, after 13 bit times of failed reads, then
+// tries only every 5 ms instead of spinning, and a stop ends it. Virtual time makes the counts
+// exact whatever the machine's load.
 TEST_F(DeviceFolder, AReceiverOnAPortWhoseReadsFailTellsItAndDoesNotSpin) {
     AddPty("ttyS0");
     ASSERT_TRUE(ChoosePort("COM1", false));
+    VirtualClock clock(1'000'000'000, 1'000); // 1 µs a reading
     struct CountingLine {
-        std::atomic<int64_t>& reads;
+        VirtualClock& clock;
+        std::vector<int64_t> reads; // virtual time of every status read
         bool GetModem(uint32_t* w) {
-            ++reads;
+            reads.push_back(clock.Time());
             return serial::GetModem(w);
         }
     };
-    std::atomic<int64_t> reads{0};
-    std::mutex m;
-    std::condition_variable cv;
-    std::vector<bool> told;
+    CountingLine line{clock, {}};
+    std::vector<std::pair<bool, int64_t>> told;
     SharedFlag idle{false};
     FrameQueue queue;
     ReceiverLinks links;
     links.queue = &queue;
     links.idle = &idle;
-    links.portLost = [&](bool lost) {
-        std::lock_guard lock(m);
-        told.push_back(lost);
-        cv.notify_all();
-    };
-    ReceiverRunner runner(idle);
-    const auto started = std::chrono::steady_clock::now();
-    runner.StartBody([&](bool realtime) {
-        PlatformClock clock(realtime);
-        CountingLine line{reads};
-        Receiver(Polarity::Direct, links).Execute(clock, line);
+    links.portLost = [&](bool lost) { told.emplace_back(lost, clock.Time()); };
+    constexpr int64_t kClose = 500'000'000, kStop = 1'500'000'000, kPause = 5'000'000;
+    clock.At(kClose, [&] { // the other end goes away: the reads now fail with EIO
+        close(masters_.back());
+        masters_.pop_back();
     });
-    {
-        std::unique_lock lock(m);
-        // Told after the reads have failed for 13 bit times; the limit only guards a hang.
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !told.empty(); }));
-    }
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::microseconds(106'600));
-    close(masters_.back()); // the other end goes away: the reads now fail with EIO
-    masters_.pop_back();
-    const auto from = std::chrono::steady_clock::now();
-    const int64_t readsFrom = reads.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // time for tries to pile up if it spun
-    const int64_t tries = reads.load() - readsFrom;
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-    idle = true;
-    runner.Join();
-    // Every try is followed by a 5 ms pause: never more than one try per 5 ms that passed.
-    EXPECT_LE(tries, static_cast<int64_t>(ms / 5) + 2);
-    EXPECT_GE(tries, 1);
-    EXPECT_EQ(told, std::vector<bool>{true});
+    clock.At(kStop, [&] { idle = true; });
+    clock.SetLimit(10 * kStop); // a receiver that does not end fails the test instead of hanging it
+    Receiver(Polarity::Direct, links).Execute(clock, line);
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].first);
+    ASSERT_FALSE(line.reads.empty());
+    EXPECT_GT(told[0].second - line.reads.front(), 106'600'000) << "told before 13 bit times of failed reads";
+    EXPECT_LT(told[0].second - line.reads.front(), 106'600'000 + kPause);
+    // After the close, every try is followed by a 5 ms pause: never more than one try per 5 ms.
+    const auto tries = std::count_if(line.reads.begin(), line.reads.end(),
+                                     [](int64_t t) { return t >= kClose && t < kStop; });
+    EXPECT_LE(tries, (kStop - kClose) / kPause + 1);
+    EXPECT_GE(tries, (kStop - kClose) / (kPause + 1'000'000));
 }
 
 // The virtual device shows the order of effects of a port choice.

@@ -1,6 +1,7 @@
 // The emulated ECU: a plausible scripted run, the port names it answers, and replay of a
 // recording, through the port module's virtual-port hook.
 #include "acquisition/ReadingControl.h"
+#include "acquisition/VirtualTime.h"
 #include "emulator/EcuEmulator.h"
 #include "emulator/EcuScript.h"
 #include "files/RecordingFile.h"
@@ -9,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -245,6 +248,101 @@ TEST_F(EmulatedPort, TheNoisyLineCarriesBurstsInEveryFifthFrame) {
         EXPECT_EQ(burst.Level(stopMiddle), k % 5 != 0) << k;
         EXPECT_TRUE(clean.Level(stopMiddle)) << k;
     }
+}
+
+// Sets (value) or removes (nullptr) an environment variable.
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+// Virtual time: chosen by DVIGATRON_SIM_TIME at the open (or by the test's own choice), the line
+// moves only with the receiver's counter, a limit holds it still until Idle is raised, and only
+// the open emulated port has such a time: a real port chosen after it has none.
+TEST_F(EmulatedPort, OnVirtualTimeTheLineMovesOnlyWithTheReceiversCounter) {
+    EcuEmulator& sim = RegisterEcuEmulator();
+    struct Case {
+        const char* env; // DVIGATRON_SIM_TIME, nullptr: unset
+        bool onVirtual;
+    };
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"virtual", true}, Case{"real", false}, Case{"Virtual", false}}) {
+        SCOPED_TRACE(c.env ? c.env : "(unset)");
+        SetEnvironment("DVIGATRON_SIM_TIME", c.env);
+        ASSERT_TRUE(ChoosePort("SIM", false));
+        EXPECT_EQ(sim.OnVirtualTime(), c.onVirtual);
+        EXPECT_EQ(serial::OpenPortVirtualTime() != nullptr, c.onVirtual);
+    }
+    SetEnvironment("DVIGATRON_SIM_TIME", nullptr);
+    sim.UseVirtualTime(true); // the test's choice wins over the environment
+    ASSERT_TRUE(ChoosePort("SIM", false));
+    sim.UseVirtualTime(std::nullopt);
+    serial::VirtualTime* time = serial::OpenPortVirtualTime();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->NowNs(), 0);
+
+    // The line after the open is low for 100 ms whatever the real time, until the counter moves.
+    uint32_t w = 0xFF;
+    ASSERT_TRUE(serial::GetModem(&w));
+    EXPECT_EQ(w, 0u);
+    SharedFlag idle{false};
+    VirtualTimeClock clock(*time, idle);
+    clock.SleepUntil(EcuEmulator::kStartDelayNs + 1);
+    ASSERT_TRUE(serial::GetModem(&w));
+    EXPECT_EQ(w, 0x20u); // the first gap
+    const int64_t before = clock.Now();
+    EXPECT_EQ(clock.Now() - before, VirtualTimeClock::kStepNs);
+
+    // One frame let through: time stops at the end of its tail cell plus one bit time, in the
+    // next gap, and goes on once Idle is raised.
+    sim.LetFramesThrough(1);
+    const int64_t limit = time->Limit();
+    const LineWaveform* wave = sim.Wave();
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(limit, sim.SessionStartNs() + wave->FrameEndNs(0) + 8'200'000);
+    idle = true;
+    clock.SleepUntil(limit + 1'000'000);
+    EXPECT_EQ(time->NowNs(), limit + 1'000'000);
+    sim.LetFramesThrough(EcuEmulator::kAllFrames);
+    EXPECT_EQ(time->Limit(), serial::VirtualTime::kNoLimit);
+
+    // A real port after it: the emulated port is left, and with it its time.
+    EXPECT_FALSE(ChoosePort("COM1", false)); // the test's device folder is empty
+    EXPECT_EQ(serial::OpenPortVirtualTime(), nullptr);
+}
+
+// A virtual-time receiver held at a limit waits in real time and ends once Idle is raised; the
+// runner starts it on the port's virtual time without any clock given.
+TEST_F(EmulatedPort, AReceiverHeldAtTheLimitEndsOnStop) {
+    EcuEmulator& sim = RegisterEcuEmulator();
+    sim.UseVirtualTime(true);
+    ASSERT_TRUE(ChoosePort("SIM", false));
+    sim.UseVirtualTime(std::nullopt);
+    sim.LetFramesThrough(2);
+    SharedFlag idle{false};
+    FrameQueue queue;
+    ReceiverLinks links;
+    links.queue = &queue;
+    ReceiverRunner runner(idle);
+    runner.Start(false, links);
+    serial::VirtualTime* time = serial::OpenPortVirtualTime();
+    ASSERT_NE(time, nullptr);
+    // Bounded only against a hang: two frames take milliseconds.
+    for (int i = 0; i < 120'000 && time->NowNs() < time->Limit(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(time->NowNs(), time->Limit());
+    idle = true;
+    runner.Join();
+    int frames = 0;
+    while (queue.Pop())
+        ++frames;
+    EXPECT_EQ(frames, 2);
 }
 
 } // namespace

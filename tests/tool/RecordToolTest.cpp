@@ -1,17 +1,22 @@
 // Runs the built dvg's reading commands (record, timing) as a script would: the real receiver
-// thread in real time on the emulated ECU port, replaying a small fixture recording (about 1.3 s
-// a frame, so only a few frames). Every run gets an empty device folder, so no real port of
-// this machine can be reached.
+// thread on the emulated ECU port replaying a small fixture recording, on virtual time
+// (DVIGATRON_SIM_TIME=virtual), so every frame is exactly the one sent whatever the machine's load
+// and frames come as fast as the recorder takes them. Where a test stops the process with a signal,
+// DVIGATRON_SIM_FRAMES lets an exact number of frames through and then holds the line still, so
+// the saved file is known exactly however late the signal comes. Waits are bounded only against a
+// hang. Every run gets an empty device folder, so no real port of this machine can be reached.
 #include "files/RecordingFile.h"
 #include "textio/Cp1251.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -197,10 +202,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // The user's data folder and the temporary folder of every run are the test's own.
+    // The user's data folder and the temporary folder of every run are the test's own; the
+    // emulated port runs on virtual time.
     Launch Private(Launch launch = {}) const {
         launch.env.push_back("XDG_DATA_HOME=" + (dir_ / "data").string());
         launch.env.push_back("TMPDIR=" + (dir_ / "tmp").string());
+        launch.env.push_back("DVIGATRON_SIM_TIME=virtual");
+        return launch;
+    }
+    // The emulated port sends n frames and then holds its line still until the process stops.
+    static Launch Frames(int n, Launch launch = {}) {
+        launch.env.push_back("DVIGATRON_SIM_FRAMES=" + std::to_string(n));
         return launch;
     }
     Outcome Dvg(const std::vector<std::string>& args, const Launch& launch = {}) {
@@ -266,9 +278,20 @@ TEST_F(RecordTool, RecordsTheFramesTheReplaySends) {
     EXPECT_EQ(got.Transmission, "Механика");
     EXPECT_EQ(Slurp(ini), iniBefore); // the user's settings file is only read
 
-    // Progress: one plain line per frame when stderr is no terminal, with the decoder's texts.
-    for (const char* text : {"Кадров: 1/3", "Кадров: 2/3", "Кадров: 3/3", "4.А  Частота вращ.: ", " об/м",
-                             "6.А  Темпер.ОЖ(Прям.): ", " град.С"})
+    // Progress: one plain line per intake when stderr is no terminal (frames that came together
+    // share one), counting up to the last frame, with the decoder's texts.
+    std::vector<int> counts;
+    for (size_t at = r.err.find("Кадров: "); at != std::string::npos; at = r.err.find("Кадров: ", at + 1)) {
+        EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << r.err;
+        counts.push_back(std::atoi(r.err.c_str() + at + std::string_view("Кадров: ").size()));
+    }
+    ASSERT_FALSE(counts.empty()) << r.err;
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()) &&
+                std::adjacent_find(counts.begin(), counts.end()) == counts.end())
+        << r.err;
+    EXPECT_EQ(counts.back(), 3) << r.err;
+    for (const char* text :
+         {"Кадров: 3/3", "4.А  Частота вращ.: ", " об/м", "6.А  Темпер.ОЖ(Прям.): ", " град.С"})
         EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
     EXPECT_EQ(r.err.find('\r'), std::string::npos);
     EXPECT_EQ(r.out, "");
@@ -276,19 +299,20 @@ TEST_F(RecordTool, RecordsTheFramesTheReplaySends) {
 
 TEST_F(RecordTool, SigtermSavesWhatWasReceived) {
     const fs::path out = dir_ / "stopped.dvg";
-    auto p = Start({"record", "--port", Replay(), out.string()});
+    auto p = Start({"record", "--port", Replay(), out.string()}, Frames(5));
     ASSERT_TRUE(p->Started());
     const auto until = Clock::now() + kBound;
-    ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
+    ASSERT_TRUE(p->WaitForErr("Кадров: 5/2000", until)) << p->Err();
     ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
     ASSERT_EQ(p->Finish(until), 0) << p->Err();
 
+    // Five frames: the replay's three, then its loop from the start again.
     const Recording got = Load(out);
     const Recording sent = Load(Fixture("three-frames.dvg"));
-    ASSERT_GE(got.Frames.size(), 1u);
-    ASSERT_LE(got.Frames.size(), sent.Frames.size()); // stopped within a frame or so of the signal
+    ASSERT_EQ(got.Frames.size(), 5u);
     for (size_t i = 0; i < got.Frames.size(); ++i)
-        ExpectSameRawFields(got.Frames[i], sent.Frames[i], i + 1);
+        ExpectSameRawFields(got.Frames[i], sent.Frames[i % sent.Frames.size()], i + 1);
+    EXPECT_NE(p->Err().find("кадров: 5"), std::string::npos) << p->Err();
     // Without --reason the reason names the tool and the port; the comment is the first run's.
     EXPECT_EQ(got.Reasons, std::vector<std::string>{"dvg record, порт " + Replay()});
     EXPECT_EQ(got.CarModel, "Моя машина");
@@ -296,11 +320,9 @@ TEST_F(RecordTool, SigtermSavesWhatWasReceived) {
 
 TEST_F(RecordTool, StopBeforeTheFirstFrameWritesNothing) {
     const fs::path out = dir_ / "empty.dvg";
-    auto p = Start({"record", "--port", Replay(), out.string()});
+    auto p = Start({"record", "--port", Replay(), out.string()}, Frames(0));
     ASSERT_TRUE(p->Started());
     const auto until = Clock::now() + kBound;
-    // The first frame needs more than 1.2 s of line time after the open; the start line comes
-    // before the receiver has even started.
     ASSERT_TRUE(p->WaitForErr("Ctrl-C", until)) << p->Err();
     ASSERT_EQ(kill(p->Pid(), SIGINT), 0);
     EXPECT_EQ(p->Finish(until), 1) << p->Err();
@@ -402,20 +424,19 @@ size_t FramesIn(const fs::path& p) {
 }
 
 TEST_F(RecordTool, EveryPoliteEndOfTheProcessSavesWhatWasReceived) {
-    // A closed terminal or SSH session (HUP), Ctrl-C, kill, Ctrl-\. One after the other: each
-    // receiver busy-polls a core in real time.
+    // A closed terminal or SSH session (HUP), Ctrl-C, kill, Ctrl-\.
     for (const auto& [sig, name] : std::vector<std::pair<int, std::string>>{
              {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}}) {
         const fs::path out = dir_ / (name + ".dvg");
-        auto p = Start({"record", "--port", Replay(), out.string()});
+        auto p = Start({"record", "--port", Replay(), out.string()}, Frames(2));
         ASSERT_TRUE(p->Started());
         const auto until = Clock::now() + kBound;
-        ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << name << "\n" << p->Err();
+        ASSERT_TRUE(p->WaitForErr("Кадров: 2/2000", until)) << name << "\n" << p->Err();
         ASSERT_EQ(kill(p->Pid(), sig), 0);
         EXPECT_EQ(p->Finish(until), 0) << name << "\n" << p->Err();
         EXPECT_NE(p->Err().find("остановлено (" + name + ")"), std::string::npos) << p->Err();
         EXPECT_NE(p->Err().find("Данные в: " + out.string()), std::string::npos) << p->Err();
-        EXPECT_GE(FramesIn(out), 1u) << name;
+        EXPECT_EQ(FramesIn(out), 2u) << name;
     }
 }
 
@@ -434,42 +455,48 @@ TEST_F(RecordTool, SignalBeforeTheHandlerCouldExistStillEndsThroughTheExitPath) 
 }
 
 TEST_F(RecordTool, HangupIgnoredByTheLauncherStaysIgnored) {
-    // nohup dvg record ...: the user asked for the reading to outlive the terminal.
+    // nohup dvg record ...: the user asked for the reading to outlive the terminal. The hangup
+    // goes first and the stop after it: a hangup that was not ignored would be the stop's reason
+    // (the first signal names it), or would kill the process.
     const fs::path out = dir_ / "nohup.dvg";
     struct sigaction ignore {
     }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &old);
-    auto p = Start({"record", "--port", Replay(), out.string()});
+    auto p = Start({"record", "--port", Replay(), out.string()}, Frames(2));
     sigaction(SIGHUP, &old, nullptr);
     ASSERT_TRUE(p->Started());
     const auto until = Clock::now() + kBound;
-    ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
+    ASSERT_TRUE(p->WaitForErr("Кадров: 2/2000", until)) << p->Err();
     ASSERT_EQ(kill(p->Pid(), SIGHUP), 0);
-    ASSERT_TRUE(p->WaitForErr("Кадров: 2/2000", until)) << "the hangup stopped it\n" << p->Err();
     ASSERT_EQ(kill(p->Pid(), SIGTERM), 0);
     EXPECT_EQ(p->Finish(until), 0) << p->Err();
     EXPECT_EQ(p->Err().find("SIGHUP"), std::string::npos) << p->Err();
-    EXPECT_GE(FramesIn(out), 2u);
+    EXPECT_NE(p->Err().find("остановлено (SIGTERM)"), std::string::npos) << p->Err();
+    EXPECT_EQ(FramesIn(out), 2u);
 }
 
 TEST_F(RecordTool, ProgressThatCannotBeWrittenIsDropped) {
-    // stderr closed from the start (2>&-), and a reader that quits after the first line
-    // (| head -n 1): the reading ends at its frame count as if nothing happened.
+    // stderr closed from the start (2>&-): the reading ends at its frame count as if nothing
+    // happened. A reader that quits after the first frame's line (| head): the lines of the
+    // frames after it and the summary go into a pipe without a reader, and the recording is
+    // saved all the same.
     const fs::path closed = dir_ / "closed.dvg";
     auto c = Start({"record", "--port", Replay(), "--frames", "2", closed.string()}, Launch{{}, true, 0},
                    "closed.out");
     const fs::path quit = dir_ / "quit.dvg";
-    auto q = Start({"record", "--port", Replay(), "--frames", "2", quit.string()}, {}, "quit.out");
+    auto q = Start({"record", "--port", Replay(), "--frames", "3", quit.string()}, Frames(1), "quit.out");
     ASSERT_TRUE(c->Started());
     ASSERT_TRUE(q->Started());
     const auto until = Clock::now() + kBound;
-    ASSERT_TRUE(q->WaitForErr("Ctrl-C", until)) << q->Err();
+    ASSERT_TRUE(q->WaitForErr("Кадров: 1/3", until)) << q->Err();
     q->CloseErr();
+    ASSERT_EQ(kill(q->Pid(), SIGTERM), 0);
     EXPECT_EQ(c->Finish(until), 0);
     EXPECT_EQ(q->Finish(until), 0) << "SIGPIPE or a failed write ended it";
+    EXPECT_EQ(FramesIn(closed), 2u);
+    EXPECT_EQ(FramesIn(quit), 1u);
     for (const fs::path& out : {closed, quit}) {
-        ASSERT_EQ(FramesIn(out), 2u) << out;
         // Nothing of the progress text may land in a file that took descriptor 2.
         EXPECT_EQ(Slurp(out).find("Кадров"), std::string::npos) << out;
     }
@@ -480,14 +507,14 @@ TEST_F(RecordTool, KillDuringTheReadingLeavesTheCheckpointOnDisk) {
     // SIGKILL (or a power cut) cannot be caught: the first frame is already in the file when its
     // progress line comes, and the file is whole.
     const fs::path out = dir_ / "killed.dvg";
-    auto p = Start({"record", "--port", Replay(), out.string()});
+    auto p = Start({"record", "--port", Replay(), out.string()}, Frames(1));
     ASSERT_TRUE(p->Started());
     const auto until = Clock::now() + kBound;
     ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
     ASSERT_EQ(kill(p->Pid(), SIGKILL), 0);
     EXPECT_EQ(p->Finish(until), 128 + SIGKILL);
     const Recording got = Load(out);
-    ASSERT_GE(got.Frames.size(), 1u);
+    ASSERT_EQ(got.Frames.size(), 1u);
     ExpectSameRawFields(got.Frames[0], Load(Fixture("three-frames.dvg")).Frames[0], 1);
     EXPECT_EQ(got.Reasons, std::vector<std::string>{"dvg record, порт " + Replay()}) << "a complete file";
     for (const auto& e : fs::directory_iterator(dir_))
@@ -514,7 +541,7 @@ TEST_F(RecordTool, FinalSaveThatFailsGoesToTheFallbackAndSaysWhere) {
         SCOPED_TRACE(c.name);
         fs::create_directories(dir_ / "a");
         const fs::path out = dir_ / "a" / "run.dvg";
-        auto p = Start({"record", "--port", Replay(), out.string()});
+        auto p = Start({"record", "--port", Replay(), out.string()}, Frames(1));
         ASSERT_TRUE(p->Started());
         const auto until = Clock::now() + kBound;
         ASSERT_TRUE(p->WaitForErr("Кадров: 1/2000", until)) << p->Err();
@@ -527,7 +554,7 @@ TEST_F(RecordTool, FinalSaveThatFailsGoesToTheFallbackAndSaysWhere) {
                 if (e.path().filename().string().starts_with("dvg-record-"))
                     saved.push_back(e.path());
         ASSERT_EQ(saved.size(), 1u) << p->Err();
-        EXPECT_GE(FramesIn(saved[0]), 1u);
+        EXPECT_EQ(FramesIn(saved[0]), 1u);
         EXPECT_NE(p->Err().find("файл " + out.string() + " не записан"), std::string::npos) << p->Err();
         EXPECT_NE(p->Err().find("сохранена в " + saved[0].string()), std::string::npos) << p->Err();
         fs::remove_all(dir_ / "a");

@@ -1,8 +1,8 @@
 // Pictures of the large display, for looking at by eye. With DVG_SCREENSHOT_DIR naming a folder it
-// reads the emulated ECU "SIM" in real time (ten frames, about 1.3 s each, from the stopped
-// engine into its start) and saves the window at each frame; otherwise it takes the emulated
-// ECU's first frames in through the intake, without waiting, and checks that the window renders
-// them.
+// reads the emulated ECU "SIM" on virtual time, letting its frames through one at a time (ten
+// frames, from the stopped engine into its start), and saves the window at each frame; otherwise
+// it takes the emulated ECU's first frames in through the intake, without waiting, and checks
+// that the window renders them.
 #include "MainWindowFixture.h"
 
 #include "emulator/EcuEmulator.h"
@@ -44,21 +44,27 @@ TEST_F(MainWindowTest, LargeDisplayWhileReadingTheEmulatedEcuRenders) {
         TheMainWindow->SwitchState(true);
         return;
     }
-    RegisterEcuEmulator();
+    EcuEmulator& emulator = RegisterEcuEmulator();
+    emulator.UseVirtualTime(true);
     TheMainWindow->portBox->setEditText(QStringLiteral("SIM"));
     emit TheMainWindow->portBox->lineEdit()->editingFinished();
+    emulator.UseVirtualTime(std::nullopt);
     ASSERT_TRUE(dialogs.Errors().empty());
+    ASSERT_TRUE(emulator.OnVirtualTime());
+    emulator.LetFramesThrough(1);
     TheLargeDisplayWindow->readButton->click();
     ASSERT_FALSE(Idle.Load());
     QElapsedTimer waited;
     waited.start();
-    for (int n = 1; n <= 10 && waited.elapsed() < 30000;) {
+    for (int n = 1; n <= 10 && waited.elapsed() < 120'000;) { // the bound only catches a hang
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (TheFrameStore.NextFrame > n)
+        if (TheFrameStore.NextFrame > n) {
             save(n++);
+            emulator.LetFramesThrough(n);
+        }
     }
     TheLargeDisplayWindow->readButton->click();
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
-    EXPECT_GE(TheFrameStore.FrameCount, 10) << "frames within 30 s";
+    EXPECT_EQ(TheFrameStore.FrameCount, 10);
 }

@@ -1044,26 +1044,32 @@ TEST_F(MainWindowTest, ClosingTheCableTestBringsTheMainWindowBackAfterHalfASecon
     EXPECT_GE(waited.elapsed(), 450);
 }
 
-// Reads from an emulated port named port until its first frame is in the store (at most 10 s),
-// then stops reading and gives the port back.
+// Reads from an emulated port named port, on virtual time with one frame let through, until that
+// frame is in the store, then stops reading and gives the port back. The emulated line holds still
+// after the frame, so exactly one arrives whatever the machine's load; the bound on the wait only
+// catches a hang.
 void ReadOneFrameFrom(const QString& port, ScriptedDialogs& dialogs) {
-    RegisterEcuEmulator();
+    EcuEmulator& emulator = RegisterEcuEmulator();
+    emulator.UseVirtualTime(true);
     TypePort(port);
+    emulator.UseVirtualTime(std::nullopt);
     ASSERT_TRUE(dialogs.Errors().empty());
+    ASSERT_TRUE(emulator.OnVirtualTime());
+    emulator.LetFramesThrough(1);
     Click(TheMainWindow->readButton, Qt::LeftButton);
     ASSERT_FALSE(Idle.Load());
     QElapsedTimer waited;
     waited.start();
-    while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 10000)
+    while (TheFrameStore.NextFrame == 1 && waited.elapsed() < 120'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     Click(TheMainWindow->readButton, Qt::LeftButton);
     serial::CloseCOM();
     serial::RegisterVirtualPort("SIM", nullptr);
-    ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 10 s";
+    ASSERT_EQ(TheFrameStore.FrameCount, 1) << "no frame within 120 s";
 }
 
-// The whole road of a frame in real time: the emulated ECU's line, a receiver thread at its
-// priority, the queued notify, the 30 ms intake and the display. About 1.5 s of line time.
+// The whole road of a frame: the emulated ECU's line, a receiver thread started as "Читать"
+// starts it, the queued notify, the 30 ms intake and the display.
 TEST_F(MainWindowTest, ReadingTheEmulatedEcuShowsItsFirstFrame) {
     ASSERT_NO_FATAL_FAILURE(ReadOneFrameFrom(QStringLiteral("SIM"), dialogs));
     EcuEmulator reference;
@@ -1091,14 +1097,17 @@ TEST_F(MainWindowTest, TheStopTextCountsSuspectFrames) {
 // A port whose status reads start failing while reading runs (a pulled USB adapter), and come
 // back: the information field says so, and then again that reading goes on.
 TEST_F(MainWindowTest, ALostPortIsShownAndItsReturnToo) {
+    // On virtual time: the 13 bit times of failed reads pass at once, whatever the machine's load.
     struct Device : serial::VirtualDevice {
         std::atomic<bool> failing{false};
+        serial::VirtualTime time;
         bool Open(std::string_view) override { return true; }
         void Close() override {}
         bool ModemStatus(uint32_t& status) override {
             status = 0x20;
             return !failing.load();
         }
+        serial::VirtualTime* Time() override { return &time; }
     };
     static Device device; // outlives a status read the receiver may still be making after the stop
     device.failing = false;
@@ -1109,7 +1118,7 @@ TEST_F(MainWindowTest, ALostPortIsShownAndItsReturnToo) {
     auto waitFor = [](const std::function<bool()>& done) {
         QElapsedTimer waited;
         waited.start();
-        while (!done() && waited.elapsed() < 10000)
+        while (!done() && waited.elapsed() < 120'000) // only against a hang
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         return done();
     };

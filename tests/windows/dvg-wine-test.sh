@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # dvg.exe under Wine beside the Linux dvg, run by wine-sandbox.sh in the Windows bin folder:
 # the same commands on the same files give the same bytes (stdout after CR LF -> LF, written
-# files exactly), reading from the emulated ECU writes a recording that dvg accepts, and file
+# files exactly), reading from the emulated ECU (on virtual time) writes the recording sent, and file
 # names with letters outside the ANSI code page (Wine's is 1252 here) are kept exactly.
 # Usage: wine-sandbox.sh <arch> <bin folder> dvg-wine-test.sh <Linux dvg> <fixtures folder>
 set -uo pipefail
 linux=$1 fixtures=$2
+# The emulated ECU on virtual time: the recordings below hold exactly the frames sent, whatever
+# the machine's load, and come as fast as dvg.exe takes them.
+export DVIGATRON_SIM_TIME=virtual
 exe=$PWD/dvg.exe
 [ -f "$exe" ] || { echo "FAIL: dvg.exe missing in $PWD"; exit 1; }
 cd "$DVG_WORK" || exit 1
@@ -117,9 +120,15 @@ fi
 run_win win check "Моя запись.dvg"
 [ "$(cat win.rc)" = 0 ] && grep -q $'^Кадров:\t2$' win.out && pass "dvg.exe reads back \"Моя запись.dvg\"" ||
     fail "dvg.exe check of \"Моя запись.dvg\": exit $(cat win.rc), $(cat win.err)"
-run_win win record --port "SIM:Папка с записями/Моя запись.dvg" --frames 1 "повтор.dvg"
-[ "$(cat win.rc)" = 0 ] && "$linux" check "повтор.dvg" >/dev/null 2>&1 && pass "record from a replay of a Cyrillic file" ||
+run_win win record --port "SIM:Папка с записями/Моя запись.dvg" --frames 3 "повтор.dvg"
+# The replay's frames, every raw field as sent (the times are the intake's own).
+raw() { "$linux" export "$1" raw.csv >/dev/null 2>&1 && tail -n +3 raw.csv | head -n 3 | cut -d';' -f2-29; rm -f raw.csv; }
+if [ "$(cat win.rc)" = 0 ] && "$linux" check "повтор.dvg" >/dev/null 2>&1 &&
+    [ "$(raw "повтор.dvg")" = "$(raw three-frames.dvg)" ]; then
+    pass "record from a replay of a Cyrillic file: the frames as sent"
+else
     fail "record from a replay of a Cyrillic file: exit $(cat win.rc), $(cat win.err)"
+fi
 
 run_win win timing --port SIM --decimal-separator ,
 if [ "$(cat win.rc)" = 0 ] &&

@@ -4,7 +4,9 @@
 # Wine runs only inside a bubblewrap sandbox with its own /dev: outside one, Wine's mount
 # manager links com1 to the machine's /dev/ttyS0 (on these machines the console) at every start.
 # Inside, the only serial device is a pty that socat creates there, and only one COM port is
-# linked to it. Every run uses a fresh WINEPREFIX in a temporary folder.
+# linked to it. Every run uses a fresh WINEPREFIX in a temporary folder: booted there, or a copy of
+# $DVG_WINE_PREFIX_TEMPLATE/<arch> when that exists (a prefix booted in this sandbox once per test
+# run by make-prefix.sh, with no port in it).
 #
 # Usage: wine-sandbox.sh <i686|x86_64> <bin folder> <script> [arguments...]
 # The script runs inside, in the bin folder, with these variables:
@@ -70,9 +72,16 @@ run_inside() {
     pts=$(readlink -f "$tmp/ttyA")
     case "$pts" in /dev/pts/*) ;; *) die "unexpected pty path $pts" ;; esac
 
-    echo "== $arch: wineboot of a fresh prefix (slow the first time)"
-    "$loader" wineboot --init >/dev/null 2>&1 || die "$arch: wineboot failed"
-    wineserver -w
+    if [ -n "${DVG_WINE_PREFIX_TEMPLATE:-}" ] && [ -d "$DVG_WINE_PREFIX_TEMPLATE/$arch" ]; then
+        # A wineboot costs seconds of several processes: the run boots one prefix per
+        # architecture (make-prefix.sh) and every Wine test starts from a copy of it.
+        echo "== $arch: a copy of this run's booted prefix"
+        cp -a "$DVG_WINE_PREFIX_TEMPLATE/$arch" "$WINEPREFIX" || die "$arch: the prefix could not be copied"
+    else
+        echo "== $arch: wineboot of a fresh prefix (slow the first time)"
+        "$loader" wineboot --init >/dev/null 2>&1 || die "$arch: wineboot failed"
+        wineserver -w
+    fi
     # Only the test's port exists: no other comN, whatever Wine made at boot.
     rm -f "$WINEPREFIX"/dosdevices/com*
     ln -s "$pts" "$WINEPREFIX/dosdevices/${kPtyPort,,}"
