@@ -52,6 +52,7 @@ CommentWindow::CommentWindow(QWidget* parent) : QWidget(parent) {
     okButton = new QPushButton(QStringLiteral("Ок"), this);
     okButton->setGeometry(216, 419, 81, 28);
     connect(okButton, &QPushButton::clicked, this, &CommentWindow::AcceptAndHide);
+    PressOnEnter(this, okButton);
 }
 
 QString CommentWindow::ModelText() const {

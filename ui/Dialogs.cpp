@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -183,6 +185,45 @@ QFont FittedFont(QFont font, const QStringList& texts, int width) {
     return narrowed;
 }
 
+namespace {
+
+// Keys a window takes when none of its controls did: Escape closes it as its close button does
+// (without a window manager there is no title bar to close it with); Enter presses its "Ок".
+class WindowKeys final : public QObject {
+public:
+    WindowKeys(QWidget* window) : QObject(window), window_(window) {}
+    QPushButton* enterButton = nullptr;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (key->key() == Qt::Key_Escape) {
+            window_->close();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && enterButton != nullptr &&
+            enterButton->isEnabled()) {
+            enterButton->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+void PressOnEnter(QWidget* window, QPushButton* button) {
+    if (auto* keys = window->findChild<WindowKeys*>(QString(), Qt::FindDirectChildrenOnly))
+        keys->enterButton = button;
+}
+
 void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) {
     w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowCloseButtonHint);
@@ -190,12 +231,17 @@ void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height) 
     w->setFixedSize(width, height);
     w->setFont(WindowFont(11));
     w->setAttribute(Qt::WA_QuitOnClose, false);
+    // Key events that a control leaves unhandled travel up to the window and meet this filter.
+    w->installEventFilter(new WindowKeys(w));
 }
 
 void OpenWindow(QWidget* w) {
     if (!w)
         return;
-    if (w->isVisible()) {
+    if (w->isMinimized()) {
+        w->showNormal(); // minimised by the window manager: opening it means seeing it
+        w->raise();
+    } else if (w->isVisible()) {
         w->raise(); // a window just shown is on top already
     } else {
         PlaceIfPending(w);

@@ -84,5 +84,11 @@ QFont FittedFont(QFont font, const QStringList& texts, int width);
 // window never ends the program (only the main window's close does).
 void MakeFixedWindow(QWidget* w, const QString& caption, int width, int height);
 
-// Shows w modeless; a window already on screen is brought to the front and activated.
+// Escape closes such a window as its close button does. Enter presses `button` in it (a line
+// field leaves Enter to its window; a multi-line field keeps it for a new line).
+class QPushButton;
+void PressOnEnter(QWidget* window, QPushButton* button);
+
+// Shows w modeless; a window already on screen is brought to the front and activated, a minimised
+// one restored first.
 void OpenWindow(QWidget* w);

@@ -174,6 +174,7 @@ void SettingsWindow::BuildControls() {
     okButton->setGeometry(481, lastTop + 6, 88, extrasGroup->height() - 6);
     okButton->setFont(WindowFont(16, true));
     connect(okButton, &QPushButton::clicked, this, &SettingsWindow::OnOk);
+    PressOnEnter(this, okButton);
 }
 
 std::array<QCheckBox*, 10> SettingsWindow::UnitBoxes() const {
