@@ -66,9 +66,15 @@ std::string SettingsFileText(const SettingsFileContent& c, std::string_view exis
     return ProfileText(SettingsKeys(c), existing);
 }
 
-FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content) {
+FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content,
+                                  bool* foreignDropped) {
     const auto existing = ReadWholeFile(path);
-    const std::string text = existing ? SettingsFileText(content, *existing) : SettingsFileText(content);
+    std::string text = existing ? SettingsFileText(content, *existing) : SettingsFileText(content);
+    const bool drop = text.size() > kMaxSettingsFileBytes;
+    if (drop)
+        text = SettingsFileText(content);
+    if (foreignDropped != nullptr)
+        *foreignDropped = drop;
     return WriteFileAtomically(path, [&](std::ostream& out) {
         out << text;
         return true;

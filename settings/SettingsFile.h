@@ -52,8 +52,12 @@ std::string SettingsFileText(const SettingsFileContent& content, std::string_vie
 
 // Writes the program's keys over the file at path (SettingsFileText with the file's bytes, or
 // the fresh file when there is none), atomically; on failure (false, with the system's reason)
-// an existing file is left as it was.
-FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content);
+// an existing file is left as it was. A file the reader would refuse is never written: when the
+// kept foreign lines would take the file past kMaxSettingsFileBytes (the program's own lines are
+// CR LF where the file had LF, so a file just under the bound can grow past it), they are dropped
+// and only the program's keys are written; *foreignDropped (when given) tells so.
+FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content,
+                                  bool* foreignDropped = nullptr);
 
 // Where the file lives: the executable's folder when that folder is writable and the program is
 // not installed (a portable copy; installed means bin/ with share/applications/dvigatron.desktop

@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -83,5 +84,12 @@ FileWriteResult SettingsWindow::WriteSettings() {
     for (size_t n = 1; n < windows.size(); ++n)
         if (windows[n])
             content.Pos[n] = {windows[n]->x(), windows[n]->y()};
-    return WriteSettingsFile(NativePath(SettingsFileName()), content);
+    bool foreignDropped = false;
+    FileWriteResult written = WriteSettingsFile(NativePath(SettingsFileName()), content, &foreignDropped);
+    if (foreignDropped)
+        std::fputs(("Dvigatron: " + SettingsFileName().toStdString() +
+                    ": чужие строки файла настроек не записаны, иначе файл стал бы больше 1 МБ\n")
+                       .c_str(),
+                   stderr);
+    return written;
 }

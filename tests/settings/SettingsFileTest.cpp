@@ -384,3 +384,25 @@ TEST_F(SettingsFileTest, FailedWriteSaysWhy) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.Reason, "Нет такого файла или папки.");
 }
+
+// A file with LF line ends just under the reader's bound would grow past it when rewritten in
+// CR LF, and the next start would ignore it and lose every setting: the foreign lines go instead
+// and the program's own keys are kept. A file that stays within the bound keeps them.
+TEST_F(SettingsFileTest, ARewriteNeverGrowsTheFilePastTheReadersBound) {
+    std::string foreign = "[Other]\n";
+    for (int i = 0; foreign.size() < kMaxSettingsFileBytes - 64; ++i)
+        foreign += "K" + std::to_string(i) + "=1\n";
+    Put(foreign);
+    ASSERT_LE(fs::file_size(path_), kMaxSettingsFileBytes);
+    bool dropped = false;
+    ASSERT_TRUE(WriteSettingsFile(path_, Sample(), &dropped));
+    EXPECT_TRUE(dropped);
+    EXPECT_LE(fs::file_size(path_), kMaxSettingsFileBytes);
+    EXPECT_EQ(SettingsFileText(ReadSettingsFile(path_)), SettingsFileText(Sample()))
+        << "the settings survive";
+
+    Put("[Other]\nKey=1\n");
+    ASSERT_TRUE(WriteSettingsFile(path_, Sample(), &dropped));
+    EXPECT_FALSE(dropped);
+    EXPECT_NE(Bytes().find("Key=1"), std::string::npos);
+}
