@@ -1,6 +1,7 @@
 #include "tool/Command.h"
 
 #include "tool/Commands.h"
+#include "tool/TerminalText.h"
 
 #include <iostream>
 
@@ -80,14 +81,14 @@ const Command* FindCommand(std::string_view name) {
 }
 
 int UsageError(const Command& command, const std::string& message) {
-    std::cerr << "dvg " << command.name << ": " << message << "\n"
+    std::cerr << "dvg " << command.name << ": " << NameForStderr(message) << "\n"
               << "Использование: dvg " << command.name << " " << command.usage << "\n"
               << "Подробнее: dvg --help\n";
     return kExitUsage;
 }
 
 int FileError(const std::string& path, const std::string& message) {
-    std::cerr << "dvg: " << path << ": " << message << "\n";
+    std::cerr << "dvg: " << NameForStderr(path) << ": " << message << "\n";
     return kExitBadFile;
 }
 

@@ -25,6 +25,11 @@ bool OutputIsTerminal() {
     return terminal;
 }
 
+std::string NameForStderr(std::string_view text) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    return terminal ? WithoutControls(text) : std::string(text);
+}
+
 std::string ForOutput(std::string_view text) {
     return OutputIsTerminal() ? WithoutControls(text) : std::string(text);
 }

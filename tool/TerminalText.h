@@ -14,3 +14,8 @@ bool OutputIsTerminal();
 // text as it may be printed on standard output: WithoutControls on a terminal, as it is when
 // the output goes to a file or a pipe (where a script wants the bytes of the file).
 std::string ForOutput(std::string_view text);
+
+// A file name or an argument inside a message on stderr: WithoutControls when stderr is a
+// terminal (a file named with escape sequences must not clear the screen or retitle the window
+// through an error message), as it is otherwise.
+std::string NameForStderr(std::string_view text);

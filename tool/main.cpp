@@ -9,6 +9,7 @@
 #include "textio/Utf8Path.h"
 #include "tool/Command.h"
 #include "tool/StopSignals.h"
+#include "tool/TerminalText.h"
 #include "tool/ToolSettings.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void PrintHelp(std::ostream& out) {
 }
 
 int GeneralUsageError(const std::string& message) {
-    std::cerr << "dvg: " << message << "\nПодробнее: dvg --help\n";
+    std::cerr << "dvg: " << NameForStderr(message) << "\nПодробнее: dvg --help\n";
     return kExitUsage;
 }
 
