@@ -117,6 +117,30 @@ bool OpenCOM(const char* name) {
     return m.port.OpenCOM(name);
 }
 
+OpenFailure LastOpenFailure() {
+    Module& m = M();
+    if (m.virtualState)
+        return *m.virtualState == PortState::Failed ? OpenFailure::Unknown : OpenFailure::None;
+    return m.port.LastFailure();
+}
+
+const char* OpenFailureText(OpenFailure failure) {
+    switch (failure) {
+    case OpenFailure::Missing:
+        return "нет такого порта";
+    case OpenFailure::Permission:
+        return "нет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, затем войти заново";
+    case OpenFailure::Busy:
+        return "порт занят: его держит другая программа (или он остался в монопольном режиме)";
+    case OpenFailure::NotAPort:
+        return "это не последовательный порт";
+    case OpenFailure::None:
+    case OpenFailure::Unknown:
+        break;
+    }
+    return "";
+}
+
 bool CloseCOM() {
     Module& m = M();
     if (VirtualDevice* v = m.virtualOpen.exchange(nullptr, std::memory_order_acq_rel)) {

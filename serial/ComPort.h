@@ -9,6 +9,8 @@
 //
 // Threads: GetModem may be called from the receiver and timing-check threads while the window
 // thread purges, closes and reopens the port; every other operation is for one thread at a time.
+#include "serial/PortState.h"
+
 #include <cstdint>
 
 namespace serial {
@@ -33,6 +35,11 @@ bool ClrErrCOM(uint32_t* errors);
 bool GetMaskCOM(uint32_t* mask);
 bool SetMaskCOM(uint32_t mask);
 bool WaitEventCOM(uint32_t* mask);
+
+// Why the last OpenCOM failed (window thread, right after it), and the second line of the
+// message that names the port: what the user can do about it. Empty when nothing is known.
+OpenFailure LastOpenFailure();
+const char* OpenFailureText(OpenFailure failure);
 
 // Modem-status bits of GetModem.
 constexpr uint32_t kMsCts = 0x10;

@@ -12,4 +12,8 @@ namespace serial {
 
 enum class PortState { Empty, Open, Failed, Closed };
 
+// Why the last open of a port failed, as far as the system tells (POSIX backend; the others say
+// Unknown).
+enum class OpenFailure { None, Missing, Permission, Busy, NotAPort, Unknown };
+
 } // namespace serial

@@ -56,26 +56,41 @@ void PosixPort::Reset(PosixCalls& calls) {
 }
 
 int PosixPort::OpenDevice(const char* name) {
+    lastFailure_ = OpenFailure::Missing;
     if (name == nullptr)
         return -1;
     std::optional<std::string> path = DevicePath(name, calls_->DeviceFolder());
     if (!path)
         return -1;
     int fd = calls_->Open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // EBUSY: another program set the tty exclusive (or a killed one left it so while its
+        // other end lives on, as a pty does).
+        lastFailure_ = errno == EACCES || errno == EPERM ? OpenFailure::Permission
+                       : errno == EBUSY                  ? OpenFailure::Busy
+                       : errno == ENOENT || errno == ENXIO || errno == ENODEV || errno == ENOTDIR
+                           ? OpenFailure::Missing
+                           : OpenFailure::Unknown;
         return -1;
+    }
     // Root opens a tty whatever TIOCEXCL says: one that is exclusive already belongs to another
     // program (ours would hold the lock), and the TIOCNXCL of our close would take it away from it.
     // Kernels without TIOCGEXCL leave only the lock to tell.
     struct stat st {};
     int heldExclusively = 0;
-    if (calls_->Fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || calls_->Flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        (calls_->Ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively != 0) ||
-        calls_->Ioctl(fd, TIOCEXCL, nullptr) != 0) {
-        calls_->Close(fd);
-        return -1;
+    if (calls_->Fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        lastFailure_ = OpenFailure::NotAPort;
+    } else if (calls_->Flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+               (calls_->Ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively != 0)) {
+        lastFailure_ = OpenFailure::Busy;
+    } else if (calls_->Ioctl(fd, TIOCEXCL, nullptr) != 0) {
+        lastFailure_ = OpenFailure::Unknown;
+    } else {
+        lastFailure_ = OpenFailure::None;
+        return fd;
     }
-    return fd;
+    calls_->Close(fd);
+    return -1;
 }
 
 // TIOCEXCL stays on the tty until its last close: a port that another program (a getty, a

@@ -129,6 +129,7 @@ public:
     void Reset(PosixCalls& calls);
 
     PortState State() const { return state_; }
+    OpenFailure LastFailure() const { return lastFailure_; }
     int StoredHandle() const { return stored_; }
     const PosixLineSettings& KeptLine() const { return line_; }
     const TimeOuts& KeptTimeOuts() const { return timeOuts_; }
@@ -146,6 +147,7 @@ private:
     std::atomic<int> live_{-1};
     int stored_ = 0;
     PortState state_ = PortState::Empty;
+    OpenFailure lastFailure_ = OpenFailure::None;
     PosixLineSettings line_;
     TimeOuts timeOuts_;
     uint32_t eventMask_ = 0;

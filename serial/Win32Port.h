@@ -22,9 +22,9 @@
 //
 // Results are 1 only when every call made succeeded. In every state but Open (PortState.h) all
 // operations but AccessCOM fail without a call: a closed handle's value may have been handed out
-// again by then. The setters still store their values first, as they would before a refused apply. Status, error and mask words are written only on success (the receiver relies
-// on its status word keeping the last value read); byte counts are always written. Null result
-// pointers fail without a call.
+// again by then. The setters still store their values first, as they would before a refused apply. Status,
+// error and mask words are written only on success (the receiver relies on its status word keeping the last
+// value read); byte counts are always written. Null result pointers fail without a call.
 //
 // Threads: GetModem may run on the receiver thread while the window thread uses every
 // operation, reopening included; each operation reads the stored handle once from an atomic.
@@ -75,6 +75,9 @@ public:
     void Reset(Win32Calls& calls);
 
     PortState State() const { return state_; }
+    OpenFailure LastFailure() const {
+        return state_ == PortState::Failed ? OpenFailure::Unknown : OpenFailure::None;
+    }
     HANDLE StoredHandle() const { return stored_; }
     const DCB& KeptLine() const { return dcb_; }
     const COMMTIMEOUTS& KeptTimeOuts() const { return timeOuts_; }

@@ -15,6 +15,7 @@
 #include "acquisition/TimingCheck.h"
 #include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
+#include "serial/ComPort.h"
 #include "settings/Settings.h"
 
 #include <QAction>
@@ -66,8 +67,11 @@ void MainWindow::TryTypedPort() {
 void MainWindow::OpenChosenPort() {
     const QString name = portBox->currentText();
     lastPortText_ = name;
-    if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR))
-        Dialogs().ErrorBox(name, QStringLiteral("Ошибка"));
+    if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR)) {
+        // The name, and on a second line why the system refused it, where it said.
+        const QString why = QString::fromUtf8(serial::OpenFailureText(serial::LastOpenFailure()));
+        Dialogs().ErrorBox(why.isEmpty() ? name : name + QLatin1Char('\n') + why, QStringLiteral("Ошибка"));
+    }
 }
 
 void MainWindow::ToggleReading() {

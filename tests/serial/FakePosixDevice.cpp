@@ -123,6 +123,8 @@ int FakePosixDevice::Open(const char* path, int flags) {
     auto t = ttys_.find(path);
     if (t == ttys_.end())
         return Fail(ENOENT);
+    if (t->second.denied)
+        return Fail(EACCES);
     if (t->second.exclusive && !root)
         return Fail(EBUSY);
     int fd = nextFd_++;

@@ -27,6 +27,7 @@ struct FakeTty {
     int lines = 0;                 // TIOCM_* bits, inputs and outputs
     std::vector<int> modemChanges; // applied one per TIOCMIWAIT (or per 10 ms poll without it)
     bool breakOn = false, outputSuspended = false, exclusive = false;
+    bool denied = false; // open() fails with EACCES: the user may not open it (not in dialout)
     bool hungUp = false; // read() gives end of file, poll() reports POLLIN | POLLHUP
     bool failTcgetattr = false, failTcsetattr = false, failModemSet = false;
     termios attr{};

@@ -78,13 +78,16 @@ TEST_F(PosixPortTest, FailedOpensLeaveNothingOpen) {
         const char* what;
         std::function<void(FakeTty&)> spoil;
         const char* name;
+        OpenFailure why;
     };
     const Case cases[] = {
-        {"no such device", [](FakeTty&) {}, "COM2"},
-        {"bad name", [](FakeTty&) {}, "COM0"},
-        {"not a character device", [](FakeTty& t) { t.charDevice = false; }, "COM1"},
-        {"taken by another user's program", [](FakeTty& t) { t.exclusive = true; }, "COM1"},
-        {"locked by another process", [](FakeTty& t) { t.lockedBy = 7; }, "COM1"},
+        {"no such device", [](FakeTty&) {}, "COM2", OpenFailure::Missing},
+        {"bad name", [](FakeTty&) {}, "COM0", OpenFailure::Missing},
+        {"not a character device", [](FakeTty& t) { t.charDevice = false; }, "COM1", OpenFailure::NotAPort},
+        {"taken by another user's program", [](FakeTty& t) { t.exclusive = true; }, "COM1",
+         OpenFailure::Busy},
+        {"locked by another process", [](FakeTty& t) { t.lockedBy = 7; }, "COM1", OpenFailure::Busy},
+        {"not allowed to this user", [](FakeTty& t) { t.denied = true; }, "COM1", OpenFailure::Permission},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +95,7 @@ TEST_F(PosixPortTest, FailedOpensLeaveNothingOpen) {
         c.spoil(com1());
         EXPECT_FALSE(port.AccessCOM(c.name));
         EXPECT_FALSE(port.OpenCOM(c.name));
+        EXPECT_EQ(port.LastFailure(), c.why);
         EXPECT_EQ(port.State(), PortState::Failed);
         EXPECT_EQ(fake.OpenCount(), 0);
         EXPECT_FALSE(port.GetModem(nullptr));

@@ -139,7 +139,7 @@ TEST_F(CableTest, DigitFollowsTheModemWordPollByPoll) {
 TEST_F(CableTest, AnUnreadablePortShowsAQuestionMarkAndSaysWhy) {
     TheMainWindow->portBox->setEditText(QStringLiteral("COM7")); // not on this machine
     TheMainWindow->cableTestAction->trigger();                   // tries the typed name first
-    ASSERT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7")});
+    ASSERT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7\nнет такого порта")});
     ASSERT_TRUE(TheCableTestWindow->isVisible());
     TheCableTestWindow->startStopButton->click();
     fake.Modem = TIOCM_DSR;

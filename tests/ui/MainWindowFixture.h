@@ -40,6 +40,7 @@ class FakeSerialCalls : public serial::PosixCalls {
 public:
     std::set<std::string> Devices{"/fake/ttyS0", "/fake/ttyS2"};
     std::set<std::string> HeldElsewhere; // opened by another program
+    std::set<std::string> Denied;        // the user may not open them (not in group dialout)
 
     // "open <path>", "close", "dtr on", "dtr off", "rts on", "rts off", "flush", in order.
     std::vector<std::string> Events() {
@@ -60,6 +61,10 @@ public:
         std::lock_guard lock(mutex_);
         if (!Devices.count(path) || HeldElsewhere.count(path)) {
             errno = ENOENT;
+            return -1;
+        }
+        if (Denied.count(path)) {
+            errno = EACCES;
             return -1;
         }
         const int fd = next_++;

@@ -148,10 +148,17 @@ TEST_F(MainWindowTest, PickingAnotherEntryOpensOnlyOnce) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "open /fake/ttyS0"), 1);
 }
 
+// The box names the port and, on a second line, why it did not open.
 TEST_F(MainWindowTest, FailingPortShowsTheErrorBoxAndKeepsTheText) {
     TypePort(QStringLiteral("COM7"));
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::ErrorBox), 1);
-    EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("COM7"));
+    EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("COM7\nнет такого порта"));
+    fake.Denied.insert("/fake/ttyS0");
+    TypePort(QStringLiteral("COM1"));
+    EXPECT_EQ(dialogs.Calls.back().Text,
+              QStringLiteral("COM1\nнет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, "
+                             "затем войти заново"));
+    TypePort(QStringLiteral("COM7"));
     EXPECT_EQ(dialogs.Calls.back().Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(TheMainWindow->portBox->currentText(), QStringLiteral("COM7"));
     EXPECT_TRUE(Idle.Load());

@@ -610,7 +610,7 @@ TEST_F(SettingsWindowTest, ValidatedCloseFailingToReopenThePortSaysSoOnce) {
     TheSettingsWindow->okButton->click();
     dialogs.WhileShown = nullptr;
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7")});
+    EXPECT_EQ(dialogs.Errors(), std::vector<QString>{QStringLiteral("COM7\nнет такого порта")});
     EXPECT_FALSE(TheSettingsWindow->isVisible()) << "the settings were valid: the window closes";
 }
 
