@@ -5,9 +5,12 @@
 #include "MainWindowFixture.h"
 
 #include "files/RecordingFile.h"
+#include "files/WriterLock.h"
 #include "textio/AtomicFile.h"
+#include "ui/CommentWindow.h"
 #include "ui/LargeDisplayWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -80,6 +83,10 @@ protected:
             TheMainWindow->TakeHandedOverFrame();
         }
     }
+    static int FramesIn(const QString& path) {
+        const RecordingReadResult r = LoadRecordingFile(QFile::encodeName(path).toStdString());
+        return r.Status == RecordingReadStatus::Ok ? static_cast<int>(r.Value.Frames.size()) : -1;
+    }
     QString CopyPath() const { return dir.filePath(QStringLiteral("data/Dvigatron/recovery.dvg")); }
 
     static inline SlowSaveTest* current_ = nullptr;
@@ -134,6 +141,33 @@ TEST_F(SlowSaveTest, AFullQueueIsCountedAndShownWhileReadingAndAtTheStop) {
               QStringLiteral("Отображается некоторая справочная информация"))
         << "a text that fits keeps the field's hint";
     EXPECT_EQ(TheFrameQueue.Lost(), 0) << "counted per reading";
+}
+
+// "Сохранить" onto a file that a recorder is writing would be overwritten by its next checkpoint:
+// refused with the recorder's pid, the recording stays in memory; this window's own recovery
+// copy is not another writer.
+TEST_F(SlowSaveTest, SaveOntoAFileARecorderWritesIsRefused) {
+    Record(3);
+    TheCommentWindow->SetReasons({QStringLiteral("проверка")});
+    const std::string target = QFile::encodeName(Path("run.dvg")).toStdString();
+    {
+        const WriterLock recorder = TakeWriterLock(target); // as dvg record holds it
+        ASSERT_TRUE(recorder.lock.Held());
+        dialogs.SaveAnswers.push_back(SaveChoice{Path("run.dvg"), 1});
+        TheMainWindow->saveAction->trigger();
+        EXPECT_EQ(dialogs.Messages().back(), QStringLiteral("Ошибка записи в файл.\nФайл сейчас записывает "
+                                                            "другой процесс (pid %1).")
+                                                 .arg(::getpid()));
+        EXPECT_FALSE(QFileInfo::exists(Path("run.dvg")));
+    }
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("run.dvg"), 1});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(FramesIn(Path("run.dvg")), 3) << "saved once the recorder has ended";
+    EXPECT_FALSE(QFileInfo::exists(Path("run.dvg.lock"))) << "the save's lock goes with it";
+
+    dialogs.SaveAnswers.push_back(SaveChoice{CopyPath(), 1});
+    TheMainWindow->saveAction->trigger();
+    EXPECT_EQ(FramesIn(CopyPath()), 3) << "the window's own copy slot is its own to write";
 }
 
 } // namespace
