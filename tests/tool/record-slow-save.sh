@@ -30,7 +30,8 @@ fail() {
 "$dvg" record --port SIM --frames 45 "$priv/ref.dvg" 2>"$priv/ref.err" &
 ref=$!
 status=0
-strace -f -qq -o "$priv/trace" -e trace=fsync,fdatasync \
+# LeakSanitizer cannot work under ptrace: an AddressSanitizer build checks leaks in the reference.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -o "$priv/trace" -e trace=fsync,fdatasync \
     -e inject=fsync:delay_enter=3000000 -e inject=fdatasync:delay_enter=3000000 \
     "$dvg" record --port SIM --frames 45 "$priv/slow.dvg" 2>"$priv/slow.err" || status=$?
 refStatus=0

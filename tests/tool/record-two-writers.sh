@@ -11,7 +11,12 @@ dvg=$1
 
 priv=$(mktemp -d "${TMPDIR:-/tmp}/dvg-two-writers.XXXXXX")
 pids=()
-trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$priv"' EXIT
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+    rm -rf "$priv"
+}
+trap cleanup EXIT
 mkdir -p "$priv/dev" "$priv/data" "$priv/tmp"
 export DVIGATRON_DEV_DIR=$priv/dev XDG_DATA_HOME=$priv/data TMPDIR=$priv/tmp LC_ALL=C
 out=$priv/out.dvg
@@ -26,7 +31,7 @@ fail() {
 # hang) for its first frame; its pid is in $started.
 start_first() {
     mkfifo "$priv/$1.fifo"
-    "$dvg" record --port SIM "$2" 2>"$priv/$1.fifo" &
+    env -u DVIGATRON_SIM_TIME "$dvg" record --port SIM "$2" 2>"$priv/$1.fifo" &
     started=$!
     pids+=("$started")
     exec 3<"$priv/$1.fifo"
