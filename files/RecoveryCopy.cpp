@@ -2,7 +2,9 @@
 
 #include "files/DataFolder.h"
 #include "files/RecordingFile.h"
+#include "files/WriterLock.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -86,7 +88,9 @@ bool RecoveryCopy::FrameTaken(const FrameStore& store, const std::function<Recor
                               int64_t nowMs) {
     if (!following_)
         return false;
-    ++taken_;
+    // One intake may bring many frames (the queue kept them through a slow save): the copy's
+    // schedule counts the frames of the reading, not the intakes.
+    taken_ = std::max(taken_, store.NextFrame - 1);
     if (!schedule_.Due(taken_, nowMs))
         return false;
     return Write(store, attachments, nowMs);
@@ -113,6 +117,14 @@ void RecoveryCopy::Saved(const std::string& path) {
 void RecoveryCopy::Loaded(const std::string& path) {
     following_ = false;
     loaded_ = UnfollowedCopyAt(path);
+}
+
+bool RecoveryCopy::HoldsLockOf(const std::string& path) const {
+    if (!lock_.Held())
+        return false;
+    std::error_code ec;
+    return WriterLockPath(path) == path_ + ".lock" ||
+           std::filesystem::equivalent(PathOf(path), PathOf(path_), ec);
 }
 
 bool RecoveryCopy::Exists() const {

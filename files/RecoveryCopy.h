@@ -51,8 +51,10 @@ public:
 
     // A reading starts: the copy of an earlier one is removed, this one is followed.
     void ReadingStarted(int64_t nowMs);
-    // A frame was taken into the store: the copy is written when the schedule says so. The
-    // attachments (samples, marks, comment) are asked for only then. True when written.
+    // Frames were taken into the store (one intake takes every queued frame, so there may be
+    // many): the reading's length is the store's NextFrame - 1, and the copy is written when the
+    // schedule says so. The attachments (samples, marks, comment) are asked for only then. True
+    // when written.
     bool FrameTaken(const FrameStore& store, const std::function<Recording()>& attachments, int64_t nowMs);
     // Reading has stopped: frames not yet in the copy are written now.
     void ReadingStopped(const FrameStore& store, const std::function<Recording()>& attachments,
@@ -64,6 +66,9 @@ public:
     // A load replaced the store's recording with the file at path: the copy stays on disk as it
     // is, and is no longer followed; when path is a copy (Unfollowed), its next save removes it.
     void Loaded(const std::string& path);
+
+    // Whether this object holds the writer lock (WriterLock.h) of the file at path: its own slot.
+    bool HoldsLockOf(const std::string& path) const;
 
     bool Following() const { return following_; }
     const std::string& Path() const { return path_; }

@@ -7,7 +7,9 @@
 // is flushed to disk, given the final mode and only then renamed over the target. A short name
 // means every name the file system accepts can be saved. While it is written the temporary file
 // is held under an advisory lock (flock); a temporary of that pattern that nobody holds locked
-// is a leftover of a killed save and is removed by the next save in that folder. On Windows a
+// is a leftover of a killed save and is removed by a later save in that folder: each save looks
+// at no more than a few hundred names of the folder (going on where the last one stopped), so a
+// folder full of files never makes a save slow. On Windows a
 // temporary file cannot be deleted while a process holds it open, which takes the lock's place.
 //
 // A symbolic link as target is written through only where the kernel itself would follow it

@@ -11,6 +11,10 @@ namespace atomicFile {
 inline constexpr const char* kTempPrefix = ".dvg-";
 inline constexpr const char* kTempSuffix = ".tmp";
 inline constexpr size_t kTempRandomChars = 10;
+// Names of a folder a save looks at for leftovers of killed saves: a folder holding hundreds of
+// thousands of files (planted leftovers in a shared folder, a slow card) must not make a save or
+// a checkpoint slow. Each save goes on where the last one in that folder stopped.
+inline constexpr size_t kLeftoverNamesPerSave = 256;
 
 // Puts data into the file at target through a temporary file beside it (platform part).
 FileWriteResult ReplaceContent(const std::string& target, const std::string& data);

@@ -4,11 +4,13 @@
 #ifndef _WIN32
 #include "textio/AtomicFilePlatform.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -187,7 +189,44 @@ void RemoveIfUnheld(int dirfd, const std::string& name) {
     }
 }
 
+// Where the last look into a folder stopped, so that the next save goes on from there: a folder
+// of many files (or of many leftovers another user planted in a shared folder) is gone through a
+// bounded piece per save, never all at once. A position that the folder no longer knows only
+// makes one look start over or end early; nothing depends on it but how soon a leftover goes.
+struct CleanupCursor {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    long position = 0; // telldir's value after the last name looked at; 0 for the beginning
+};
+std::mutex cursorMutex;
+std::array<CleanupCursor, 8> cursors{};
+size_t nextCursor = 0;
+
+long CursorFor(const struct stat& folder) {
+    std::lock_guard lock(cursorMutex);
+    for (const CleanupCursor& c : cursors)
+        if (c.dev == folder.st_dev && c.ino == folder.st_ino)
+            return c.position;
+    return 0;
+}
+
+void KeepCursor(const struct stat& folder, long position) {
+    std::lock_guard lock(cursorMutex);
+    for (CleanupCursor& c : cursors) {
+        if (c.dev == folder.st_dev && c.ino == folder.st_ino) {
+            c.position = position;
+            return;
+        }
+    }
+    cursors[nextCursor] = {folder.st_dev, folder.st_ino, position};
+    nextCursor = (nextCursor + 1) % cursors.size();
+}
+
 void RemoveLeftovers(int dirfd) {
+    struct stat folder {};
+    if (::fstat(dirfd, &folder) != 0) {
+        return;
+    }
     const int listFd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) {
         return;
@@ -197,12 +236,32 @@ void RemoveLeftovers(int dirfd) {
         ::close(listFd);
         return;
     }
+    const long start = CursorFor(folder);
+    if (start != 0) {
+        ::seekdir(dir, start);
+    }
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
+    bool atEnd = false;
+    bool wrapped = start == 0;
+    for (size_t looked = 0; looked < kLeftoverNamesPerSave;) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            atEnd = true;
+            if (wrapped) {
+                break;
+            }
+            // The rest of the look goes to the folder's beginning (a small folder is seen whole).
+            ::rewinddir(dir);
+            wrapped = true;
+            atEnd = false;
+            continue;
+        }
+        ++looked;
         if (IsAtomicTempName(entry->d_name)) {
             names.emplace_back(entry->d_name);
         }
     }
+    KeepCursor(folder, atEnd ? 0 : ::telldir(dir));
     ::closedir(dir);
     for (const std::string& name : names) {
         RemoveIfUnheld(dirfd, name);

@@ -72,12 +72,15 @@ void RemoveLeftovers(const std::string& folder) {
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
+    // Bounded per save: the pattern lists only candidates, and those deleted leave the listing,
+    // so the next save's look reaches the ones after them.
+    size_t looked = 0;
     do {
         const std::string name = Narrow(found.cFileName);
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsAtomicTempName(name)) {
             DeleteFileW(Wide(folder + name).c_str());
         }
-    } while (FindNextFileW(search, &found));
+    } while (++looked < kLeftoverNamesPerSave && FindNextFileW(search, &found));
     FindClose(search);
 }
 

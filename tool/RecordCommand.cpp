@@ -6,11 +6,13 @@
 // Reading stops at N frames, at the store's capacity, on any polite end of the process (Ctrl-C,
 // SIGTERM, a closed terminal: StopSignals.h), when the port is lost (its status reads keep
 // failing: exit 1 after the save) or when the receiver ends by itself; what was received is then
-// saved atomically. Nothing received is ever only in memory for long: the first frame, every 20th
+// saved atomically. A second recorder, or the program's save, to the same file is refused while
+// this one runs (WriterLock.h). Nothing received is ever only in memory for long: the first frame, every 20th
 // and at least one a minute are checkpointed into OUT.dvg (a complete, valid file each time), and
 // when OUT.dvg cannot be written, the recording goes to a fallback file (RecordingTarget.h) whose
 // place is said on stderr, with exit status 1. Suspect frames (RxFrame::Faults) are stored as
-// received and counted in the progress line and the summary. The port is closed on every way out.
+// received and counted in the progress line and the summary; frames the hand-over queue had no
+// room for are counted there too, and make the exit status 1. The port is closed on every way out.
 //
 // The program refuses to save a recording without reasons; a script has no comment window to fill
 // in, so the reason comes from --reason, by default one line naming the tool and the port, and
@@ -18,6 +20,7 @@
 // file (--settings), otherwise the program's first-run texts.
 #include "acquisition/ReadingControl.h"
 #include "emulator/EcuEmulator.h"
+#include "files/WriterLock.h"
 #include "recording/FrameStore.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"
@@ -150,6 +153,10 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         return UsageError(RecordCommand(), "имя файла записи не может быть пустым");
     if (std::string error; !TargetWritable(out, error))
         return FileError(out, error);
+    // One recorder per file, held until the final save is done; refused before the port opens.
+    const WriterLock writer = TakeWriterLock(out);
+    if (writer.heldElsewhere)
+        return FileError(out, WriterLockRefusalText(writer.otherPid) + " Запись не начата.");
 
     const SettingsFileContent comment = CommentSource(context);
     Recording attachments;

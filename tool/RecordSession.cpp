@@ -43,6 +43,8 @@ std::string ProgressLine(const Progress& p, const FrameStore& store, const Setti
     line += text.Labels[4] + " " + text.Values[4] + "  " + text.Labels[6] + " " + text.Values[6];
     if (p.suspect > 0)
         line += "  Сбойных кадров: " + std::to_string(p.suspect);
+    if (p.lost > 0)
+        line += "  Потеряно кадров: " + std::to_string(p.lost);
     return line;
 }
 
@@ -76,8 +78,10 @@ bool RecordSession::Step(int64_t nowMs, DateTime localNow, FrameQueue& queue) {
         progress_.received = TakeFrame(store_, handed->Frame, localNow - ageMs);
         taken = true;
     }
+    const bool newlyLost = queue.Lost() != progress_.lost;
+    progress_.lost = queue.Lost();
     CheckpointIfDue(nowMs); // the new frame, or the minute without one
-    if (taken || terminal_)
+    if (taken || terminal_ || newlyLost)
         Show(nowMs);
     return taken;
 }
@@ -140,23 +144,27 @@ int RecordSession::Finish(StopReason reason) {
         return kExitBadFile;
     }
     const std::string frames = std::to_string(received);
+    // Frames the queue had no room for are not in the file: the recording is not what was sent.
+    const std::string lost = progress_.lost > 0 ? ", потеряно кадров: " + std::to_string(progress_.lost) : "";
     const std::string& target = target_.Target();
     const WrittenTo to = Write();
     const std::string failed = "dvg: " + target + ": " + target_.TargetFailure() + "\n";
     switch (to) {
     case WrittenTo::Target:
         out_.message("Данные в: " + target + ", кадров: " + frames +
-                     (progress_.suspect > 0 ? ", сбойных кадров: " + std::to_string(progress_.suspect) : "") + "\n");
-        return reason == StopReason::PortLost ? kExitBadFile : kExitOk;
+                     (progress_.suspect > 0 ? ", сбойных кадров: " + std::to_string(progress_.suspect) : "") +
+                     lost + "\n");
+        return reason == StopReason::PortLost || progress_.lost > 0 ? kExitBadFile : kExitOk;
     case WrittenTo::Fallback:
-        out_.message(failed + "dvg record: файл " + target + " не записан; запись (кадров: " + frames +
+        out_.message(failed + "dvg record: файл " + target + " не записан; запись (кадров: " + frames + lost +
                      ") сохранена в " + target_.FallbackPath() + "\n");
         return kExitBadFile;
     case WrittenTo::Nowhere:
         break;
     }
-    std::string text = failed + "dvg record: запись (кадров: " + frames + ") не удалось сохранить ни в " +
-                       target + ", ни рядом с ним, ни в папке данных, ни во временной папке";
+    std::string text = failed + "dvg record: запись (кадров: " + frames + lost +
+                       ") не удалось сохранить ни в " + target +
+                       ", ни рядом с ним, ни в папке данных, ни во временной папке";
     if (onDisk_ > 0)
         text += "; на диске - копия первых " + std::to_string(onDisk_) + " кадров: " + onDiskAt_;
     out_.message(text + "\n");

@@ -39,10 +39,11 @@ struct Progress {
     long limit = kMaxFrames;
     int64_t elapsedMs = 0;
     int suspect = 0; // frames the receiver doubts (RxFrame::Faults), stored as received all the same
+    int lost = 0;    // frames the receiver could not queue (FrameQueue::Lost): never stored
 };
 
 // "Кадров: 3/5  00:00:04  4.А  Частота вращ.: 850 об/м  6.А  Темпер.ОЖ(Прям.): 85,0 град.С",
-// followed by "  Сбойных кадров: N" once N > 0.
+// followed by "  Сбойных кадров: N" once N > 0 and "  Потеряно кадров: N" once N > 0.
 std::string ProgressLine(const Progress& p, const FrameStore& store, const Settings& settings);
 
 struct RecordOutput {
@@ -64,14 +65,16 @@ public:
     // local time localNow: every frame waiting in the queue is taken, in order, each stamped with
     // the local time at which the receiver completed it; then the recording is written to disk when
     // due and only then shown, so that once a line names frame n, frame n is on disk if it was due.
-    // Without a frame, the checkpoint minute is kept and a terminal's clock refreshed. True when a
-    // frame was taken.
+    // Without a frame, the checkpoint minute is kept and a terminal's clock refreshed. Frames the
+    // queue had no room for (queue.Lost()) are counted and shown. True when a frame was taken.
     bool Step(int64_t nowMs, DateTime localNow, FrameQueue& queue);
     bool Full() const { return progress_.received >= progress_.limit; }
     int Received() const { return progress_.received; }
     int Suspect() const { return progress_.suspect; }
+    int Lost() const { return progress_.lost; }
     // The end: the stop's line, the final save and its result; the exit status (0 saved in the
-    // target, 1 nothing received or saved elsewhere or nowhere).
+    // target, 1 nothing received, saved elsewhere or nowhere, or frames lost: what was received
+    // is saved all the same).
     int Finish(StopReason reason);
 
 private:

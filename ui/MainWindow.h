@@ -144,6 +144,9 @@ public:
     // The blocking waits of the window thread (the save's wait for a pending frame, the dots of
     // the exit sequence). Tests put a function here that advances a virtual clock instead.
     std::function<void(int ms)> sleepFor;
+    // The monotonic clock of the intake and the recovery copy, in milliseconds, on the time base
+    // of HandedFrame::CompletedNs (null: std::chrono::steady_clock). Tests put a virtual one here.
+    std::function<int64_t()> steadyClockMs;
 
     // The client width at start and of the four view-mode layouts (outer widths minus the frame).
     static constexpr int kFrameWidth = 6;
@@ -197,7 +200,12 @@ private:
     // and with what came since when reading stops.
     void RecoveryFrameTaken();
     void RecoveryReadingStopped();
-    static int64_t SteadyMs(); // the copy's checkpoint clock: monotonic milliseconds
+    static int64_t SteadyMs();   // the copy's checkpoint clock: monotonic milliseconds
+    int64_t MonotonicMs() const; // steadyClockMs when a test set it, else SteadyMs
+    // A text longer than the information field shows gets the whole of it as the field's tooltip
+    // (otherwise the field's hint), and the field shows its beginning.
+    void FitInfoField();
+    int lostShown_ = 0; // frames the queue had no room for, as the information field last said
 
     QStringList arguments_;
     QWidget* client_ = nullptr;

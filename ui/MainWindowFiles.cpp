@@ -8,8 +8,10 @@
 #include "ProgramWindows.h"
 #include "SettingsWindow.h"
 
+#include "acquisition/ReadingControl.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
+#include "files/WriterLock.h"
 #include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 
@@ -95,13 +97,19 @@ void MainWindow::SaveRecording() {
         ~Done() { flag = false; }
     } done{saving_};
     SwitchState(true);
-    // A frame the receiver handed over just before the stop is stored before the file is written.
+    // Frames the receiver handed over before the stop, however many a slow checkpoint let pile up
+    // in the queue, are stored before the file is written; so is one it completes while it winds
+    // down (it ends within about 14 bit times of the stop). The wait for its end is bounded: a
+    // receiver that does not end must not hold the save.
+    constexpr int kReceiverEndWaitMs = 2000;
+    int waitedMs = 0;
     do {
         if (!TheFrameQueue.Empty() && !intakeTimer->isActive())
             intakeTimer->start();
         QCoreApplication::processEvents();
         sleepFor(100);
-    } while (!TheFrameQueue.Empty());
+        waitedMs += 100;
+    } while (!TheFrameQueue.Empty() || (runner_ && runner_->Running() && waitedMs < kReceiverEndWaitMs));
     RecoveryReadingStopped(); // the frame just taken, should the save not happen
 
     const bool wasTable = saveExt_ == QStringLiteral("csv");
@@ -116,9 +124,18 @@ void MainWindow::SaveRecording() {
     const QString path = WithExtension(choice->Path, saveExt_);
     saveName_ = path;
     FileWriteResult written;
+    // A file that dvg record (or another window's recovery copy) is writing would be overwritten
+    // by its next checkpoint: refused, the recording stays in memory for another name.
+    WriterLock writer;
+    if (!recovery_.HoldsLockOf(NativePath(path)))
+        writer = TakeWriterLock(NativePath(path));
     try {
-        const Recording r = RecordingFromStore(TheFrameStore, Attachments());
-        written = table ? SaveTableExport(NativePath(path), r) : SaveRecordingFile(NativePath(path), r);
+        if (writer.heldElsewhere) {
+            written = FileWriteRefusal(EBUSY, WriterLockRefusalText(writer.otherPid));
+        } else {
+            const Recording r = RecordingFromStore(TheFrameStore, Attachments());
+            written = table ? SaveTableExport(NativePath(path), r) : SaveRecordingFile(NativePath(path), r);
+        }
     } catch (const std::bad_alloc&) {
         written = FileWriteFailure(ENOMEM); // the recording stays in memory for another try
     }
@@ -249,14 +266,18 @@ int64_t MainWindow::SteadyMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t MainWindow::MonotonicMs() const {
+    return steadyClockMs ? steadyClockMs() : SteadyMs();
+}
+
 void MainWindow::RecoveryFrameTaken() {
     recovery_.FrameTaken(
-        TheFrameStore, [this] { return Attachments(); }, SteadyMs());
+        TheFrameStore, [this] { return Attachments(); }, MonotonicMs());
 }
 
 void MainWindow::RecoveryReadingStopped() {
     recovery_.ReadingStopped(
-        TheFrameStore, [this] { return Attachments(); }, SteadyMs());
+        TheFrameStore, [this] { return Attachments(); }, MonotonicMs());
 }
 
 void MainWindow::AnnounceRecovery() {

@@ -56,7 +56,7 @@ void MainWindow::NotifyFrameReady() {
 void MainWindow::TakeHandedOverFrame() {
     // Every queued frame, in order, each with the time it arrived: an intake held up by a slow
     // save or a busy window thread loses nothing.
-    const int64_t nowMs = SteadyMs();
+    const int64_t nowMs = MonotonicMs();
     const DateTime localNow = LocalNow();
     int n = 0;
     while (TheFrameStore.NextFrame <= kMaxFrames) {
@@ -70,6 +70,11 @@ void MainWindow::TakeHandedOverFrame() {
     if (TheFrameStore.NextFrame > kMaxFrames)
         while (TheFrameQueue.Pop()) {
         }
+    // Frames the queue had no room for are gone: said while reading, and again at the stop.
+    if (const int lost = TheFrameQueue.Lost(); lost != lostShown_ && !Idle.Load()) {
+        lostShown_ = lost;
+        infoField->setText(QStringLiteral("Идёт считывание.... Потеряно кадров: ") + QString::number(lost));
+    }
     if (n == 0)
         return;
     // Maximum first, so that the position is never clamped to an older, shorter recording.

@@ -28,10 +28,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 
 void MainWindow::ListPortsAtStart() {
+    connect(infoField, &QLineEdit::textChanged, this, [this] { FitInfoField(); });
     Idle = true;
     {
         // Filling an empty editable list would select its first entry and open that port.
@@ -77,11 +79,14 @@ void MainWindow::OpenChosenPort() {
 void MainWindow::ToggleReading() {
     if (!Idle.Load()) {
         SwitchState(true);
-        // Frames the receiver doubts were stored as received; the user learns how many.
+        // Frames the receiver doubts were stored as received, frames the queue had no room for
+        // are missing: the user learns how many of each.
         const int suspect = runner_ ? runner_->SuspectFrames() : 0;
+        const int lost = TheFrameQueue.Lost();
         infoField->setText(
             QStringLiteral("Чтение остановлено....") +
-            (suspect > 0 ? QStringLiteral(" Сбойных кадров: ") + QString::number(suspect) : QString()));
+            (suspect > 0 ? QStringLiteral(" Сбойных кадров: ") + QString::number(suspect) : QString()) +
+            (lost > 0 ? QStringLiteral(" Потеряно кадров: ") + QString::number(lost) : QString()));
         return;
     }
     if (portBox->currentText().isEmpty()) {
@@ -94,7 +99,7 @@ void MainWindow::ToggleReading() {
         if (w)
             w->close();
     SwitchState(false);
-    recovery_.ReadingStarted(SteadyMs());
+    recovery_.ReadingStarted(MonotonicMs());
     if (TheCommentWindow)
         TheCommentWindow->ClearDescription();
 
@@ -121,8 +126,20 @@ void MainWindow::ToggleReading() {
     if (!runner_)
         runner_ = std::make_unique<ReceiverRunner>();
     TheFrameQueue.Reset(); // no receiver runs here: the last one has ended or is told to end first
+    lostShown_ = 0;
     runner_->Start(TheSettings.InvertingCable, std::move(links));
     infoField->setText(QStringLiteral("Идёт считывание...."));
+}
+
+void MainWindow::FitInfoField() {
+    static const QString kHint = QStringLiteral("Отображается некоторая справочная информация");
+    const QString text = infoField->text();
+    // The line edit's frame and its own text margin of 2 pixels on each side.
+    const int frame = infoField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, infoField);
+    const int room = infoField->width() - 2 * frame - 4;
+    const bool fits = infoField->fontMetrics().horizontalAdvance(text) <= room;
+    infoField->setToolTip(fits ? kHint : text);
+    infoField->setCursorPosition(0);
 }
 
 void MainWindow::SwitchState(bool idle) {

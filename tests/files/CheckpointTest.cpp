@@ -181,7 +181,8 @@ TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTak
             EXPECT_EQ(FramesIn(c.target), 3u) << c.name;
         } else {
             // Compared as paths: Windows joins with either separator.
-            EXPECT_EQ(fs::path(t.FallbackPath()), fs::path(c.landsIn) / "dvg-record-20261224-101500.dvg") << c.name;
+            EXPECT_EQ(fs::path(t.FallbackPath()), fs::path(c.landsIn) / "dvg-record-20261224-101500.dvg")
+                << c.name;
             EXPECT_EQ(FramesIn(t.FallbackPath()), 3u) << c.name;
             fs::remove(t.FallbackPath());
         }
@@ -245,6 +246,17 @@ protected:
             now_ += 1300;
         }
     }
+    // One intake of n frames that the queue held while a slow save ran.
+    bool TakeAtOnce(int n) {
+        for (int i = 0; i < n; ++i) {
+            RxFrame rx;
+            rx.Data[0][0] = (taken_ & 1) != 0;
+            TakeFrame(store_, rx, 0);
+            ++taken_;
+        }
+        now_ += 1300 * n;
+        return copy_.FrameTaken(store_, attachments_, now_);
+    }
     FrameStore store_;
     RecoveryCopy copy_{""}; // in the test's folder, from SetUp
     std::function<Recording()> attachments_ = [] {
@@ -275,6 +287,21 @@ TEST_F(Recovery, FollowsAReadingUntilItIsSaved) {
     copy_.Saved(P("run.dvg"));
     EXPECT_FALSE(copy_.Exists());
     EXPECT_FALSE(copy_.Following());
+}
+
+TEST_F(Recovery, OneIntakeOfManyFramesCountsEveryFrame) {
+    store_.NextFrame = 1;
+    copy_.ReadingStarted(now_);
+    Take(1);
+    ASSERT_EQ(FramesIn(copy_.Path()), 1u);
+    EXPECT_TRUE(TakeAtOnce(30)) << "30 frames not on disk are due at once, not after 20 more intakes";
+    EXPECT_EQ(FramesIn(copy_.Path()), 31u);
+    EXPECT_FALSE(TakeAtOnce(19));
+    EXPECT_TRUE(TakeAtOnce(1));
+    EXPECT_EQ(FramesIn(copy_.Path()), 51u);
+    TakeAtOnce(3);
+    copy_.ReadingStopped(store_, attachments_, now_);
+    EXPECT_EQ(FramesIn(copy_.Path()), 54u);
 }
 
 TEST_F(Recovery, NewReadingRemovesTheOldCopyALoadKeepsIt) {

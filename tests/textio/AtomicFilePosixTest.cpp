@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <sys/file.h>
@@ -267,4 +268,41 @@ TEST_F(AtomicFileTest, LinkInASharedFolderIsFollowedOnlyAsTheKernelWould) {
             EXPECT_EQ(r.Reason, kForeignLinkText);
         }
     }
+}
+
+// Leftovers planted by the thousand (another user's, in a shared folder): each save looks at a
+// bounded piece of the folder, going on where the last one stopped, so no save is slow and all
+// of them go in the end; a leftover held by a save in progress stays.
+TEST_F(AtomicFileTest, ManyLeftoversGoABoundedPiecePerSave) {
+    constexpr int kPlanted = 2000;
+    for (int i = 0; i < kPlanted; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".dvg-%010d.tmp", i);
+        Put(dir_ / name, "");
+    }
+    const int held = ::open((dir_ / ".dvg-0000000007.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto leftovers = [this] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            n += IsAtomicTempName(e.path().filename().string()) ? 1 : 0;
+        }
+        return n;
+    };
+    const auto target = (dir_ / "a.dvg").string();
+    int before = leftovers();
+    int saves = 0;
+    while (before > 1 && saves < 3 * kPlanted / 256) {
+        ASSERT_TRUE(WriteFileAtomically(target, Writes("new")));
+        ++saves;
+        const int after = leftovers();
+        EXPECT_GE(after, before - 256) << "save " << saves << " looked at more than its share";
+        EXPECT_LT(after, before) << "save " << saves << " made no progress";
+        before = after;
+    }
+    EXPECT_EQ(before, 1) << "after " << saves << " saves";
+    EXPECT_TRUE(fs::exists(dir_ / ".dvg-0000000007.tmp")) << "held by a save in progress";
+    EXPECT_GE(saves, kPlanted / 256) << "not all at once";
+    ::close(held);
+    EXPECT_EQ(Read(dir_ / "a.dvg"), "new");
 }

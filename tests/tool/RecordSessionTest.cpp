@@ -133,16 +133,19 @@ TEST_F(Session, TargetThatFailsMidwaySendsCheckpointsAndTheEndToTheFallback) {
     fs::create_directories(fs::path(Target()) / "x"); // the name is taken by a folder now
     Frames(*s, 20);
     EXPECT_EQ(FramesIn(Fallback()), 21);
-    EXPECT_EQ(messages_, "dvg: " + Target() + ": Ошибка записи в файл.\nПод этим именем уже есть папка.\n"
-                         "dvg record: запись идёт в " + Fallback() + "\n");
+    EXPECT_EQ(messages_, "dvg: " + Target() +
+                             ": Ошибка записи в файл.\nПод этим именем уже есть папка.\n"
+                             "dvg record: запись идёт в " +
+                             Fallback() + "\n");
     messages_.clear();
     Frames(*s, 20);
     EXPECT_EQ(FramesIn(Fallback()), 41);
     EXPECT_EQ(messages_, "") << "said once";
     EXPECT_EQ(s->Finish(StopReason::FrameLimit), 1);
-    EXPECT_EQ(messages_, "dvg: " + Target() + ": Ошибка записи в файл.\nПод этим именем уже есть папка.\n"
-                         "dvg record: файл " + Target() +
-                             " не записан; запись (кадров: 41) сохранена в " + Fallback() + "\n");
+    EXPECT_EQ(messages_, "dvg: " + Target() +
+                             ": Ошибка записи в файл.\nПод этим именем уже есть папка.\n"
+                             "dvg record: файл " +
+                             Target() + " не записан; запись (кадров: 41) сохранена в " + Fallback() + "\n");
 }
 
 TEST_F(Session, TargetThatRecoversTakesTheRecordingBackAndTheFallbackGoes) {
@@ -174,7 +177,8 @@ TEST_F(Session, SuspectFramesAreCountedAndALostPortSavesThenFails) {
     ASSERT_NE(third, std::string::npos) << progress_;
     EXPECT_EQ(progress_.substr(0, third).find("Сбойных"), std::string::npos) << progress_;
     EXPECT_NE(progress_.find("Сбойных кадров: 1\n", third), std::string::npos) << progress_;
-    EXPECT_NE(progress_.find("Сбойных кадров: 2\n", progress_.find("Кадров: 5/")), std::string::npos) << progress_;
+    EXPECT_NE(progress_.find("Сбойных кадров: 2\n", progress_.find("Кадров: 5/")), std::string::npos)
+        << progress_;
     EXPECT_EQ(s->Finish(StopReason::PortLost), 1) << "saved, but the reading did not end as asked";
     EXPECT_EQ(messages_, "dvg record: порт потерян, чтение остановлено\nДанные в: " + Target() +
                              ", кадров: 5, сбойных кадров: 2\n");
@@ -192,3 +196,97 @@ TEST_F(Session, NothingReceivedWritesNothing) {
 }
 
 } // namespace
+
+// A file layer whose writes take as long as the test says, on the session's virtual clock: while
+// a checkpoint "writes", the receiver keeps completing a frame every 1.3 s and queues it.
+class SlowDisk : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        current_ = this;
+        SetAtomicFileWriteFn(&SlowWrite);
+    }
+    void TearDown() override {
+        SetAtomicFileWriteFn(nullptr);
+        current_ = nullptr;
+        Session::TearDown();
+    }
+    static long SlowWrite(int fd, const void* data, unsigned long size) {
+        current_->now_ += current_->writeMs_;
+        if (current_->onlyFirstSlow_)
+            current_->writeMs_ = 0;
+        current_->QueueDue();
+        return static_cast<long>(::write(fd, data, size));
+    }
+    // Frame k (from 1) completes at k * 1.3 s and carries k in its first byte.
+    static int64_t DueMs(int k) { return 1300 * static_cast<int64_t>(k); }
+    void QueueDue() {
+        for (; DueMs(sent_ + 1) <= now_; ++sent_) {
+            RxFrame rx;
+            for (int bit = 0; bit < 8; ++bit)
+                rx.Data[0][static_cast<size_t>(bit)] = (((sent_ + 1) >> bit) & 1) != 0;
+            queue_.Push(rx, DueMs(sent_ + 1) * 1'000'000);
+        }
+    }
+    // The tool's loop: the session steps at each frame's notify (or at once when one is waiting).
+    void Run(RecordSession& s, int frames) {
+        s.Begin(now_);
+        while (!s.Full() && sent_ < frames + 200) {
+            now_ = std::max(now_, DueMs(sent_ + 1));
+            QueueDue();
+            const int before = s.Received();
+            s.Step(now_, kLocalStart + now_, queue_);
+            mostInOneStep_ = std::max(mostInOneStep_, s.Received() - before);
+        }
+    }
+
+    static inline SlowDisk* current_ = nullptr;
+    static constexpr DateTime kLocalStart = 10 * 3600 * 1000; // 10:00:00 local
+    int64_t writeMs_ = 0;
+    bool onlyFirstSlow_ = false;
+    int sent_ = 0;
+    int mostInOneStep_ = 0;
+};
+
+TEST_F(SlowDisk, ThreeSecondWritesKeepEveryFrameInOrderWithItsOwnTime) {
+    writeMs_ = 3000;
+    auto s = Make(45);
+    Run(*s, 45);
+    ASSERT_EQ(s->Received(), 45);
+    EXPECT_EQ(mostInOneStep_, 3) << "the frames that came during a write waited in the queue";
+    EXPECT_EQ(s->Lost(), 0);
+    for (int k = 1; k <= 45; ++k) {
+        EXPECT_EQ((*store_)[k].Analog[1], k) << "frame " << k;
+        EXPECT_EQ((*store_)[k].FrameTime, kLocalStart + DueMs(k)) << "frame " << k << ": its completion time";
+    }
+    EXPECT_EQ(s->Finish(StopReason::FrameLimit), 0);
+    EXPECT_EQ(messages_, "Данные в: " + Target() + ", кадров: 45\n");
+    const RecordingReadResult file = LoadRecordingFile(Target());
+    ASSERT_EQ(file.Value.Frames.size(), 45u);
+    for (int k = 1; k <= 45; ++k)
+        EXPECT_EQ(file.Value.Frames[static_cast<size_t>(k - 1)].Analog[1], k)
+            << "frame " << k << " in the file";
+    EXPECT_EQ(progress_.find("Потеряно"), std::string::npos);
+}
+
+TEST_F(SlowDisk, WriteLongerThanTheQueueLosesFramesCountsThemAndFails) {
+    // 200 s at the first checkpoint, the others at once.
+    writeMs_ = 200'000;
+    onlyFirstSlow_ = true;
+    auto s = Make(150);
+    Run(*s, 150);
+    // Frames 2 to 154 fall due during the write and 155 just before the next intake: 154 frames
+    // for the queue's 128 places.
+    const int lost = 154 - static_cast<int>(FrameQueue::kCapacity);
+    EXPECT_EQ(s->Lost(), lost);
+    ASSERT_EQ(s->Received(), 150);
+    // Frames 1 to 129 arrived in order (the first and the 128 queued), then the gap of the lost ones.
+    EXPECT_EQ((*store_)[129].Analog[1], 129);
+    EXPECT_EQ((*store_)[130].Analog[1], static_cast<uint8_t>(130 + lost));
+    EXPECT_NE(progress_.find("  Потеряно кадров: " + std::to_string(lost) + "\n"), std::string::npos)
+        << progress_;
+    EXPECT_EQ(s->Finish(StopReason::FrameLimit), 1) << "saved, but not everything sent";
+    EXPECT_EQ(messages_,
+              "Данные в: " + Target() + ", кадров: 150, потеряно кадров: " + std::to_string(lost) + "\n");
+    EXPECT_EQ(FramesIn(Target()), 150);
+}
