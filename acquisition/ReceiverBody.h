@@ -61,8 +61,9 @@
 // and optionally void Deadline(int64_t d), told every timed deadline before its wait,
 // void EdgeTaken(int64_t t0), told every start edge's T0 (tests, benchmarks), int64_t StampNs(),
 // the completion time of a frame on the consumer's clock (default SteadyNowNs()), and
-// void HoldWhileFull(const FrameQueue&, const SharedFlag& idle), which a virtual clock uses to
-// wait for the consumer instead of losing a frame.
+// bool HoldWhileFull(const FrameQueue&, const SharedFlag& idle), which a virtual clock uses to
+// wait for the consumer instead of losing a frame (false: the reading was stopped with the queue
+// still full, the frame goes nowhere).
 // A Line provides bool GetModem(uint32_t* word).
 //
 // Threads: the body runs on the receiver thread. It reads Idle and ReduceCpuLoad afresh at every
@@ -560,7 +561,8 @@ private:
             completedNs = SteadyNowNs();
         // A virtual clock whose time does not pass while the consumer catches up holds here.
         if constexpr (requires { clock_.HoldWhileFull(*links_.queue, *links_.idle); })
-            clock_.HoldWhileFull(*links_.queue, *links_.idle);
+            if (!clock_.HoldWhileFull(*links_.queue, *links_.idle))
+                return;
         if (frame_.Suspect() && links_.suspectFrames != nullptr)
             links_.suspectFrames->fetch_add(1, std::memory_order_relaxed);
         links_.queue->Push(frame_, completedNs); // a full queue counts the frame lost

@@ -21,7 +21,8 @@ int64_t VirtualTimeClock::MoveTo(int64_t ns) {
     return time_.NowNs();
 }
 
-void VirtualTimeClock::HoldWhileFull(const FrameQueue& queue, const SharedFlag& idle) {
+bool VirtualTimeClock::HoldWhileFull(const FrameQueue& queue, const SharedFlag& idle) {
     while (queue.Full() && !idle.Load())
         WaitAMoment();
+    return !queue.Full();
 }

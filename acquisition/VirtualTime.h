@@ -41,7 +41,9 @@ public:
     void SleepUntil(int64_t t) { MoveTo(t); }
 
     int64_t StampNs() const { return SteadyNowNs(); }
-    void HoldWhileFull(const FrameQueue& queue, const SharedFlag& idle);
+    // False when the reading was stopped while the queue was still full: the consumer stopped
+    // taking frames (the recording is complete), so the frame goes nowhere and is no loss.
+    bool HoldWhileFull(const FrameQueue& queue, const SharedFlag& idle);
 
 private:
     // Time on to ns (never back), waiting in real time at the limit while Idle is low. The new time.

@@ -53,7 +53,7 @@ blocks() {
 blocks "$priv/ref.dvg" >"$priv/ref.blocks"
 blocks "$priv/slow.dvg" >"$priv/slow.blocks"
 same=$(paste -d '|' "$priv/ref.blocks" "$priv/slow.blocks" | awk -F'|' '$1 == $2' | wc -l)
-suspect=$(grep -o "сбойных кадров: [0-9]*" "$priv/slow.err" "$priv/ref.err" | awk '{ s += $NF } END { print s + 0 }')
+suspect=$({ grep -o "сбойных кадров: [0-9]*" "$priv/slow.err" "$priv/ref.err" || true; } | awk '{ s += $NF } END { print s + 0 }')
 if [[ $virtual == 1 ]]; then
     [[ $same == 45 ]] || fail "only $same of 45 frames are those the emulator sent, in their place"
 else
