@@ -11,6 +11,7 @@
 // runs the same close: reading stops, the recovery copy gets the last frames, the settings are
 // written and the port is given back. The handlers go in before anything else; a signal that
 // was ignored when the program started stays ignored.
+#include "dvg/Version.h"
 #include "emulator/EcuEmulator.h"
 #include "handover/FrameQueue.h"
 #include "serial/ComPort.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string_view>
 
 #ifndef _WIN32
 #include <QSocketNotifier>
@@ -83,6 +85,23 @@ void CloseOnStopSignal(QObject* parent) {
 #endif
 
 int main(int argc, char** argv) {
+    // As GNU programs do: these two print and end, without a window or a display; any other
+    // argument is a recording to open.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("Dvigatron %s\n", kProgramVersion);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs("Использование: Dvigatron [ФАЙЛ.dvg]\n"
+                   "Читает, записывает и показывает поток диагностики ЭБУ Toyota OBD-I (контакт Vf1\n"
+                   "через кабель на линию DSR последовательного порта). ФАЙЛ.dvg - запись, которую\n"
+                   "открыть при запуске.\n"
+                   "  --help     эта справка\n"
+                   "  --version  версия программы\n"
+                   "Без окна - dvg record (dvg --help).\n",
+                   stdout);
+        return 0;
+    }
 #ifndef _WIN32
     CatchStopSignals();
 #endif

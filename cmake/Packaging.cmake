@@ -26,7 +26,10 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dvigatron)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${DVG_PACKAGE_VERSION}) # grows with every commit (cmake/Version.cmake)
+# Packages were once numbered 7090 (the settings version): the epoch makes every package of the
+# program's own versions an upgrade of those.
+set(CPACK_DEBIAN_PACKAGE_EPOCH 1)
 set(CPACK_PACKAGE_VENDOR "Dvigatron developers")
 set(DVG_PACKAGE_CONTACT "Dvigatron maintainers <maintainers@users.noreply.c-seed-e43c2593.example>"
     CACHE STRING "Maintainer of the Debian package")

@@ -3,6 +3,7 @@
 // options follow its name. Texts go out as UTF-8, and arguments (file names above all) come in as
 // UTF-8: on Windows the command line is read as wide text and converted, so that a name with
 // letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
+#include "dvg/Version.h"
 #include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"
@@ -38,7 +39,8 @@ void PrintHelp(std::ostream& out) {
            "                            значения первого запуска программы)\n"
            "  --decimal-separator C     десятичный разделитель (без него - из локали,\n"
            "                            запятая для ru_RU)\n"
-           "  --help                    эта справка; dvg КОМАНДА --help - справка команды\n\n"
+           "  --help                    эта справка; dvg КОМАНДА --help - справка команды\n"
+           "  --version                 версия\n\n"
            "Код выхода: 0 - успешно, 1 - плохой или нечитаемый файл (record и timing: порт не\n"
            "открылся, нет кадров, ошибка записи), 2 - неверный вызов.\n";
 }
@@ -79,6 +81,10 @@ int Run(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             help = true;
             continue;
+        }
+        if (a == "--version") {
+            std::cout << "dvg " << kProgramVersion << "\n";
+            return kExitOk;
         }
         std::string name = a;
         std::optional<std::string> value;

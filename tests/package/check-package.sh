@@ -18,6 +18,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deb=$(ls "$work"/out/dvigatron_*_amd64.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no dvigatron_<version>_amd64.deb in $(ls "$work/out")"
 echo "package: $(basename "$deb")"
+# Every newer build installs as an upgrade: an epoch above the old packages numbered 7090, then the
+# program's version and the commit's time, which grows with every commit.
+version=$(dpkg-deb -f "$deb" Version)
+[[ $version =~ ^1:[0-9]+\.[0-9]+\.[0-9]+(\+git[0-9]{14}\.[0-9a-f]+)?$ ]] || fail "package version $version"
+dpkg --compare-versions "$version" gt 7090 || fail "$version does not upgrade the packages numbered 7090"
+if [[ $version == *+git* ]]; then
+    stamp=${version#*+git}; stamp=${stamp%%.*}
+    older="${version%%+git*}+git$(printf '%014d' $((10#$stamp - 1))).fffffff"
+    dpkg --compare-versions "$version" gt "$older" || fail "$version is not newer than the build a second before ($older)"
+fi
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries: $(dpkg-deb -f "$deb" Depends)"
 
 # lintian runs as root only with --allow-root; errors fail, warnings are printed.
@@ -33,6 +43,8 @@ for f in usr/bin/Dvigatron usr/bin/dvg usr/include/serlink/serlink.h usr/share/m
     [ -e "$root/$f" ] || fail "missing /$f"
 done
 if find "$root" -name '*.dll' | grep -q .; then fail "Windows DLLs in the Linux package"; fi
+said=$("$root/usr/bin/dvg" --version)
+[[ $said == "dvg ${version#1:}" ]] || fail "dvg --version says \"$said\", the package is $version"
 desktop-file-validate "$root/usr/share/applications/dvigatron.desktop" || fail "desktop file"
 lib=$(find "$root/usr/lib" -name 'libserlink.so.1' | head -n 1)
 [ -n "$lib" ] || fail "no libserlink.so.1"

@@ -1,8 +1,9 @@
-// File names in error messages on a terminal: a file named with escape sequences (`dvg check ./*`
-// in a folder where someone planted one) must not clear the screen or retitle the window through
+// dvg --version, and file names in error messages on a terminal: a file named with escape sequences (`dvg
+// check ./*` in a folder where someone planted one) must not clear the screen or retitle the window through
 // the message that names it. Into a pipe the name stays as it is, for scripts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
@@ -42,6 +43,17 @@ TEST(TerminalNames, AnEscapeSequenceInAFileNameNeverReachesTheTerminal) {
     EXPECT_NE(said.find("?[2J?]0;PWNED?.dvg"), std::string::npos) << said;
     EXPECT_EQ(said.find('\x1b'), std::string::npos);
     EXPECT_EQ(said.find('\x07'), std::string::npos);
+}
+
+// dvg --version prints the version and ends successfully.
+TEST(ToolCommandLine, VersionIsPrinted) {
+    std::FILE* p = popen((std::string("'") + DVG_TOOL + "' --version").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::string(buf, n).rfind("dvg 1.", 0), 0u) << buf;
 }
 
 } // namespace

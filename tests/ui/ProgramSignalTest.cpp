@@ -118,3 +118,29 @@ TEST(ProgramEndedFromOutside, ABoxWaitingAtStartDoesNotKeepTheProgramAlive) {
 }
 
 } // namespace
+
+namespace {
+
+// --version and --help print and end, as GNU programs do, without a display; the version is
+// the one the package and dvg carry.
+TEST(ProgramCommandLine, VersionAndHelpPrintWithoutAWindow) {
+    for (const char* option : {"--version", "--help"}) {
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                                    DVG_PROGRAM + "' " + option;
+        std::FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        const int status = pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << option << ": " << out;
+        if (std::string_view(option) == "--version") {
+            EXPECT_EQ(out.rfind("Dvigatron 1.", 0), 0u) << out;
+        } else {
+            EXPECT_NE(out.find("Использование: Dvigatron [ФАЙЛ.dvg]"), std::string::npos) << out;
+        }
+    }
+}
+
+} // namespace
