@@ -149,7 +149,7 @@ public:
           lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.25L)),
           backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
           blindLimit_(CeilOffset(k_, kBlindCells)), quietAfter_(CeilOffset(k_, 250)),
-          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2) {}
+          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2), spread_(MillisecondOffset(k_, 1) * 2 / 5) {}
 
     // The thread body: frames until Idle is raised; at once back without a counter.
     void Run() {
@@ -216,6 +216,14 @@ private:
     // a wake-up hundreds of microseconds late still leaves it far inside the 2 ms that a sample
     // may be late, and that lateness is measured and marked all the same.
     int64_t DeadlineLead() const { return LowLoad() ? SampleLead(k_, typicalWake_) : k_ / 1000; }
+    // Where the sleep before a timed read ends. The low-load path sleeps the whole lead it needs
+    // or not at all: reads 0.4 ms apart on a machine whose sleeps wake later than that are polled.
+    int64_t SleepEnd(int64_t deadline) const {
+        if (!LowLoad())
+            return NapEndWithLead(deadline, now_, DeadlineLead());
+        const int64_t wake = deadline - DeadlineLead();
+        return wake > now_ ? wake : now_;
+    }
     void NoteWake(int64_t late) { worstWake_ = std::max(late, worstWake_ - worstWake_ / 32); }
     void NoteDeadlineWake(int64_t late) {
         NoteWake(late);
@@ -283,7 +291,7 @@ private:
             clock_.Deadline(t0_ + offset());
         int64_t wake = 0;
         if (naps_) {
-            wake = NapEndWithLead(t0_ + offset(), now_, DeadlineLead());
+            wake = SleepEnd(t0_ + offset());
             if (wake > now_)
                 clock_.SleepUntil(wake);
             else
@@ -300,14 +308,66 @@ private:
     }
     // The status read that follows a deadline, and a reading after it that tells how late it was,
     // counting the uncertainty of the start edge the deadline is placed from.
+    // With ReduceCpuLoad (the paths a car's ignition noise is met on) the bit is the majority of
+    // three reads: kSpread before the middle, at it and kSpread after it. A spike of ignition noise
+    // lasts 10 to 300 µs, so one spike changes one read at most, and all three lie well inside the
+    // ±2 ms around the middle that read the right bit.
     template <class Offset> bool Sample(Offset offset) {
-        WaitPast(offset);
+        if (!ReduceCpuLoad())
+            return SampleAt(offset, 0);
+        const int before = SampleAt(offset, -spread_);
+        const int middle = SampleAt(offset, 0);
+        const int after = SampleAt(offset, spread_);
+        return before + middle + after >= 2;
+    }
+    // One read at T0 + offset() + delta; only the middle read (delta 0) is the announced deadline.
+    // Late when it may lie 2 ms or more after the middle.
+    template <class Offset> bool SampleAt(Offset offset, int64_t delta) {
+        if (delta == 0)
+            WaitPast(offset);
+        else
+            WaitUntilPast(t0_ + offset() + delta);
         const bool l = Level();
         const int64_t taken = clock_.Now();
         if (taken - (t0_ + offset()) + edgeUncertainty_ >= lateLimit_)
             frame_.Faults |= kFaultLateSample;
         now_ = taken;
         return l;
+    }
+    // A wait that is not a deadline of the frame's timeline: sleeps where sleeps are taken, polls
+    // otherwise, and ends at the first reading after t.
+    void WaitUntilPast(int64_t t) {
+        if (naps_) {
+            const int64_t wake = SleepEnd(t);
+            if (wake > now_)
+                clock_.SleepUntil(wake);
+        }
+        do {
+            YieldPass();
+            now_ = clock_.Now();
+        } while (t >= now_);
+    }
+    // With ReduceCpuLoad, a level 0 where a start edge may be is looked at twice more, kSpread and
+    // twice kSpread later: a start cell stays at 0 for a whole cell, a spike of ignition noise is
+    // over by then (at most 300 µs). True when either look still finds level 0. What the first
+    // look told about the edge (the last level 1 before it) stays as it was.
+    bool ConfirmedLow() {
+        if (!ReduceCpuLoad())
+            return true;
+        const int64_t from = now_;
+        const int64_t lastHigh = lastHighBefore_, previous = previousBefore_, spacing = spacingFrom_;
+        bool low = false;
+        for (int i = 1; i <= 2 && !low; ++i) {
+            WaitUntilPast(from + i * spread_);
+            low = !Level();
+            now_ = clock_.Now();
+        }
+        if (low) {
+            lastHighBefore_ = lastHigh;
+            previousBefore_ = previous;
+            spacingFrom_ = spacing;
+        }
+        return low;
     }
     void EdgeTaken() {
         if constexpr (requires { clock_.EdgeTaken(int64_t{}); })
@@ -379,6 +439,8 @@ private:
                 return false;
             if (Blind(0))
                 t0_ = now_; // a level-0 cell may have passed unseen: the run is known from here on
+            if (!l && !ConfirmedLow())
+                continue; // a spike of noise, not the end of the level-1 run
             if (!l || now_ > t0_ + CeilOffset(k_, 13))
                 break;
         }
@@ -431,7 +493,16 @@ private:
         }
         if (watch == Watch::Idle || (watch == Watch::Quiet && !WaitForLevel(false, 0, &blind, &afterPause)))
             return Look::Stopped;
-        t0_ = now_;
+        // A spike of noise in the gap: the look-out goes on, the gap stays a gap. T0 is the
+        // reading of the look that found the start cell, not of the looks that confirmed it.
+        int64_t found = now_;
+        while (!afterPause && !ConfirmedLow()) {
+            watch = Watch::Quiet;
+            if (!WaitForLevel(false, 0, &blind, &afterPause))
+                return Look::Stopped;
+            found = now_;
+        }
+        t0_ = found;
         if (afterPause) {
             const int64_t edgeSeenBefore = lastHighBefore_;
             clock_.SleepUntil(t0_ + coarse_);
@@ -504,23 +575,28 @@ private:
         }
         if (watch == Watch::Idle)
             return Look::Stopped;
-        while (watch == Watch::Quiet) {
-            PauseIfLost();
-            const bool l = Level();
-            YieldPass();
-            now_ = clock_.Now();
-            blind = blind || Blind(earliestStart_);
-            if (Idle())
-                return Look::Stopped;
-            if (!l)
+        for (;;) {
+            while (watch == Watch::Quiet) {
+                PauseIfLost();
+                const bool l = Level();
+                YieldPass();
+                now_ = clock_.Now();
+                blind = blind || Blind(earliestStart_);
+                if (Idle())
+                    return Look::Stopped;
+                if (!l)
+                    break;
+                // Level 1 since the previous byte's stop cell for more than 13 bit times: a gap.
+                // The rest of this frame never came; the next frame begins after this gap.
+                if (now_ > earliestStart_ + gapCounts_)
+                    return Look::Gap;
+            }
+            t0_ = clock_.Now();
+            now_ = t0_;
+            if (ConfirmedLow())
                 break;
-            // Level 1 since the previous byte's stop cell for more than 13 bit times: a gap. The
-            // rest of this frame never came; the next frame begins after this gap.
-            if (now_ > earliestStart_ + gapCounts_)
-                return Look::Gap;
+            watch = Watch::Quiet; // a spike of noise: the look-out goes on
         }
-        t0_ = clock_.Now();
-        now_ = t0_;
         StartEdgeAt(earliestStart_, blind);
         EdgeTaken();
         if (watch == Watch::Edge) {
@@ -587,6 +663,7 @@ private:
     const int64_t blindLimit_;  // kBlindCells in counts
     const int64_t quietAfter_;  // no start edge for this long (2 s, over a frame): a quiet line
     const int64_t quietPeriod_; // between the looks at a quiet line
+    const int64_t spread_;      // 0.4 ms: between the reads of a bit, and of a start cell's confirmation
 
     RxFrame frame_;
     int64_t now_ = 0; // the latest counter reading

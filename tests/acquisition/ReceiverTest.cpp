@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -237,9 +238,19 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
         EXPECT_EQ(plainEnds, 0u);
     EXPECT_EQ(d.size(), 4u * kPerFrame - plainEnds);
     // Every deadline but the last byte's end is followed by a status read (the tail wait comes
-    // straight after that one).
-    ASSERT_EQ(line.Samples().size(), d.size() - 4);
+    // straight after that one). With ReduceCpuLoad the tail's first read, 0.4 ms before its
+    // middle, follows the last byte's end: it is no sample of that deadline.
+    const int64_t endToTail = RoundOffset(c.k, 11.5L) - RoundOffset(c.k, 10);
+    auto lastByteEnd = [&](int64_t deadline) {
+        for (size_t i = 0; i + 1 < d.size(); ++i)
+            if (d[i] == deadline && d[i + 1] - d[i] == endToTail)
+                return true;
+        return false;
+    };
+    ASSERT_EQ(line.Samples().size(), d.size() - (c.reduceCpuLoad ? 0 : 4));
     for (const SampleRead& s : line.Samples()) {
+        if (c.reduceCpuLoad && lastByteEnd(s.deadline))
+            continue;
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
         ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
         if (!c.reduceCpuLoad || c.sleeps) {
@@ -609,6 +620,37 @@ struct TraceLine {
     }
 };
 
+// A passes string written by hand, with runs of identical passes merged as Passes merges them
+// ("YC YC+" is "YC+").
+std::string Collapsed(const std::string& passes) {
+    std::vector<std::string> tokens;
+    size_t from = 0;
+    while (from < passes.size()) {
+        size_t to = passes.find(' ', from);
+        if (to == std::string::npos)
+            to = passes.size();
+        if (to > from)
+            tokens.push_back(passes.substr(from, to - from));
+        from = to + 1;
+    }
+    std::string out;
+    for (size_t i = 0; i < tokens.size();) {
+        auto base = [&](size_t k) {
+            const std::string& t = tokens[k];
+            return t.back() == '+' ? t.substr(0, t.size() - 1) : t;
+        };
+        size_t j = i;
+        bool many = false;
+        while (j < tokens.size() && base(j) == base(i)) {
+            many = many || j > i || tokens[j].back() == '+';
+            ++j;
+        }
+        out += (out.empty() ? "" : " ") + base(i) + (many ? "+" : "");
+        i = j;
+    }
+    return out;
+}
+
 std::string Passes(const std::string& ops) {
     std::vector<std::string> passes;
     size_t from = 0;
@@ -645,14 +687,21 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
                 reduceCpuLoad && !sleeps ? "Y" : ""; // under naps ReduceCpuLoad sleeps instead
             // A timed wait: the deadline, the sleep, then polling passes.
             const std::string wait = (sleeps ? "DS" : "D") + y + "C " + y + "C+";
-            // A timed wait, then the sample's status read and the reading after it.
-            const std::string sampled = " " + wait + " WC";
+            // A wait that is not a deadline: the same without the announcement.
+            const std::string unannounced = (sleeps ? "S" : "") + y + "C " + y + "C+";
+            // A timed wait, then the sample's status read and the reading after it. With
+            // ReduceCpuLoad each bit is the majority of three reads, 0.4 ms apart; only the middle
+            // one is the timeline's deadline.
+            const std::string one = " " + wait + " WC", spread = " " + unannounced + " WC";
+            const std::string sampled = reduceCpuLoad ? spread + one + spread : one;
+            // With ReduceCpuLoad a start cell is looked at again 0.4 ms after it was found.
+            const std::string confirmed = reduceCpuLoad ? spread : "";
             // Step 2's reading and yield, step 3 (and step 5 with ReduceCpuLoad, which looks the same)
             // until the identifier's start edge.
             const std::string gap =
                 lowLoad ? " C YSYWC SYWC+ YWC+ WC+" : " C YYWC YWC+" + std::string(y.empty() ? " WC+" : "");
             auto frame = [&](int firstSleepingByte) {
-                std::string f;
+                std::string f = confirmed;    // the identifier's start cell looked at again
                 for (int i = 1; i <= 13; ++i) // bits 1..12, the stop cell
                     f += sampled;
                 f += " " + wait; // the end of the identifier
@@ -660,7 +709,7 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
                     const bool sleepsFirst = lowLoad && b >= firstSleepingByte;
                     // The sleep in quarter bit times, each with a look at the line; the start
                     // edge's polls; a new T0.
-                    f += std::string(sleepsFirst ? " SWC+" : "") + " W" + y + "C+ C";
+                    f += std::string(sleepsFirst ? " SWC+" : "") + " W" + y + "C+ C" + confirmed;
                     for (int j = 1; j <= 9; ++j) // bits 1..8, the stop cell
                         f += sampled;
                     // The end of the byte; a plain sleep when the next look-out sleeps past it.
@@ -687,7 +736,8 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             Receiver(Polarity::Direct, links).Execute(trace, traced);
             ASSERT_EQ(h.frames.size(), 2u);
             EXPECT_TRUE(Same(h.frames[1], sent));
-            EXPECT_EQ(Passes(trace.ops), want) << "ReduceCpuLoad " << reduceCpuLoad << ", sleeps " << sleeps;
+            EXPECT_EQ(Passes(trace.ops), Collapsed(want))
+                << "ReduceCpuLoad " << reduceCpuLoad << ", sleeps " << sleeps;
         }
     }
 }
@@ -715,7 +765,8 @@ TEST_P(Suspect, FramesAreMarkedAndStillHandedOver) {
         // counts exactly (the reading past the deadline is deadline + 1, the held-back one and
         // the one after the status read one count each), and its byte's start edge may lie 3
         // counts before T0 (after the reading before the last status read at level 1): a sample
-        // is counted late by stall + 6.
+        // is counted late by stall + 6, and the majority's read 0.4 ms after it, which comes at
+        // once after a stall, by stall + 8.
         VirtualClock clock(kColour, 1);
         VirtualLine line(clock, wave);
         DisturbedClock<VirtualClock> disturbed(clock, c.stallAt >= 0 ? 1'000'000 : 0,
@@ -754,7 +805,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, kFaultLateSample, 0},
                     true},
         SuspectCase{
-            "SampleJustUnderTwoMilliseconds", 0, kTwoMs - 7, kPerFrame + 14 + 10 + 2, {0, 0, 0}, true},
+            "SampleJustUnderTwoMilliseconds", 0, kTwoMs - 9, kPerFrame + 14 + 10 + 2, {0, 0, 0}, true},
         // The tail of frame 0 and the identifier's stop cell of frame 2 held back.
         SuspectCase{"TailLate", 0, 3 * kTwoMs, kPerFrame - 1, {kFaultLateSample, 0, 0}, true},
         SuspectCase{"IdentifierStopCellLate", 0, kTwoMs, 2 * kPerFrame + 12, {0, 0, kFaultLateSample}, true}),
@@ -892,14 +943,22 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
             EXPECT_EQ(h.frames[n].Faults, 0) << wakeLate << " " << n;
         }
         int64_t worstAfterFirstFrame = 0, polledAfterFirstFrame = 0;
+        const auto& d = clock.Deadlines();
+        const int64_t endToTail = RoundOffset(kNano, 11.5L) - RoundOffset(kNano, 10);
         for (size_t i = static_cast<size_t>(kPerFrame); i < line.Samples().size(); ++i) {
             const SampleRead& s = line.Samples()[i];
+            // The tail's first read (0.4 ms before its middle) follows the last byte's end.
+            const auto at = std::find(d.begin(), d.end(), s.deadline);
+            if (at != d.end() && at + 1 != d.end() && *(at + 1) - *at == endToTail)
+                continue;
             worstAfterFirstFrame = std::max(worstAfterFirstFrame, s.reading - s.deadline);
             polledAfterFirstFrame = std::max(polledAfterFirstFrame, s.passes);
         }
         EXPECT_LE(worstAfterFirstFrame, 10'000) << wakeLate << ": read by the first readings after it";
-        // 50 µs of polling before a deadline at 5 µs a reading, and a few more while the mean settles.
-        EXPECT_LE(polledAfterFirstFrame, 30) << wakeLate;
+        // 50 µs of polling before a deadline at 5 µs a reading, and a few more while the mean
+        // settles; where sleeps wake later than the 0.4 ms between a bit's reads, those 0.4 ms
+        // are polled instead.
+        EXPECT_LE(polledAfterFirstFrame, wakeLate < 350'000 ? 30 : 90) << wakeLate;
     }
 }
 
