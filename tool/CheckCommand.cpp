@@ -1,8 +1,7 @@
 // dvg check FILE.dvg: what a recording holds, without its frames: header version, frame count,
 // how many frames are suspect (and which), the times of the first and last frame and the data
-// comment. A damaged file is reported with the
-// reader's message, which names the faulty line, and exit status 1. On a terminal the texts from
-// the file are shown without their control characters.
+// comment. A damaged file is reported with the reader's message, which names the faulty line, and
+// exit status 1. On a terminal the texts from the file are shown without their control characters.
 #include "recording/LocaleClock.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
