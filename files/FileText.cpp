@@ -86,6 +86,18 @@ std::optional<Integer> ParseInteger(std::string_view line) {
     return r;
 }
 
+std::optional<int32_t> ParseExactNumber(std::string_view line) {
+    if (line.empty() || line.size() > 9 || (line[0] == '0' && line.size() > 1))
+        return std::nullopt;
+    int32_t v = 0;
+    for (char c : line) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
 void AppendNumber(std::string& out, int64_t v) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, v);

@@ -27,6 +27,10 @@ struct Integer {
     uint8_t Low8 = 0;
 };
 std::optional<Integer> ParseInteger(std::string_view line);
+// A number as this program writes it and nothing else: decimal digits only, no blank, no sign, no
+// leading zero (but "0" itself), at most 9 digits. For lines that no older program wrote, where
+// anything else means a damaged file.
+std::optional<int32_t> ParseExactNumber(std::string_view line);
 
 // Appends the decimal text of v.
 void AppendNumber(std::string& out, int64_t v);

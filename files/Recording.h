@@ -10,11 +10,11 @@
 #include <vector>
 
 struct Recording {
-    std::vector<Frame> Frames;                         // frames 1..N as elements 0..N-1
-    std::array<std::vector<std::string>, 3> Samples;   // the three sample columns, rows as lines
+    std::vector<Frame> Frames;                       // frames 1..N as elements 0..N-1, suspect marks included
+    std::array<std::vector<std::string>, 3> Samples; // the three sample columns, rows as lines
     std::array<std::string, 10> Marks{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
-    std::vector<std::string> Description;              // data comment: additional description
-    std::vector<std::string> Reasons;                  // data comment: reasons for the recording
+    std::vector<std::string> Description; // data comment: additional description
+    std::vector<std::string> Reasons;     // data comment: reasons for the recording
     // The three one-line fields; on reading, nullopt means the file's line was empty or missing,
     // and the field in the window keeps its text.
     std::optional<std::string> CarModel, EngineType, Transmission;

@@ -19,6 +19,12 @@ constexpr const char* kBadFrameCount = "число кадров должно б�
 constexpr const char* kEmptyInFrames = "пустая строка внутри кадров";
 constexpr const char* kEndInFrames = "файл кончается внутри кадров";
 constexpr const char* kBadTime = "ожидалось время (Ч:мм:сс)";
+constexpr const char* kUnknownSuspectList = "неизвестная версия списка сбойных кадров";
+constexpr const char* kEndInSuspectList = "файл кончается внутри списка сбойных кадров";
+constexpr const char* kAfterSuspectList = "лишняя строка после списка сбойных кадров";
+// Every keyword line of the list starts so, whatever its version; a line after the comment that
+// starts otherwise is not ours and is passed over, as every reader before the list did.
+constexpr std::string_view kSuspectListFamily = "Suspect frames";
 
 // Counts lines as they are read, so every fault can name its line. A line over the bound ends
 // the reading there, as the end of the file would, and is remembered: the whole read is then
@@ -71,7 +77,7 @@ RecordingReadResult CannotRead(std::string message) {
 
 struct Fault {
     int Line;
-    const char* Why;
+    std::string Why;
 };
 
 RecordingReadResult Damaged(const Fault& f) {
@@ -148,6 +154,34 @@ std::optional<Fault> ReadList(LineSource& src, std::string& line, std::vector<st
     return std::nullopt;
 }
 
+// The list of suspect frames after the comment, its keyword line already read: the count, then
+// the numbers of the suspect frames in ascending order, then the end of the file. Nothing in it is
+// guessed: any other line refuses the file, so a mark is never lost without a word.
+std::optional<Fault> ReadSuspectList(LineSource& src, std::string& line, std::vector<Frame>& frames) {
+    if (line != kSuspectListKeyword)
+        return Fault{src.Number(), kUnknownSuspectList};
+    const int frameCount = static_cast<int>(frames.size());
+    if (!src.Next(line))
+        return Fault{src.Number() + 1, kEndInSuspectList};
+    const std::optional<int32_t> count = fileText::ParseExactNumber(line);
+    if (!count || *count > frameCount)
+        return Fault{src.Number(), "число сбойных кадров должно быть от 0 до " + std::to_string(frameCount)};
+    int previous = 0;
+    for (int k = 0; k < *count; ++k) {
+        if (!src.Next(line))
+            return Fault{src.Number() + 1, kEndInSuspectList};
+        const std::optional<int32_t> n = fileText::ParseExactNumber(line);
+        if (!n || *n <= previous || *n > frameCount)
+            return Fault{src.Number(), "ожидался номер сбойного кадра от 1 до " + std::to_string(frameCount) +
+                                           ", больше предыдущего"};
+        frames[static_cast<size_t>(*n - 1)].Suspect = true;
+        previous = *n;
+    }
+    if (src.Next(line))
+        return Fault{src.Number(), kAfterSuspectList};
+    return std::nullopt;
+}
+
 RecordingReadResult Parse(LineSource& src) {
     RecordingReadResult res;
     std::string line;
@@ -191,11 +225,18 @@ RecordingReadResult Parse(LineSource& src) {
     if (auto fault = ReadList(src, line, rec.Reasons))
         return Damaged(*fault);
 
+    bool complete = true; // the layout was there up to its last line
     for (std::optional<std::string>* field : {&rec.CarModel, &rec.EngineType, &rec.Transmission}) {
         field->reset();
-        if (src.Next(line) && !line.empty())
+        complete = src.Next(line);
+        if (complete && !line.empty())
             *field = fileText::FromFile(line);
     }
+    // The list of suspect frames follows the last line of the layout, where a reader that keeps to
+    // the layout has stopped reading.
+    if (complete && src.Next(line) && line.starts_with(kSuspectListFamily))
+        if (auto fault = ReadSuspectList(src, line, rec.Frames))
+            return Damaged(*fault);
     res.Status = RecordingReadStatus::Ok;
     return res;
 }
@@ -221,6 +262,21 @@ void ListLines(std::string& s, const std::vector<std::string>& list) {
         Line(s, fileText::ToFile(l));
 }
 
+// Only a recording with suspect frames gets the list, so every other file is byte for byte what
+// the program always wrote.
+void SuspectListLines(std::string& s, const std::vector<Frame>& frames) {
+    int64_t count = 0;
+    for (const Frame& f : frames)
+        count += f.Suspect;
+    if (count == 0)
+        return;
+    Line(s, kSuspectListKeyword);
+    NumberLine(s, count);
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].Suspect)
+            NumberLine(s, static_cast<int64_t>(i) + 1);
+}
+
 } // namespace
 
 RecordingReadResult ReadRecording(std::istream& in, size_t maxLineBytes) {
@@ -230,8 +286,7 @@ RecordingReadResult ReadRecording(std::istream& in, size_t maxLineBytes) {
         return CannotRead("Ошибка чтения файла");
     // A file that is not ours keeps that answer, whatever the length of its first line.
     if (src.TooLongLine() != 0 && res.Status != RecordingReadStatus::NotThisProgram) {
-        const std::string why = "строка длиннее " + std::to_string(src.MaxLineBytes()) + " байт";
-        res = Damaged({src.TooLongLine(), why.c_str()});
+        res = Damaged({src.TooLongLine(), "строка длиннее " + std::to_string(src.MaxLineBytes()) + " байт"});
     }
     return res;
 }
@@ -287,6 +342,7 @@ bool WriteRecording(std::ostream& out, const Recording& r) {
     ListLines(s, r.Reasons);
     for (const std::optional<std::string>* field : {&r.CarModel, &r.EngineType, &r.Transmission})
         Line(s, fileText::ToFile(fileText::OneLine(field->value_or(std::string()))));
+    SuspectListLines(s, r.Frames);
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
     out.flush();
     return out.good();

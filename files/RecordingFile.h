@@ -4,6 +4,17 @@
 // three columns, row by row), 10 marks, description and reasons each behind a "count - 1" line,
 // then the three one-line comment fields.
 //
+// Suspect frames (Frame::Suspect) follow the last of those lines, where a reader that keeps to
+// the layout stops, and only when the recording has any:
+//     Suspect frames v1        the list's keyword and version
+//     K                        how many frames are suspect, 1..N (0 reads as an empty list)
+//     n1 ... nK                their numbers, one a line, ascending, each 1..N
+// and nothing after them. Without the list no frame is suspect, so files without suspect frames,
+// older files among them, are what they always were. A line there that starts with
+// "Suspect frames" is read strictly (another version, a count or number out of place, a line after
+// the list refuse the file, naming the line); a line that starts otherwise is passed over as
+// before. The list is at most N + 2 short lines (N <= 2000).
+//
 // Writing always uses the current header "File for Dvigatron 1.0.0.3"; reading also takes the
 // headers of 1.0.0.1 and 1.0.0.2, which share the layout. Files that end after the frame blocks
 // (older versions, or truncated ones) load with empty samples, marks "0", empty description and
@@ -24,6 +35,7 @@ inline constexpr const char* kRecordingHeader = "File for Dvigatron 1.0.0.3";
 inline constexpr const char* kNotThisProgramText = "Файл не этой программы";
 inline constexpr int kSampleRowsInFile = 25;
 inline constexpr int kFrameBlockLines = 41;
+inline constexpr const char* kSuspectListKeyword = "Suspect frames v1";
 
 // Bounds of the reader, far above any file the program writes: a full recording of 2000 frames is
 // about 300 KB, so 16 MB leaves room for comments of thousands of long lines, and a line of 1 MB

@@ -12,6 +12,7 @@ constexpr const char* kHeaderLine =
     "Кадр;1:A;2:A;3:A;4:A;5:A;6:A;7:A;8:A;9:A;10:A;Идентификатор;11:0;11:1;11:2;11:3;"
     "11:4;11:5;11:6;11:7;12:0;12:1;12:2;12:3;12:4;12:5;12:6;12:7;Нечто;Время";
 constexpr const char* kSampleTitle = "Отсчёт№";
+constexpr const char* kSuspectHeader = ";Сбой";
 
 void Crlf(std::string& s) {
     s.append("\r\n");
@@ -26,7 +27,15 @@ bool WriteTableExport(std::ostream& out, const Recording& r) {
     fileText::AppendNumber(s, static_cast<int64_t>(r.Frames.size()));
     s.append(fileText::ToFile(kFramesWord));
     Crlf(s);
+    // The suspect column comes after the last of the usual columns and only when it says
+    // something, so a table without suspect frames is the one the program always wrote and the
+    // first 30 cells keep their places in every table.
+    bool anySuspect = false;
+    for (const Frame& f : r.Frames)
+        anySuspect = anySuspect || f.Suspect;
     s.append(fileText::ToFile(kHeaderLine));
+    if (anySuspect)
+        s.append(fileText::ToFile(kSuspectHeader));
     Crlf(s);
     int64_t n = 0;
     for (const Frame& f : r.Frames) {
@@ -45,6 +54,8 @@ bool WriteTableExport(std::ostream& out, const Recording& r) {
             s.append(b ? "1;" : "0;");
         s.append(f.TailBit ? "1;" : "0;");
         s.append(TimeText(f.FrameTime));
+        if (anySuspect)
+            s.append(f.Suspect ? ";1" : ";0");
         Crlf(s);
     }
     Crlf(s);

@@ -4,8 +4,10 @@
 //
 // Layout: title line (frame count in the seventh cell), header line, one 30-cell line per frame,
 // an empty line, three sample blocks ("Отсчёт№k", 28 rows, an empty line), then the description
-// lines. Nothing is quoted or escaped: a description line holding a semicolon spans two cells,
-// as spreadsheets that opened the old exports expect. Window thread or the tool's main thread.
+// lines. A recording with suspect frames gets a 31st column "Сбой" after "Время": "1" for a
+// suspect frame, "0" for a good one; without suspect frames there is no such column. Nothing is quoted or
+// escaped: a description line holding a semicolon spans two cells, as spreadsheets that opened the old
+// exports expect. Window thread or the tool's main thread.
 #include "files/Recording.h"
 #include "textio/AtomicFile.h"
 

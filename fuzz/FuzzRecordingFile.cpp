@@ -1,7 +1,8 @@
 // libFuzzer target: the recording-file reader on arbitrary bytes. Besides memory and UB faults
 // (AddressSanitizer, UBSan) it checks what a load relies on: an accepted file has 1..2000 frames
 // and 25 sample rows per column, applies to the store, and what it holds is written and read back
-// to the same frames and marks; a refused file names a line; a line bound refuses, never changes.
+// to the same frames (their suspect marks included), and written again to the same bytes; a
+// refused file names a line; a line bound refuses, never changes.
 #include "files/RecordingFile.h"
 
 #include <cstdint>
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(ApplyRecording(store, r));
         Require(store.FrameCount == static_cast<int>(r.Frames.size()));
         Require(store.NextFrame == store.FrameCount + 1);
+        for (int n = 1; n <= store.FrameCount; ++n)
+            Require(store[n].Suspect == r.Frames[static_cast<size_t>(n - 1)].Suspect);
 
         std::ostringstream out(std::ios::binary);
         Require(WriteRecording(out, r));
@@ -61,7 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(again.Status == RecordingReadStatus::Ok);
         Require(again.HeaderVersion == 3);
         Require(again.Value.Frames == r.Frames);
-        Require(again.Value.Marks == r.Marks);
+        // The texts are written as the file's single lines in its code page (a CR inside a mark
+        // becomes a space, a byte the code page lacks a "?"), so they may change once; from then
+        // on, what is written reads back to the very same bytes.
+        std::ostringstream rewritten(std::ios::binary);
+        Require(WriteRecording(rewritten, again.Value));
+        Require(rewritten.str() == out.str());
         break;
     }
     case RecordingReadStatus::Damaged:

@@ -49,7 +49,9 @@ DisplayText FrameLines(const Frame& f, int n, int frameCount, const Settings& s)
     t.Labels[24] = "Прибл.расход л/100:";
     t.Values[24] = FixedText(FuelPer100(f, s), 3, 1);
     // Line 25 stays empty in both columns.
-    t.Labels[26] = "Кадр/Всего:";
+    // A suspect frame says so in the label: the value column is only as wide as "2000 / 2000",
+    // and "n / count" stays as scripts cut it from dvg show.
+    t.Labels[26] = f.Suspect ? "Кадр/Всего (сбой):" : "Кадр/Всего:";
     t.Values[26] = std::to_string(n) + " / " + std::to_string(frameCount);
     t.Labels[27] = "Время:";
     t.Values[27] = TimeText(f.FrameTime);

@@ -19,6 +19,9 @@ struct Frame {
     std::array<bool, 8> Flags12{};
     bool TailBit = false;
     DateTime FrameTime = 0;
+    // The receiver doubted the frame (a late sample, a stop cell at 0, a failed status read, a
+    // start edge seen late): its bits are kept as sampled, but no figure may take them as good.
+    bool Suspect = false;
 
     bool operator==(const Frame&) const = default;
 };

@@ -48,6 +48,7 @@ int TakeFrame(FrameStore& store, const RxFrame& rx, DateTime now) {
     f.Flags12 = rx.Data[11];
     f.TailBit = rx.TailBit;
     f.FrameTime = now;
+    f.Suspect = rx.Suspect();
     store.FrameCount = n;
     store.NextFrame = n + 1;
     return n;

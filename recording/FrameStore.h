@@ -24,12 +24,14 @@ private:
 extern FrameStore TheFrameStore;
 
 // Intake of one hand-over record into slot NextFrame (steps that touch the store): bytes 1..10
-// assembled LSB first, identifier, flags of bytes 11 and 12, tail, arrival time; FrameCount := n,
+// assembled LSB first, identifier, flags of bytes 11 and 12, tail, arrival time, and the suspect
+// mark of a frame the receiver doubts (RxFrame::Faults != 0); FrameCount := n,
 // NextFrame := n + 1. Returns n, the frame just stored. Precondition: NextFrame <= kMaxFrames;
 // outside 1..kMaxFrames nothing is stored and the result is 0.
 int TakeFrame(FrameStore& store, const RxFrame& rx, DateTime now);
 
-// Deletes frame p (1..FrameCount): frames above move down one, FrameCount drops by one.
+// Deletes frame p (1..FrameCount): frames above move down one with every field, the suspect mark
+// included; FrameCount drops by one.
 // Returns false and changes nothing when FrameCount is 1.
 bool DeleteFrame(FrameStore& store, int p);
 inline constexpr const char* kDeleteLastFrameText = "Что удалять то собрались? Ничего же не останется ;)";

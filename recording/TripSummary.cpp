@@ -28,9 +28,22 @@ std::optional<long double> TripSummary::AverageSpeedKmh() const {
     return distanceKm / (countedS / 3600);
 }
 
-TripSummary SummarizeTrip(const std::vector<Frame>& frames, const Settings& s) {
+TripSummary SummarizeTrip(const std::vector<Frame>& all, const Settings& s) {
     TripSummary t;
+    std::vector<Frame> frames;
+    std::vector<int> numbers; // each good frame's number in the recording
+    frames.reserve(all.size());
+    numbers.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].Suspect)
+            continue;
+        frames.push_back(all[i]);
+        numbers.push_back(static_cast<int>(i) + 1);
+    }
     t.frames = static_cast<int>(frames.size());
+    t.suspectFrames = static_cast<int>(all.size() - frames.size());
+    if (frames.empty())
+        return t;
     t.startTime = frames.front().FrameTime % kMsPerDay;
     t.endTime = frames.back().FrameTime % kMsPerDay;
 
@@ -56,7 +69,7 @@ TripSummary SummarizeTrip(const std::vector<Frame>& frames, const Settings& s) {
         long double dt = 0;
         switch (Classify(a.FrameTime, b.FrameTime, dt)) {
         case Step::Backward:
-            t.backwardSteps.push_back(static_cast<int>(i) + 1);
+            t.backwardSteps.push_back(numbers[i]);
             continue;
         case Step::Pause:
             t.durationS += dt;

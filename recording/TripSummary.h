@@ -9,6 +9,11 @@
 // Distance and fuel integrate the speed and the fuel estimate over each counted interval by the
 // trapezoid rule; the engine, idle and closed-loop times take the state of the interval's first
 // frame, which is what the car showed until the next frame arrived.
+//
+// Suspect frames (Frame::Suspect) are left out of every figure, as if the recording did not hold
+// them: the summary is that of the good frames, in their order and with their own numbers, and
+// says how many it left out. A good frame's interval then reaches to the next good frame (so a
+// run of suspect frames longer than kPauseSeconds counts as a pause).
 #include "recording/Frame.h"
 #include "settings/Settings.h"
 
@@ -23,24 +28,25 @@ struct ParameterRange {
 };
 
 struct TripSummary {
-    int frames = 0;
-    DateTime startTime = 0;         // time of day of the first frame (ms)
-    DateTime endTime = 0;           // time of day of the last frame (ms)
+    int frames = 0;                 // good frames, the ones every figure comes from
+    int suspectFrames = 0;          // frames left out because the receiver doubted them
+    DateTime startTime = 0;         // time of day of the first good frame (ms)
+    DateTime endTime = 0;           // time of day of the last good frame (ms)
     long double durationS = 0;      // first to last frame, pauses included
     long double countedS = 0;       // intervals of kPauseSeconds or less
     int pauses = 0;                 // intervals longer than kPauseSeconds
     std::vector<int> backwardSteps; // frame numbers whose time is before the previous frame's
     long double distanceKm = 0;
-    long double fuelLitres = 0;     // from the approximate fuel estimate
+    long double fuelLitres = 0; // from the approximate fuel estimate
     long double maxSpeedKmh = 0;
-    long double engineRunningS = 0; // engine speed above 0
-    long double idleS = 0;          // idle contact closed (bit 12.1)
-    long double closedLoopS = 0;    // feedback on (bit 11.5)
+    long double engineRunningS = 0;            // engine speed above 0
+    long double idleS = 0;                     // idle contact closed (bit 12.1)
+    long double closedLoopS = 0;               // feedback on (bit 11.5)
     std::array<ParameterRange, 11> parameters; // analog parameters 1..10 (element 0 unused)
 
     // Distance over the counted time; nullopt when no time was counted.
     std::optional<long double> AverageSpeedKmh() const;
 };
 
-// frames must not be empty.
+// With no good frame (an empty or an all-suspect recording) only the counts are set.
 TripSummary SummarizeTrip(const std::vector<Frame>& frames, const Settings& s);

@@ -1,7 +1,7 @@
 // dvg check FILE.dvg: what a recording holds, without its frames: header version, frame count,
-// the times of the first and last frame and the data comment. A damaged file is reported with the
-// reader's message, which names the faulty line, and exit status 1. On a terminal the texts from
-// the file are shown without their control characters.
+// how many frames are suspect (and which), the times of the first and last frame and the data
+// comment. A damaged file is reported with the reader's message, which names the faulty line, and
+// exit status 1. On a terminal the texts from the file are shown without their control characters.
 #include "recording/LocaleClock.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
@@ -31,6 +31,20 @@ void List(std::string& out, const char* label, const std::vector<std::string>& l
     }
 }
 
+// The count always, so a script can read it from every file; the numbers only when there are any.
+void SuspectFrames(std::string& out, const std::vector<Frame>& frames) {
+    std::string numbers;
+    int count = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].Suspect)
+            continue;
+        numbers += (count++ == 0 ? "" : ", ") + std::to_string(i + 1);
+    }
+    out += "Сбойных кадров:\t" + std::to_string(count) + '\n';
+    if (count > 0)
+        out += "Номера сбойных кадров:\t" + numbers + '\n';
+}
+
 } // namespace
 
 int RunCheck(const CommandLine& line, const ToolContext&) {
@@ -43,6 +57,7 @@ int RunCheck(const CommandLine& line, const ToolContext&) {
     std::string out;
     out += "Версия файла:\t1.0.0." + std::to_string(loaded->headerVersion) + '\n';
     out += "Кадров:\t" + std::to_string(r.Frames.size()) + '\n';
+    SuspectFrames(out, r.Frames);
     out += "Время первого кадра:\t" + TimeText(r.Frames.front().FrameTime) + '\n';
     out += "Время последнего кадра:\t" + TimeText(r.Frames.back().FrameTime) + '\n';
     Field(out, "Модель автомобиля, год выпуска:", r.CarModel);

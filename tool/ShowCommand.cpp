@@ -1,7 +1,9 @@
 // dvg show FILE.dvg [--frame N]: the label and value lines the main window shows for a frame,
 // tab-separated, so that scripts can cut the value column. Every frame of the file by default,
 // one block of 28 lines each, blocks separated by an empty line; the empty display line inside a
-// block is printed as a lone tab so that blocks stay easy to tell apart.
+// block is printed as a lone tab so that blocks stay easy to tell apart. A suspect frame says so
+// in its frame line's label, "Кадр/Всего (сбой):", as the main window shows it; its values stay
+// as they are, so scripts cut them the same way.
 #include "recording/DisplayLines.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"

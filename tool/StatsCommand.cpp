@@ -2,7 +2,9 @@
 // approximate fuel, the engine, idle and closed-loop times, and each parameter's minimum, mean and
 // maximum in the units of the settings, as the main window shows them. Plain text for a person;
 // with --csv the same as "name;value" rows and a parameter table for a spreadsheet, numbers
-// without units and durations in seconds.
+// without units and durations in seconds. Suspect frames are left out of every figure, and the
+// summary says how many (in the text only when there are any, in the table always, so that its
+// rows keep their places).
 #include "recording/Decode.h"
 #include "recording/DisplayLines.h"
 #include "recording/LocaleClock.h"
@@ -56,11 +58,15 @@ std::string ParameterName(const DisplayText& lines, int k) {
 std::string Text(const TripSummary& t, const DisplayText& lines, const Settings& s) {
     const auto average = t.AverageSpeedKmh();
     std::string out;
-    auto row = [&out](const std::string& name, const std::string& value) { out += name + ":\t" + value + '\n'; };
+    auto row = [&out](const std::string& name, const std::string& value) {
+        out += name + ":\t" + value + '\n';
+    };
     row("Начало", TimeText(t.startTime));
     row("Конец", TimeText(t.endTime));
     row("Длительность", Clock(t.durationS));
     row("Кадров", std::to_string(t.frames));
+    if (t.suspectFrames > 0)
+        row("Сбойных кадров, не учтено", std::to_string(t.suspectFrames));
     row("Учтённое время", Clock(t.countedS) + " (перерывов дольше 10 с: " + std::to_string(t.pauses) + ")");
     row("Пробег", Km(t.distanceKm) + " км");
     row("Расход топлива (приблизительно)", Litres(t.fuelLitres) + " л");
@@ -75,7 +81,8 @@ std::string Text(const TripSummary& t, const DisplayText& lines, const Settings&
     for (int k = 1; k <= 10; ++k) {
         const ParameterRange& p = t.parameters[static_cast<size_t>(k)];
         auto value = [&](const std::optional<long double>& v) { return v ? AnalogValueText(k, *v, s) : ""; };
-        out += ParameterName(lines, k) + '\t' + value(p.min) + '\t' + value(p.mean) + '\t' + value(p.max) + '\n';
+        out +=
+            ParameterName(lines, k) + '\t' + value(p.min) + '\t' + value(p.mean) + '\t' + value(p.max) + '\n';
     }
     return out;
 }
@@ -83,7 +90,9 @@ std::string Text(const TripSummary& t, const DisplayText& lines, const Settings&
 std::string Csv(const TripSummary& t, const DisplayText& lines, const Settings& s) {
     const auto average = t.AverageSpeedKmh();
     std::string out = "Величина;Значение\n";
-    auto row = [&out](const std::string& name, const std::string& value) { out += name + ';' + value + '\n'; };
+    auto row = [&out](const std::string& name, const std::string& value) {
+        out += name + ';' + value + '\n';
+    };
     row("Начало", TimeText(t.startTime));
     row("Конец", TimeText(t.endTime));
     row("Длительность, с", Seconds(t.durationS));
@@ -98,12 +107,15 @@ std::string Csv(const TripSummary& t, const DisplayText& lines, const Settings& 
     row("Холостой ход, с", Seconds(t.idleS));
     row("Обратная связь, с", Seconds(t.closedLoopS));
     row("Время идёт назад, не учтено (кадры)", Backward(t));
+    row("Сбойных кадров, не учтено", std::to_string(t.suspectFrames));
     out += "\nПараметр;Единица;Мин.;Сред.;Макс.\n";
     for (int k = 1; k <= 10; ++k) {
         const ParameterRange& p = t.parameters[static_cast<size_t>(k)];
-        auto value = [&](const std::optional<long double>& v) { return v ? AnalogValueText(k, *v, s, false) : ""; };
-        out += ParameterName(lines, k) + ';' + AnalogUnit(k, s) + ';' + value(p.min) + ';' + value(p.mean) + ';' +
-               value(p.max) + '\n';
+        auto value = [&](const std::optional<long double>& v) {
+            return v ? AnalogValueText(k, *v, s, false) : "";
+        };
+        out += ParameterName(lines, k) + ';' + AnalogUnit(k, s) + ';' + value(p.min) + ';' + value(p.mean) +
+               ';' + value(p.max) + '\n';
     }
     return out;
 }
@@ -121,8 +133,12 @@ int RunStats(const CommandLine& line, const ToolContext& context) {
     if (r.Frames.empty())
         return FileError(line.positional[0], "в записи нет кадров");
     const TripSummary t = SummarizeTrip(r.Frames, context.settings);
+    if (t.frames == 0)
+        return FileError(line.positional[0], "все кадры записи сбойные (" + std::to_string(t.suspectFrames) +
+                                                 "), считать нечего");
     const DisplayText lines = FrameLines(r.Frames.front(), 1, t.frames, context.settings);
-    std::cout << (line.flags.contains("--csv") ? Csv(t, lines, context.settings) : Text(t, lines, context.settings))
+    std::cout << (line.flags.contains("--csv") ? Csv(t, lines, context.settings)
+                                               : Text(t, lines, context.settings))
               << std::flush;
     return std::cout ? kExitOk : kExitBadFile;
 }

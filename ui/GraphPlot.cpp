@@ -17,6 +17,27 @@ QRgb* Row(QImage& image, int y) {
     return reinterpret_cast<QRgb*>(image.scanLine(y));
 }
 
+// A suspect frame's point: an open square of kSuspectMarkReach pixels each way in the curve's
+// colour, white inside, so the curve shows a hole where the receiver doubted the frame. It stays
+// inside the black frame of the picture, which a status bit's marks at rows 2 and 198 would
+// otherwise break.
+void DrawSuspectMark(QImage& image, int x, int y, QRgb color) {
+    for (int dy = -kSuspectMarkReach; dy <= kSuspectMarkReach; ++dy) {
+        const int row = y + dy;
+        if (row < 1 || row > kPlotHeight - 2)
+            continue;
+        QRgb* pixels = Row(image, row);
+        for (int dx = -kSuspectMarkReach; dx <= kSuspectMarkReach; ++dx) {
+            const int column = x + dx;
+            if (column < 1 || column > kPlotWidth - 2)
+                continue;
+            const bool edge = dx == -kSuspectMarkReach || dx == kSuspectMarkReach ||
+                              dy == -kSuspectMarkReach || dy == kSuspectMarkReach;
+            pixels[column] = edge ? color : kWhite;
+        }
+    }
+}
+
 } // namespace
 
 QColor ColorOfSetting(int32_t value) {
@@ -81,12 +102,18 @@ std::optional<ScaleTexts> GraphPlot::PlotChannel(std::span<const Frame> frames, 
             QLine(x0, rows_[static_cast<size_t>(i)], x1, rows_[static_cast<size_t>(i) + 1]);
         x0 = x1;
     }
-    QPainter painter(&bitmap_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    // A solid pen with square caps takes the raster engine's direct path for wide lines; the caps
-    // cover the start point, which the next segment starts from anyway.
-    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    {
+        QPainter painter(&bitmap_);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        // A solid pen with square caps takes the raster engine's direct path for wide lines; the
+        // caps cover the start point, which the next segment starts from anyway.
+        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    }
+    const QRgb markColor = color.rgb();
+    for (int i = 0; i < count; ++i)
+        if (frames[static_cast<size_t>(S - 1 + i)].Suspect)
+            DrawSuspectMark(bitmap_, PointX(N, i), rows_[static_cast<size_t>(i)], markColor);
     return scale;
 }
 

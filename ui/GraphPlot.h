@@ -25,6 +25,9 @@
 #include <span>
 #include <vector>
 
+// How far a suspect frame's mark reaches from its point, each way (a 7 x 7 square).
+constexpr int kSuspectMarkReach = 3;
+
 // A colour as the settings file keeps it (red in bits 0-7, green 8-15, blue 16-23) and back.
 QColor ColorOfSetting(int32_t value);
 int32_t SettingOfColor(const QColor& color);
@@ -44,7 +47,10 @@ public:
     // 0..FrameCount - 1): N - 1 segments of a 2-pixel pen in colour, rows and columns beyond the
     // picture clipped. Returns the item's scale texts, or nullopt when nothing was drawn (N < 2,
     // the empty item, a unit setting without a rule). Frames of the window beyond the recording
-    // are never read; the curve then ends at the recording's last frame.
+    // are never read; the curve then ends at the recording's last frame. The point of each
+    // suspect frame (Frame::Suspect) is then marked: an open square of 7 x 7 pixels centred on
+    // it, its 1-pixel edge in colour and its inside white, cut off at the picture's black frame.
+    // Without suspect frames not a pixel differs from the curve alone.
     std::optional<ScaleTexts> PlotChannel(std::span<const Frame> frames, int S, int N, int item, QColor color,
                                           const Settings& settings);
 

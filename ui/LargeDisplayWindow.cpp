@@ -152,14 +152,15 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     }
 
     // Frame counter and fuel: the captions at their places, each value label beside its caption,
-    // wide enough for the longest text it can get ("2000 / 2000", "9754,00л/ч", "9,75E5л/100").
+    // wide enough for the longest text it can get ("2000 / 2000 (сбой)", "9754,00л/ч", "9,75E5л/100").
     QLabel* frameCaption = NewText(this, QStringLiteral("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
     frameCaption->resize(QFontMetrics(big).horizontalAdvance(frameCaption->text()) + 2, lineHeight);
     const int counterLeft = frameCaption->geometry().right() + 8;
     frameCounterLabel =
         NewText(this, QStringLiteral("1/1"),
-                FittedFont(big, {QStringLiteral("2000 / 2000")}, kImageLeft - 6 - counterLeft), Qt::black,
-                {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
+                FittedFont(big, {QStringLiteral("2000 / 2000"), QStringLiteral("2000 / 2000 (сбой)")},
+                           kImageLeft - 6 - counterLeft),
+                Qt::black, {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
 
     QLabel* fuelCaption = NewText(this, QStringLiteral("Расход:"), big, kRed, {20, 408, 0, lineHeight});
     fuelCaption->resize(QFontMetrics(big).horizontalAdvance(fuelCaption->text()) + 2, lineHeight);
@@ -217,7 +218,7 @@ void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f
         else
             DarkenIndicator(name);
     }
-    frameCounterLabel->setText(line(26));
+    frameCounterLabel->setText(f.Suspect ? line(26) + QStringLiteral(" (сбой)") : line(26));
 }
 
 void LargeDisplayWindow::Draw(const QString& name, const QPixmap& picture) {

@@ -1,5 +1,7 @@
 #include "files/RecordingFile.h"
 
+#include "files/RecordingTarget.h"
+#include "files/RecoveryCopy.h"
 #include "textio/Cp1251.h"
 
 #include <gtest/gtest.h>
@@ -600,6 +602,189 @@ TEST(RecordingFile, RecordingFromStoreTakesFramesUpToFrameCount) {
     EXPECT_EQ(r.CarModel, attachments.CarModel);
 }
 
+// Suspect frames: the list after the last line of the layout.
+
+Recording WithSuspect(Recording r, std::initializer_list<int> numbers) {
+    for (int n : numbers)
+        r.Frames[static_cast<size_t>(n - 1)].Suspect = true;
+    return r;
+}
+
+// A reader that keeps to the recording file's layout and to nothing else, as other programs read
+// the file: header, count, 41 lines a frame, 75 sample lines, 10 marks, the two counted lists, the
+// three one-line fields. Returns how many lines it takes.
+size_t LinesOfTheLayout(const std::vector<std::string>& lines) {
+    size_t at = 0;
+    auto take = [&](size_t n) {
+        at += n;
+        EXPECT_LE(at, lines.size());
+    };
+    take(1);
+    const size_t frames = std::stoul(lines.at(at));
+    take(1 + kFrameBlockLines * frames + 75 + 10);
+    for (int list = 0; list < 2; ++list) {
+        const long count = std::stol(lines.at(at));
+        take(1 + static_cast<size_t>(count + 1));
+    }
+    take(3);
+    return at;
+}
+
+TEST(RecordingFile, SuspectFramesRoundTripInAListAfterTheLayout) {
+    const Recording plain = ThreeFrames();
+    const Recording marked = WithSuspect(ThreeFrames(), {1, 3});
+    const std::string bytes = Write(marked);
+    EXPECT_EQ(bytes, Write(plain) + "Suspect frames v1\r\n2\r\n1\r\n3\r\n");
+
+    // LF alone reads the same, and what is read is written back byte for byte.
+    std::string lfOnly = bytes;
+    for (size_t p; (p = lfOnly.find("\r\n")) != std::string::npos;)
+        lfOnly.erase(p, 1);
+    for (const std::string& file : {bytes, lfOnly}) {
+        RecordingReadResult res = Read(file);
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+        ASSERT_EQ(res.Value.Frames.size(), 3u);
+        RecordingReadResult unmarked = Read(Write(plain));
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(res.Value.Frames[i].Suspect, i != 1) << i;
+            Frame f = res.Value.Frames[i];
+            f.Suspect = false;
+            EXPECT_EQ(f, unmarked.Value.Frames[i]) << "only the mark differs, frame " << i + 1;
+        }
+        EXPECT_EQ(res.Value.Transmission, plain.Transmission);
+        EXPECT_EQ(Write(res.Value), bytes);
+
+        auto store = FilledStore();
+        ASSERT_TRUE(ApplyRecording(*store, res.Value));
+        EXPECT_TRUE((*store)[1].Suspect);
+        EXPECT_FALSE((*store)[2].Suspect);
+        EXPECT_TRUE((*store)[3].Suspect);
+    }
+}
+
+TEST(RecordingFile, AReaderKeepingToTheLayoutStopsBeforeTheSuspectList) {
+    Recording bare = ThreeFrames();
+    bare.Description.clear();
+    bare.Reasons = {"одна"};
+    bare.CarModel.reset();
+    bare.Transmission.reset(); // the list follows an empty last line
+    for (const Recording& r : {WithSuspect(ThreeFrames(), {2}), WithSuspect(bare, {1, 2, 3})}) {
+        const std::vector<std::string> lines = SplitCrLf(Write(r));
+        const size_t layout = LinesOfTheLayout(lines);
+        ASSERT_LT(layout, lines.size());
+        EXPECT_EQ(lines[layout], kSuspectListKeyword);
+        // What the layout holds is the whole recording but for the marks, as a reader of files
+        // without the list reads it.
+        const std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<long>(layout));
+        RecordingReadResult withoutList = Read(JoinCrLf(head));
+        ASSERT_EQ(withoutList.Status, RecordingReadStatus::Ok) << withoutList.Message;
+        Recording expected = Read(Write(r)).Value;
+        for (Frame& f : expected.Frames)
+            f.Suspect = false;
+        EXPECT_EQ(withoutList.Value.Frames, expected.Frames);
+        EXPECT_EQ(withoutList.Value.Samples, expected.Samples);
+        EXPECT_EQ(withoutList.Value.Marks, expected.Marks);
+        EXPECT_EQ(withoutList.Value.Description, expected.Description);
+        EXPECT_EQ(withoutList.Value.Reasons, expected.Reasons);
+        EXPECT_EQ(withoutList.Value.Transmission, expected.Transmission);
+    }
+}
+
+// Files without suspect frames stay as the program always wrote them, and older files, which
+// never had the list, load without a suspect frame.
+TEST(RecordingFile, WithoutSuspectFramesNothingIsAddedAndNothingIsSuspect) {
+    const std::vector<std::string> lines = SplitCrLf(Write(ThreeFrames()));
+    EXPECT_EQ(LinesOfTheLayout(lines), lines.size());
+    for (const std::string& file :
+         {Write(ThreeFrames()), JoinCrLf(BareFile(2, "File for Dvigatron 1.0.0.1")), JoinCrLf(BareFile(3))}) {
+        RecordingReadResult res = Read(file);
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
+        for (const Frame& f : res.Value.Frames)
+            EXPECT_FALSE(f.Suspect);
+    }
+    // An empty list reads as none and is not written back.
+    RecordingReadResult empty = Read(Write(ThreeFrames()) + "Suspect frames v1\r\n0\r\n");
+    ASSERT_EQ(empty.Status, RecordingReadStatus::Ok) << empty.Message;
+    EXPECT_EQ(Write(empty.Value), Write(ThreeFrames()));
+}
+
+// Whatever else stands after the layout was never read and still is not: a line that does not
+// start the list is passed over, with everything after it.
+TEST(RecordingFile, OtherLinesAfterTheLayoutArePassedOver) {
+    for (const char* after :
+         {"\r\n", "заметка\r\n", "заметка\r\nSuspect frames v1\r\n1\r\n1\r\n", " Suspect frames v1\r\n"}) {
+        RecordingReadResult res = Read(Write(ThreeFrames()) + Utf8ToCp1251(after));
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << after;
+        for (const Frame& f : res.Value.Frames)
+            EXPECT_FALSE(f.Suspect) << after;
+    }
+}
+
+TEST(RecordingFile, SuspectListsOutOfShapeAreRefusedWithTheirLine) {
+    const std::string plain = Write(ThreeFrames());
+    const int last = static_cast<int>(SplitCrLf(plain).size()); // the transmission line
+    const std::string count = "число сбойных кадров должно быть от 0 до 3";
+    const std::string number = "ожидался номер сбойного кадра от 1 до 3, больше предыдущего";
+    const std::string end = "файл кончается внутри списка сбойных кадров";
+    const std::string after = "лишняя строка после списка сбойных кадров";
+    struct Case {
+        std::vector<std::string> list;
+        int line; // counted from the line after the layout
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"Suspect frames v2", "1", "1"}, 1, "неизвестная версия списка сбойных кадров"},
+        {{"Suspect frames"}, 1, "неизвестная версия списка сбойных кадров"},
+        {{"Suspect frames v1 "}, 1, "неизвестная версия списка сбойных кадров"},
+        {{"Suspect frames v1"}, 2, end},
+        {{"Suspect frames v1", "4"}, 2, count},
+        {{"Suspect frames v1", "-1"}, 2, count},
+        {{"Suspect frames v1", "+1", "1"}, 2, count},
+        {{"Suspect frames v1", " 1", "1"}, 2, count},
+        {{"Suspect frames v1", "01", "1"}, 2, count},
+        {{"Suspect frames v1", ""}, 2, count},
+        {{"Suspect frames v1", "99999999999"}, 2, count},
+        {{"Suspect frames v1", "2", "1"}, 4, end},
+        {{"Suspect frames v1", "1", "0"}, 3, number},
+        {{"Suspect frames v1", "1", "4"}, 3, number},
+        {{"Suspect frames v1", "1", "1x"}, 3, number},
+        {{"Suspect frames v1", "1", ""}, 3, number},
+        {{"Suspect frames v1", "2", "3", "1"}, 4, number},
+        {{"Suspect frames v1", "2", "2", "2"}, 4, number},
+        {{"Suspect frames v1", "1", "1", ""}, 4, after},
+        {{"Suspect frames v1", "1", "1", "Suspect frames v1"}, 4, after},
+        {{"Suspect frames v1", "0", "1"}, 3, after},
+    };
+    for (const Case& c : cases) {
+        auto store = FilledStore();
+        auto before = std::make_unique<FrameStore>(*store);
+        RecordingReadResult res = Read(plain + JoinCrLf(c.list));
+        if (res.Status == RecordingReadStatus::Ok)
+            ApplyRecording(*store, res.Value);
+        const int line = last + c.line;
+        EXPECT_EQ(res.Status, RecordingReadStatus::Damaged) << c.list.back();
+        EXPECT_EQ(res.Message, "Повреждённый файл: строка " + std::to_string(line) + ": " + c.message)
+            << c.list.back();
+        EXPECT_EQ(res.ErrorLine, line);
+        EXPECT_TRUE(res.Value.Frames.empty());
+        EXPECT_TRUE(SameStore(*store, *before));
+    }
+}
+
+TEST(RecordingFile, RecordingFromStoreKeepsTheMarks) {
+    auto store = std::make_unique<FrameStore>();
+    store->NextFrame = 1;
+    for (int i = 0; i < 4; ++i) {
+        RxFrame rx;
+        rx.Faults = i == 1 ? kFaultLateSample : 0;
+        TakeFrame(*store, rx, 0);
+    }
+    const Recording r = RecordingFromStore(*store, {});
+    ASSERT_EQ(r.Frames.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(r.Frames[i].Suspect, i == 1) << i;
+}
+
 class RecordingFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -680,6 +865,37 @@ TEST_F(RecordingFileOnDisk, LongCommentsWellAboveAFullRecordingLoad) {
     const RecordingReadResult res = LoadRecordingFile(path);
     ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << res.Message;
     EXPECT_EQ(res.Value.Description, r.Description);
+}
+
+// The program's recovery copy and the tool's checkpoints are recording files written from the
+// store: they carry the marks the intake took in.
+TEST_F(RecordingFileOnDisk, RecoveryCopiesAndCheckpointsKeepTheMarks) {
+    auto store = std::make_unique<FrameStore>();
+    store->NextFrame = 1;
+    RecoveryCopy copy((dir_ / "recovery.dvg").string());
+    RecordingTarget checkpoints((dir_ / "run.dvg").string(), {}, "fallback.dvg");
+    const auto attachments = [] {
+        Recording r;
+        r.Reasons = {"стенд"};
+        return r;
+    };
+    copy.ReadingStarted(0);
+    for (int i = 0; i < 5; ++i) {
+        RxFrame rx;
+        rx.Data[0][0] = i % 2 == 1;
+        rx.Faults = i == 1 || i == 4 ? kFaultStopCell : 0;
+        TakeFrame(*store, rx, i * kSecond);
+        copy.FrameTaken(*store, attachments, i * 1300);
+    }
+    copy.ReadingStopped(*store, attachments, 7000);
+    ASSERT_EQ(checkpoints.Write(RecordingFromStore(*store, attachments())), WrittenTo::Target);
+    for (const std::filesystem::path& file : {dir_ / "recovery.dvg", dir_ / "run.dvg"}) {
+        const RecordingReadResult res = LoadRecordingFile(file.string());
+        ASSERT_EQ(res.Status, RecordingReadStatus::Ok) << file << res.Message;
+        ASSERT_EQ(res.Value.Frames.size(), 5u) << file;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(res.Value.Frames[i].Suspect, i == 1 || i == 4) << file << " frame " << i + 1;
+    }
 }
 
 TEST_F(RecordingFileOnDisk, UnopenableFileSaysWhy) {

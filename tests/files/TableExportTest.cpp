@@ -53,6 +53,24 @@ TEST(TableExport, MatchesTheFixtureByteForByte) {
     EXPECT_EQ(Export(TwoFrames()), Slurp(DVG_FILES_FIXTURES "/table-two-frames.csv"));
 }
 
+// A recording with suspect frames gets one more column, "Сбой", after "Время"; every other byte
+// is the table without it, so the first 30 cells stay where spreadsheets expect them.
+TEST(TableExport, SuspectFramesGetAColumnOfTheirOwnAfterTheTime) {
+    Recording r = TwoFrames();
+    r.Frames[1].Suspect = true;
+    const std::string plain = Slurp(DVG_FILES_FIXTURES "/table-two-frames.csv");
+    // Lines 2, 3 and 4: the header and the two frames.
+    std::string expected = plain;
+    size_t end = expected.find("\r\n");
+    for (const char* cell : {";\xD1\xE1\xEE\xE9", ";0", ";1"}) { // ";Сбой" in Windows-1251
+        end = expected.find("\r\n", end + 2);
+        expected.insert(end, cell);
+        end += std::string(cell).size();
+    }
+    EXPECT_EQ(Export(r), expected);
+    EXPECT_EQ(Export(TwoFrames()), plain) << "no column without suspect frames";
+}
+
 TEST(TableExport, EmptyDescriptionEndsAfterTheThirdSampleBlock) {
     Recording r = TwoFrames();
     r.Description.clear();

@@ -79,6 +79,26 @@ TEST_F(FrameStoreTest, IntakeAssemblesBytesLsbFirstAndCopiesEveryField) {
     EXPECT_EQ(store_.NextFrame, 8);
 }
 
+// Every reason the receiver gives marks the frame; a clean frame taken into a slot that held a
+// suspect one clears the mark, so a new reading never inherits the marks of the last.
+TEST_F(FrameStoreTest, IntakeKeepsTheReceiversSuspectMark) {
+    store_.NextFrame = 1;
+    const uint8_t faults[] = {kFaultLateSample, kFaultStopCell, kFaultFailedRead, kFaultLateEdge,
+                              kFaultStopCell | kFaultLateEdge};
+    for (uint8_t fault : faults) {
+        RxFrame rx = Rx(fault);
+        rx.Faults = fault;
+        const int n = TakeFrame(store_, rx, 1000);
+        EXPECT_TRUE(store_[n].Suspect) << int{fault};
+        Frame clean = store_[n];
+        clean.Suspect = false;
+        rx.Faults = 0;
+        store_.NextFrame = n;
+        TakeFrame(store_, rx, 1000);
+        EXPECT_EQ(store_[n], clean) << "the same frame received cleanly, " << int{fault};
+    }
+}
+
 TEST_F(FrameStoreTest, NewReadingAfterLongLoadCountsFromOneAndLeavesOldSlots) {
     // A loaded recording of 500 frames.
     for (int n = 1; n <= 500; ++n) {
@@ -131,6 +151,23 @@ TEST_F(FrameStoreTest, DeleteInTheMiddleShiftsEveryField) {
     EXPECT_EQ(store_[3], before[4]);
     EXPECT_EQ(store_[4], before[5]);
     EXPECT_EQ(store_[5], before[5]); // the old last slot keeps its contents
+}
+
+TEST_F(FrameStoreTest, DeletionMovesTheSuspectMarkWithItsFrame) {
+    store_.NextFrame = 1;
+    for (int i = 1; i <= 5; ++i) {
+        RxFrame rx = Rx(static_cast<uint8_t>(i));
+        rx.Faults = i == 2 || i == 4 ? kFaultStopCell : 0;
+        TakeFrame(store_, rx, i);
+    }
+    ASSERT_TRUE(DeleteFrame(store_, 2)); // a suspect frame goes
+    ASSERT_TRUE(DeleteFrame(store_, 1)); // a good one before the other suspect frame goes
+    ASSERT_EQ(store_.FrameCount, 3);
+    const std::array<bool, 4> want{false, false, true, false}; // [1..3]: frames 3, 4, 5 of before
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(store_[n].Suspect, want[static_cast<size_t>(n)]) << n;
+        EXPECT_EQ(store_[n].FrameTime, n + 2) << n;
+    }
 }
 
 TEST_F(FrameStoreTest, DeleteLastOnlyLowersTheCount) {

@@ -27,7 +27,8 @@ Settings Injectors() {
 }
 
 TEST(TripSummary, SteadyDriveIntegratesSpeedAndFuelOverTime) {
-    const std::vector<Frame> frames{At(kNineAm, 36, 32, true, false), At(kNineAm + kSecond, 36, 32, false, true),
+    const std::vector<Frame> frames{At(kNineAm, 36, 32, true, false),
+                                    At(kNineAm + kSecond, 36, 32, false, true),
                                     At(kNineAm + 2 * kSecond, 36, 0)};
     const TripSummary t = SummarizeTrip(frames, Injectors());
     EXPECT_EQ(t.frames, 3);
@@ -62,7 +63,12 @@ TEST(TripSummary, TimeStepsAcrossMidnightPausesAndClockFaults) {
         {"a pause longer than 10 s is in the duration only", {0, 5 * kSecond, 20 * kSecond}, 20, 5, 1, {}},
         {"a pause across midnight", {lastSecond, 30 * kSecond}, 31, 0, 1, {}},
         {"a step back counts nowhere", {10 * kSecond, 8 * kSecond, 9 * kSecond}, 1, 1, 0, {2}},
-        {"loaded times carry no date part", {kMsPerDay * 3 + kSecond, kMsPerDay * 3 + 2 * kSecond}, 1, 1, 0, {}},
+        {"loaded times carry no date part",
+         {kMsPerDay * 3 + kSecond, kMsPerDay * 3 + 2 * kSecond},
+         1,
+         1,
+         0,
+         {}},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,6 +109,68 @@ TEST(TripSummary, ParameterRangesInTheUnitsOfTheSettings) {
     EXPECT_NEAR(static_cast<double>(*t.parameters[8].mean), 30, 1e-12);
     EXPECT_FALSE(t.parameters[3].min);
     EXPECT_FALSE(t.parameters[3].mean);
+}
+
+// Suspect frames count nowhere: the summary is that of the good frames alone, a backward step
+// names the frame by its number in the recording, and the suspect frames are counted.
+TEST(TripSummary, SuspectFramesAreLeftOutOfEveryFigure) {
+    std::vector<Frame> good{At(kNineAm, 36, 32, true), At(kNineAm + kSecond, 40, 40, false, true),
+                            At(kNineAm + 3 * kSecond, 44, 0), At(kNineAm + 2 * kSecond, 50)};
+    good[1].Analog[6] = 120;
+    auto doubted = [](DateTime t) {
+        Frame f = At(t, 255, 255, true, true);
+        f.Analog.fill(255);
+        f.Suspect = true;
+        return f;
+    };
+    // Recording: suspect, good 1, good 2, suspect, suspect, good 3, good 4 (its time goes back), suspect.
+    const std::vector<Frame> all{doubted(kNineAm - 60 * kSecond),
+                                 good[0],
+                                 good[1],
+                                 doubted(kNineAm + 2 * kSecond),
+                                 doubted(0),
+                                 good[2],
+                                 good[3],
+                                 doubted(kNineAm + 99 * kSecond)};
+    const TripSummary t = SummarizeTrip(all, Injectors());
+    const TripSummary alone = SummarizeTrip(good, Injectors());
+    EXPECT_EQ(t.frames, 4);
+    EXPECT_EQ(t.suspectFrames, 4);
+    EXPECT_EQ(alone.suspectFrames, 0);
+    EXPECT_EQ(t.startTime, kNineAm);
+    EXPECT_EQ(t.endTime, kNineAm + 2 * kSecond);
+    EXPECT_EQ(t.durationS, alone.durationS);
+    EXPECT_EQ(t.countedS, alone.countedS);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.countedS), 3);
+    EXPECT_EQ(t.pauses, alone.pauses);
+    EXPECT_EQ(t.distanceKm, alone.distanceKm);
+    EXPECT_EQ(t.fuelLitres, alone.fuelLitres);
+    EXPECT_EQ(t.maxSpeedKmh, 50);
+    EXPECT_EQ(t.engineRunningS, alone.engineRunningS);
+    EXPECT_EQ(t.idleS, alone.idleS);
+    EXPECT_EQ(t.closedLoopS, alone.closedLoopS);
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_EQ(t.parameters[static_cast<size_t>(k)].min, alone.parameters[static_cast<size_t>(k)].min)
+            << k;
+        EXPECT_EQ(t.parameters[static_cast<size_t>(k)].mean, alone.parameters[static_cast<size_t>(k)].mean)
+            << k;
+        EXPECT_EQ(t.parameters[static_cast<size_t>(k)].max, alone.parameters[static_cast<size_t>(k)].max)
+            << k;
+    }
+    EXPECT_EQ(alone.backwardSteps, std::vector<int>{4});
+    EXPECT_EQ(t.backwardSteps, std::vector<int>{7}) << "the frame's own number";
+}
+
+TEST(TripSummary, AllFramesSuspectLeavesOnlyTheCounts) {
+    std::vector<Frame> frames{At(kNineAm, 36), At(kNineAm + kSecond, 36)};
+    for (Frame& f : frames)
+        f.Suspect = true;
+    const TripSummary t = SummarizeTrip(frames, Injectors());
+    EXPECT_EQ(t.frames, 0);
+    EXPECT_EQ(t.suspectFrames, 2);
+    EXPECT_EQ(t.durationS, 0);
+    EXPECT_EQ(t.distanceKm, 0);
+    EXPECT_FALSE(t.parameters[8].max);
 }
 
 } // namespace

@@ -93,8 +93,9 @@ protected:
     }
 
     // count frames whose bytes and bits change from frame to frame, so every item draws a curve
-    // that differs between neighbouring frames.
-    std::string Recorded(int count, const std::string& name = "trip.dvg") {
+    // that differs between neighbouring frames; the frames numbered in suspect are suspect.
+    std::string Recorded(int count, const std::string& name = "trip.dvg",
+                         const std::vector<int>& suspect = {}) {
         Recording r;
         for (int f = 1; f <= count; ++f) {
             Frame frame;
@@ -107,6 +108,8 @@ protected:
             }
             r.Frames.push_back(frame);
         }
+        for (int n : suspect)
+            r.Frames[static_cast<size_t>(n - 1)].Suspect = true;
         r.Reasons = {"test"};
         const fs::path path = dir_ / name;
         std::ofstream out(path, std::ios::binary);
@@ -220,6 +223,31 @@ TEST_F(PlotTool, PlotAreaIsTheGraphWindowsPicture) {
             << c.what;
         EXPECT_GT(picture.width(), kPictureLeft + kPlotWidth) << c.what;
         EXPECT_GT(picture.height(), kPictureTop + kPlotHeight) << c.what;
+    }
+}
+
+// The suspect frames of the file are marked in the picture exactly as the window marks them: an
+// open square on each one's point.
+TEST_F(PlotTool, SuspectFramesAreMarkedAsInTheWindow) {
+    const std::string plain = Recorded(40, "plain.dvg");
+    const std::string marked = Recorded(40, "marked.dvg", {5, 6, 30});
+    Settings coloured;
+    coloured.GraphColours[0] = kRed;
+    const std::vector<Channel> channels{{0, kRed}};
+    const Outcome r = Dvg({"plot", marked, (dir_ / "out.png").string(), "--settings", SettingsFile(coloured),
+                           "--channel", "0", "--cursor", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage picture = Png(dir_ / "out.png");
+    const Window w{1, 40, 0};
+    EXPECT_EQ(PlotDifference(picture, WindowPicture(marked, w, channels, coloured)), "");
+    const QImage unmarked = WindowPicture(plain, w, channels, coloured);
+    const std::vector<Frame> frames = LoadRecordingFile(plain).Value.Frames;
+    for (int n : {5, 6, 30}) {
+        const int x = PointX(40, n - 1), y = *ChannelRow(0, frames, n, coloured);
+        EXPECT_EQ(unmarked.pixel(x, y), 0xFFFF0000u) << n;
+        EXPECT_EQ(picture.pixel(kPictureLeft + x, kPictureTop + y), 0xFFFFFFFFu)
+            << "frame " << n << " is open";
+        EXPECT_EQ(picture.pixel(kPictureLeft + x + 3, kPictureTop + y), 0xFFFF0000u) << "its square's edge";
     }
 }
 

@@ -42,8 +42,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Frames at the given times of day (seconds), each with speed byte A8 and engine speed
-    // byte A4; injection time 3 ms (A1 = 24).
-    std::string Recorded(const std::vector<std::array<int, 3>>& timeSpeedRpm) {
+    // byte A4; injection time 3 ms (A1 = 24); the frames numbered in suspect are suspect frames.
+    std::string Recorded(const std::vector<std::array<int, 3>>& timeSpeedRpm,
+                         const std::vector<int>& suspect = {}, const char* name = "trip.dvg") {
         Recording r;
         for (const auto& [seconds, speed, rpm] : timeSpeedRpm) {
             Frame f;
@@ -53,8 +54,10 @@ protected:
             f.Analog[8] = static_cast<uint8_t>(speed);
             r.Frames.push_back(f);
         }
+        for (int n : suspect)
+            r.Frames[static_cast<size_t>(n - 1)].Suspect = true;
         r.Reasons = {"test"};
-        const fs::path path = dir_ / "trip.dvg";
+        const fs::path path = dir_ / name;
         std::ofstream out(path, std::ios::binary);
         EXPECT_TRUE(WriteRecording(out, r));
         return path.string();
@@ -73,7 +76,8 @@ std::string Row(const std::string& csv, const std::string& name) {
 TEST_F(Stats, CsvTotalsOfADriveWithAPauseAndMidnight) {
     // 23:59:50 to 00:00:10 at 72 km/h (0.4 km in 20 s), then a pause of a minute, then 10 s at
     // 36 km/h (0.1 km); the engine runs at 800 rpm (byte 32) except in the last frame.
-    const std::string file = Recorded({{86390, 72, 32}, {0, 72, 32}, {10, 72, 32}, {70, 36, 32}, {80, 36, 0}});
+    const std::string file =
+        Recorded({{86390, 72, 32}, {0, 72, 32}, {10, 72, 32}, {70, 36, 32}, {80, 36, 0}});
     const ToolRun r = Dvg("stats --csv --decimal-separator , " + file);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(Row(r.out, "Начало"), "23:59:50");
@@ -95,8 +99,9 @@ TEST_F(Stats, FuelFollowsTheInjectorSettings) {
         frames.push_back({36000 + 10 * i, 0, 32});
     const std::string file = Recorded(frames);
     std::ofstream(dir_ / "s.ini", std::ios::binary) << "[Main]\r\nVersion=7090\r\n[Param]\r\nPrFors=55\r\n"
-                                                        "KolFors=4\r\nChastFors=2\r\n";
-    const ToolRun r = Dvg("stats --csv --decimal-separator , --settings " + (dir_ / "s.ini").string() + " " + file);
+                                                       "KolFors=4\r\nChastFors=2\r\n";
+    const ToolRun r =
+        Dvg("stats --csv --decimal-separator , --settings " + (dir_ / "s.ini").string() + " " + file);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(Row(r.out, "Расход топлива (приблизительно), л"), "2,11");
     EXPECT_EQ(Row(r.out, "Пробег, км"), "0,00");
@@ -117,6 +122,41 @@ TEST_F(Stats, TextFormForAPersonAndTheFaults) {
     EXPECT_EQ(Dvg("stats " + (dir_ / "missing.dvg").string()).status, 1);
     EXPECT_EQ(Dvg("stats --csv=1 " + one).status, 2);
     EXPECT_EQ(Dvg("stats").status, 2);
+}
+
+// Suspect frames, here with every byte far off, change no figure: the summary is that of the good
+// frames alone, and says how many it left out.
+TEST_F(Stats, SuspectFramesAreLeftOutAndCounted) {
+    const std::string good = Recorded({{0, 36, 32}, {10, 36, 32}, {20, 72, 0}}, {}, "good.dvg");
+    const std::string marked =
+        Recorded({{0, 36, 32}, {5, 255, 255}, {10, 36, 32}, {15, 255, 255}, {20, 72, 0}, {99, 255, 255}},
+                 {2, 4, 6}, "marked.dvg");
+    for (const char* form : {"--csv ", ""}) {
+        SCOPED_TRACE(form);
+        const ToolRun plain = Dvg(std::string("stats ") + form + good);
+        ToolRun r = Dvg(std::string("stats ") + form + marked);
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_EQ(plain.status, 0) << plain.out;
+        if (*form) {
+            EXPECT_EQ(Row(plain.out, "Сбойных кадров, не учтено"), "0");
+            EXPECT_EQ(Row(r.out, "Сбойных кадров, не учтено"), "3");
+            EXPECT_EQ(Row(r.out, "Кадров"), "3");
+            const std::string row = "\nСбойных кадров, не учтено;";
+            r.out.replace(r.out.find(row) + row.size(), 1, "0");
+        } else {
+            EXPECT_EQ(plain.out.find("Сбойных"), std::string::npos) << plain.out;
+            const std::string row = "Сбойных кадров, не учтено:\t3\n";
+            ASSERT_NE(r.out.find(row), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("Кадров:\t3\n" + row), std::string::npos) << r.out;
+            r.out.erase(r.out.find(row), row.size());
+        }
+        EXPECT_EQ(r.out, plain.out) << "every other figure as without the suspect frames";
+    }
+
+    const std::string all = Recorded({{0, 36, 32}, {10, 36, 32}}, {1, 2}, "all.dvg");
+    const ToolRun r = Dvg("stats " + all);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "dvg: " + all + ": все кадры записи сбойные (2), считать нечего\n");
 }
 
 } // namespace

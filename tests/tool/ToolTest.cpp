@@ -211,6 +211,7 @@ TEST_F(Tool, CheckSummarisesTheFile) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Версия файла:\t1.0.0.3\n"
                      "Кадров:\t3\n"
+                     "Сбойных кадров:\t0\n"
                      "Время первого кадра:\t14:03:27\n"
                      "Время последнего кадра:\t9:05:07\n"
                      "Модель автомобиля, год выпуска:\tКорона, 1994\n"
@@ -221,6 +222,51 @@ TEST_F(Tool, CheckSummarisesTheFile) {
                      "Причины снятия лога, строк:\t2\n"
                      "\tПроверка dvg\n"
                      "\tвторая причина\n");
+}
+
+// A recording with suspect frames: check counts and names them, show says so in the frame line,
+// export adds the "Сбой" column; every other line is what the same frames give unmarked.
+TEST_F(Tool, SuspectFramesAreCountedShownAndExported) {
+    const RecordingReadResult three = LoadRecordingFile(Fixture("three-frames.dvg"));
+    ASSERT_EQ(three.Status, RecordingReadStatus::Ok) << three.Message;
+    Recording r = three.Value;
+    r.Frames[0].Suspect = r.Frames[2].Suspect = true;
+    const std::string marked = (dir_ / "marked.dvg").string();
+    ASSERT_TRUE(SaveRecordingFile(marked, r));
+
+    Outcome check = Dvg({"check", marked});
+    ASSERT_EQ(check.status, 0) << check.err;
+    const std::string plainCheck = Dvg({"check", Fixture("three-frames.dvg")}).out;
+    std::string expected = plainCheck;
+    const std::string none = "Сбойных кадров:\t0\n";
+    ASSERT_NE(expected.find(none), std::string::npos);
+    expected.replace(expected.find(none), none.size(), "Сбойных кадров:\t2\nНомера сбойных кадров:\t1, 3\n");
+    EXPECT_EQ(check.out, expected);
+
+    Outcome show = Dvg({"show", marked});
+    ASSERT_EQ(show.status, 0) << show.err;
+    std::vector<std::string> lines = Lines(show.out);
+    const std::vector<std::string> plain = Lines(Dvg({"show", Fixture("three-frames.dvg")}).out);
+    ASSERT_EQ(lines.size(), plain.size());
+    EXPECT_EQ(lines[26], "Кадр/Всего (сбой):\t1 / 3");
+    EXPECT_EQ(lines[29 + 26], "Кадр/Всего:\t2 / 3");
+    EXPECT_EQ(lines[58 + 26], "Кадр/Всего (сбой):\t3 / 3");
+    lines[26] = plain[26];
+    lines[58 + 26] = plain[58 + 26];
+    EXPECT_EQ(lines, plain);
+    EXPECT_EQ(Lines(Dvg({"show", marked, "--frame", "3"}).out)[26], "Кадр/Всего (сбой):\t3 / 3");
+
+    const auto csv = dir_ / "marked.csv";
+    ASSERT_EQ(Dvg({"export", marked, csv.string()}).status, 0);
+    std::vector<std::string> rows = Lines(Slurp(csv));
+    std::vector<std::string> plainRows = Lines(Slurp(Fixture("three-frames.csv")));
+    ASSERT_EQ(rows.size(), plainRows.size());
+    const std::string cells[] = {";\xD1\xE1\xEE\xE9", ";1", ";0", ";1"}; // ";Сбой" in Windows-1251
+    for (size_t i = 0; i < 4; ++i) {
+        std::string& row = plainRows[1 + i]; // the header and the three frames, before their CR
+        row.insert(row.size() - 1, cells[i]);
+    }
+    EXPECT_EQ(rows, plainRows);
 }
 
 TEST_F(Tool, BadFilesExitWithOne) {

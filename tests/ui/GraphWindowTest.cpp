@@ -535,6 +535,72 @@ TEST_F(GraphWindowTest, SingleFrameDrawsOnlyTheBackground) {
     EXPECT_TRUE(ChannelLabel(1, 1)->isVisibleTo(TheGraphWindow));
 }
 
+// A suspect frame's point is an open square of 7 x 7 pixels in its channel's colour, white inside;
+// nothing else of the picture changes, and without suspect frames it is the plain picture again.
+TEST_F(GraphWindowTest, SuspectFramesPointsAreOpenSquaresAndNothingElseChanges) {
+    FillPlain(100);
+    ChooseChannels(); // the injection time in red, the starter bit in green
+    Open();
+    TheMainWindow->positionBar->setValue(1);
+    Type(QStringLiteral("20")); // frames 1..20, the cursor on frame 1
+    ASSERT_EQ(S(), 1);
+    ASSERT_EQ(C(), 0);
+    const QImage plain = Picture();
+    const int cursor = CursorX(N(), C());
+    const std::vector<int> suspect{1, 8, 9, 20}; // the window's edges and two neighbours
+    for (int n : suspect)
+        TheFrameStore[n].Suspect = true;
+    TheGraphWindow->Redraw(S());
+    const QImage marked = Picture();
+
+    // Where each channel's marks stand; the later channel's curve and marks lie over the earlier's.
+    auto inMark = [&](int x, int y, int item) {
+        for (int n : suspect) {
+            const int px = PointX(N(), n - S()), py = *ChannelRow(item, Frames(), n, TheSettings);
+            if (std::abs(x - px) <= 3 && std::abs(y - py) <= 3)
+                return true;
+        }
+        return false;
+    };
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y)) {
+                ASSERT_TRUE(inMark(x, y, 0) || inMark(x, y, 25))
+                    << x << "," << y << " changed outside the marks";
+            }
+    for (int n : suspect) {
+        const int px = PointX(N(), n - S()), py = *ChannelRow(25, Frames(), n, TheSettings);
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int x = px + dx, y = py + dy;
+                if (x < 1 || x > 599 || y < 1 || y > 199 || x == cursor)
+                    continue; // the frame of the picture, the cursor line
+                const bool edge = std::abs(dx) == 3 || std::abs(dy) == 3;
+                EXPECT_EQ(marked.pixel(x, y), edge ? kGreen : 0xFFFFFFFFu)
+                    << "frame " << n << " at " << x << "," << y;
+            }
+    }
+    // A red mark where no green one covers it: frame 8's injection point (row 133, the bit's row 198).
+    const int x8 = PointX(N(), 7), y8 = *ChannelRow(0, Frames(), 8, TheSettings);
+    ASSERT_GT(198 - 3 - (y8 + 3), 0);
+    EXPECT_EQ(marked.pixel(x8 - 3, y8), kRed);
+    EXPECT_EQ(marked.pixel(x8, y8 - 3), kRed);
+    EXPECT_EQ(marked.pixel(x8, y8), 0xFFFFFFFFu) << "the point itself is open";
+    EXPECT_EQ(plain.pixel(x8, y8), kRed);
+
+    for (int x = 0; x <= 600; ++x)
+        ASSERT_TRUE(marked.pixel(x, 0) == plain.pixel(x, 0) && marked.pixel(x, 200) == plain.pixel(x, 200))
+            << x;
+    for (int y = 0; y <= 200; ++y)
+        ASSERT_TRUE(marked.pixel(0, y) == plain.pixel(0, y) && marked.pixel(600, y) == plain.pixel(600, y))
+            << y;
+
+    for (int n : suspect)
+        TheFrameStore[n].Suspect = false;
+    TheGraphWindow->Redraw(S());
+    EXPECT_EQ(Picture(), plain);
+}
+
 TEST_F(GraphWindowTest, SettingsCloseRedrawsAndRefillsInTheNewUnits) {
     FillPlain(100);
     TheSettings.GraphChannels[0] = 4; // idle-air valve
