@@ -276,7 +276,9 @@ private:
     // sleeping in between, instead of being polled: the receiver then costs next to nothing. The
     // first identifier edge after such a pause is known within 1.5 ms, which still leaves its
     // samples inside the 2 ms they may be late.
-    bool QuietLine() const { return LowLoad() && !lost_ && now_ - lastEdgeT0_ > quietAfter_; }
+    bool QuietLine() const {
+        return LowLoad() && !lost_ && lastEdgeT0_ != kNever && now_ - lastEdgeT0_ > quietAfter_;
+    }
 
     // Before each pass of a level wait: a lost port is tried again only every 5 ms.
     void PauseIfLost() {
