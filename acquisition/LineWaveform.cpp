@@ -121,7 +121,54 @@ bool LineWaveform::Level(int64_t tNs) const {
         const auto toggles = std::upper_bound(edges_.begin(), edges_.end(), rel) - edges_.begin();
         level = toggles % 2 == 0;
     }
+    if (InSpark(tNs))
+        level = !level;
     return level != options_.Inverted;
+}
+
+namespace {
+
+uint64_t Mix(uint64_t x) { // splitmix64
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Time is cut into 1 ms slots; a slot holds at most one spike, with a chance of rate × 1 ms, at a
+// place and of a length drawn from the slot's number: no table, any time, the same every run.
+constexpr int64_t kSparkSlotNs = 1'000'000;
+constexpr int64_t kSparkMinNs = 10'000, kSparkMaxNs = 300'000;
+
+} // namespace
+
+bool LineWaveform::InSpark(int64_t tNs) const {
+    if (options_.SparksPerSecond <= 0 && options_.SparksPerSecondOfFrame.empty())
+        return false;
+    const int64_t slot = tNs >= 0 ? tNs / kSparkSlotNs : (tNs - kSparkSlotNs + 1) / kSparkSlotNs;
+    for (int64_t s = slot - 1; s <= slot; ++s) { // a spike may reach over from the slot before
+        double rate = options_.SparksPerSecond;
+        if (!options_.SparksPerSecondOfFrame.empty() && frameNs_ > 0) {
+            int64_t rel = s * kSparkSlotNs - options_.StartNs;
+            if (options_.Loop && CycleNs() > 0)
+                rel = ((rel % CycleNs()) + CycleNs()) % CycleNs();
+            const auto k = static_cast<size_t>(
+                std::clamp<int64_t>(rel / frameNs_, 0, static_cast<int64_t>(frames_.size()) - 1));
+            rate = k < options_.SparksPerSecondOfFrame.size() ? options_.SparksPerSecondOfFrame[k] : 0;
+        }
+        const uint64_t h = Mix(options_.SparkSeed * 0x100000001B3ull ^ static_cast<uint64_t>(s));
+        const double chance = static_cast<double>(h >> 11) * 0x1.0p-53;
+        if (chance >= rate * 1e-3)
+            continue;
+        const uint64_t g = Mix(h);
+        const int64_t start =
+            s * kSparkSlotNs + static_cast<int64_t>(g % static_cast<uint64_t>(kSparkSlotNs));
+        const int64_t length =
+            kSparkMinNs + static_cast<int64_t>((g >> 32) % (kSparkMaxNs - kSparkMinNs + 1));
+        if (tNs >= start && tNs < start + length)
+            return true;
+    }
+    return false;
 }
 
 int64_t LineWaveform::LastEdgeAtOrBefore(int64_t tNs) const {

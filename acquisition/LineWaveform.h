@@ -36,6 +36,13 @@ struct WaveformOptions {
     // that data sample and the stop-cell read see level 0. Noise edges are never jittered.
     int NoiseEvery = 0;
     int NoiseByte = 6;
+    // Ignition noise: spikes at the opposite level, each 10 to 300 µs long, at random moments
+    // (seeded by SparkSeed, the same line every run), SparksPerSecond on average: two per
+    // revolution of a four-cylinder engine, so 50 at 1500 rpm. With SparksPerSecondOfFrame the
+    // rate follows each frame of the cycle (its engine speed); otherwise it is SparksPerSecond.
+    double SparksPerSecond = 0;
+    std::vector<double> SparksPerSecondOfFrame;
+    uint64_t SparkSeed = 1;
 };
 
 // A frame's content from byte values (byte 1 first) and identifier bits.
@@ -51,6 +58,8 @@ public:
     // The last level change at or before t (ns), for measuring how late an edge was seen; the
     // stuck-line option is not taken into account. t itself when there is none.
     int64_t LastEdgeAtOrBefore(int64_t tNs) const;
+    // Whether a spike of ignition noise covers t (ns).
+    bool InSpark(int64_t tNs) const;
     // The modem-status word a port with this line on DSR reports: 0x20 at level 1, else 0.
     uint32_t ModemWord(int64_t tNs) const;
 

@@ -17,3 +17,10 @@ if(NOT WIN32)
     target_link_libraries(bench_acq_end_to_end PRIVATE dvg_emulator)
     dvg_warnings(bench_acq_end_to_end)
 endif()
+#   bench_noise_curve [frames]
+#       bad frames against the rate of ignition spikes, one read per bit against the majority of
+#       three, on the virtual clock
+add_executable(bench_noise_curve ${CMAKE_CURRENT_SOURCE_DIR}/bench_noise_curve.cpp)
+target_include_directories(bench_noise_curve PRIVATE ${PROJECT_SOURCE_DIR}/tests/acquisition)
+target_link_libraries(bench_noise_curve PRIVATE dvg_acquisition)
+dvg_warnings(bench_noise_curve)

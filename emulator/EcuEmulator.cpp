@@ -2,6 +2,9 @@
 
 #include "emulator/EcuScript.h"
 #include "files/RecordingFile.h"
+#include "recording/Decode.h"
+#include "recording/ParameterTable.h"
+#include "settings/Settings.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -27,11 +30,26 @@ RxFrame RxFrameOf(const Frame& f) {
 
 namespace {
 
-WaveformOptions Looping(bool noisy) {
+enum class Disturbance { None, Noise, Sparks };
+
+// Two ignition spikes per revolution of a four-cylinder engine, at each frame's engine speed.
+std::vector<double> SparkRates(const std::vector<RxFrame>& frames) {
+    std::vector<double> rates;
+    for (const RxFrame& f : frames) {
+        const std::optional<long double> rpm = AnalogValue(
+            Parameter::EngineSpeed, ByteValue(f.Data[ByteNumber(Parameter::EngineSpeed) - 1]), Settings{});
+        rates.push_back(rpm ? static_cast<double>(*rpm) * 2 / 60 : 0);
+    }
+    return rates;
+}
+
+WaveformOptions Looping(Disturbance d, const std::vector<RxFrame>& frames) {
     WaveformOptions o;
     o.Loop = true;
-    if (noisy)
+    if (d == Disturbance::Noise)
         o.NoiseEvery = EcuEmulator::kNoiseEvery;
+    if (d == Disturbance::Sparks)
+        o.SparksPerSecondOfFrame = SparkRates(frames);
     return o;
 }
 
@@ -44,11 +62,14 @@ bool StartsWithWord(std::string_view name, std::string_view lower) {
     return true;
 }
 
-// Length of the "SIM" or "SIM:+NOISE" part of an emulator port name, 0 for another name.
+// Length of the "SIM", "SIM:+NOISE" or "SIM:+SPARKS" part of an emulator port name, 0 for
+// another name.
 size_t SimPrefix(std::string_view name) {
     size_t n = 0;
     if (StartsWithWord(name, "sim:+noise"))
         n = 10;
+    else if (StartsWithWord(name, "sim:+sparks"))
+        n = 11;
     else if (StartsWithWord(name, "sim"))
         n = 3;
     if (n == 0 || (name.size() > n && name[n] != ':'))
@@ -96,15 +117,22 @@ bool EcuEmulator::Open(std::string_view name) {
     const size_t prefix = SimPrefix(name);
     if (prefix == 0)
         return false;
-    const bool noisy = prefix > 3;
+    const Disturbance disturbance = prefix == 10   ? Disturbance::Noise
+                                    : prefix == 11 ? Disturbance::Sparks
+                                                   : Disturbance::None;
     std::shared_ptr<const LineWaveform> wave;
     const std::string file = FileOf(name);
     if (file.empty() && name.size() > prefix)
         return false; // "SIM:" with nothing after it
     if (file.empty()) {
-        std::shared_ptr<const LineWaveform>& script = noisy ? noisyScript_ : script_;
-        if (!script)
-            script = std::make_shared<const LineWaveform>(EcuScriptFrames(), Looping(noisy));
+        std::shared_ptr<const LineWaveform>& script = disturbance == Disturbance::Noise    ? noisyScript_
+                                                      : disturbance == Disturbance::Sparks ? sparkingScript_
+                                                                                           : script_;
+        if (!script) {
+            std::vector<RxFrame> frames = EcuScriptFrames();
+            const WaveformOptions options = Looping(disturbance, frames);
+            script = std::make_shared<const LineWaveform>(std::move(frames), options);
+        }
         wave = script;
     } else {
         RecordingReadResult r = LoadRecordingFile(file);
@@ -114,7 +142,8 @@ bool EcuEmulator::Open(std::string_view name) {
         frames.reserve(r.Value.Frames.size());
         for (const Frame& f : r.Value.Frames)
             frames.push_back(RxFrameOf(f));
-        wave = std::make_shared<const LineWaveform>(std::move(frames), Looping(noisy));
+        const WaveformOptions options = Looping(disturbance, frames);
+        wave = std::make_shared<const LineWaveform>(std::move(frames), options);
     }
     auto session = std::make_unique<Session>();
     session->wave = std::move(wave);

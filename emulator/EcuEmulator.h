@@ -40,7 +40,8 @@ public:
 
     // "SIM": the scripted run. "SIM:FILE.dvg": the frames of that recording (false when it cannot
     // be read or holds no frame; OpenCOM then fails and the window shows the name). Either with
-    // "SIM:+NOISE" in place of "SIM": the same with noise bursts.
+    // "SIM:+NOISE" in place of "SIM": the same with noise bursts; "SIM:+SPARKS": with ignition
+    // spikes, two per revolution at each frame's engine speed (LineWaveform's SparksPerSecondOfFrame).
     bool Open(std::string_view name) override;
     void Close() override;
     bool ModemStatus(uint32_t& status) override;
@@ -81,7 +82,7 @@ private:
         bool onVirtualTime = false;
         serial::VirtualTime time; // the line's time when onVirtualTime
     };
-    std::shared_ptr<const LineWaveform> script_, noisyScript_;
+    std::shared_ptr<const LineWaveform> script_, noisyScript_, sparkingScript_;
     std::optional<bool> useVirtual_;
     std::vector<std::unique_ptr<Session>> sessions_;
     std::atomic<Session*> current_{nullptr};
