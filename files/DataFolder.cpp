@@ -88,6 +88,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 bool CreateFolder(const std::string& folder) {
     std::error_code ec;
-    fs::create_directories(PathOf(folder), ec);
+    // A folder made here holds recordings of the user's trips: only its user may look into it.
+    if (fs::create_directories(PathOf(folder), ec))
+        fs::permissions(PathOf(folder), fs::perms::owner_all, fs::perm_options::replace, ec);
     return fs::is_directory(PathOf(folder), ec);
 }

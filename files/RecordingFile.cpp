@@ -348,8 +348,9 @@ bool WriteRecording(std::ostream& out, const Recording& r) {
     return out.good();
 }
 
-FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r) {
-    return WriteFileAtomically(path, [&](std::ostream& out) { return WriteRecording(out, r); });
+FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r, NewFileAccess access) {
+    return WriteFileAtomically(
+        path, [&](std::ostream& out) { return WriteRecording(out, r); }, access);
 }
 
 bool ApplyRecording(FrameStore& store, const Recording& r) {

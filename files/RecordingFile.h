@@ -76,7 +76,8 @@ bool WriteRecording(std::ostream& out, const Recording& r);
 // Writes the file at path atomically (temporary file, flush, rename); on any failure the old file
 // is left as it was and the result holds the system's reason. The shell reports a failure with
 // WriteFailureText: kWriteErrorText and the reason on a second line.
-FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r);
+FileWriteResult SaveRecordingFile(const std::string& path, const Recording& r,
+                                  NewFileAccess access = NewFileAccess::AsUmaskAllows);
 
 // Replaces the recording in the store by r: the Analog bytes of every slot 1..kMaxFrames become 0,
 // slots 1..N take r's frames, FrameCount := N, NextFrame := N + 1. The other fields of the slots

@@ -56,7 +56,9 @@ WrittenTo RecordingTarget::Write(const Recording& r) {
         return WrittenTo::Target;
     }
     targetFailure_ = WriteFailureText(saved);
-    if (!fallback_.empty() && SaveRecordingFile(fallback_, r))
+    // A fallback file is the program's own choice of place (beside the target, the data folder,
+    // the temporary folder): only its user may read it.
+    if (!fallback_.empty() && SaveRecordingFile(fallback_, r, NewFileAccess::Private))
         return WrittenTo::Fallback;
     for (const FallbackFolder& folder : fallbacks_) {
         if (folder.create && !CreateFolder(folder.path))
@@ -69,7 +71,7 @@ WrittenTo RecordingTarget::Write(const Recording& r) {
 }
 
 bool RecordingTarget::WriteFallback(const std::string& path, const Recording& r) {
-    if (path == fallback_ || !SaveRecordingFile(path, r))
+    if (path == fallback_ || !SaveRecordingFile(path, r, NewFileAccess::Private))
         return false;
     if (!fallback_.empty())
         Remove(fallback_); // the old one is partial and its folder failed just now

@@ -139,7 +139,8 @@ bool RecoveryCopy::Write(const FrameStore& store, const std::function<Recording(
     const std::string folder(parent.begin(), parent.end());
     const bool written =
         (folder.empty() || CreateFolder(folder)) &&
-        SaveRecordingFile(path_, RecordingFromStore(store, attachments ? attachments() : Recording{}));
+        SaveRecordingFile(path_, RecordingFromStore(store, attachments ? attachments() : Recording{}),
+                          NewFileAccess::Private);
     schedule_.Tried(taken_, nowMs, written);
     return written;
 }

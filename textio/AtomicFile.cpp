@@ -117,7 +117,7 @@ bool WriteAll(int fd, const std::string& data) {
 } // namespace atomicFile
 
 FileWriteResult WriteFileAtomically(const std::string& target,
-                                    const std::function<bool(std::ostream&)>& write) {
+                                    const std::function<bool(std::ostream&)>& write, NewFileAccess access) {
     if (target.empty()) {
         return FileWriteFailure(ENOENT);
     }
@@ -130,5 +130,5 @@ FileWriteResult WriteFileAtomically(const std::string& target,
     if (!write(content) || !content) {
         return FileWriteRefusal(EINVAL, "Данные не удалось подготовить к записи.");
     }
-    return atomicFile::ReplaceContent(target, std::move(content).str());
+    return atomicFile::ReplaceContent(target, std::move(content).str(), access == NewFileAccess::Private);
 }

@@ -44,7 +44,12 @@ std::string WriteFailureText(const FileWriteResult& result);
 // when write returns true and every step succeeded. On any failure the old file is untouched and
 // the temporary file removed. Refused without touching anything: an existing target that may not
 // be written (read-only), a target that is not a regular file, a link the kernel would not follow.
-FileWriteResult WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write);
+// Private: a new file gets mode 0600 whatever the umask (a recording of the user's trips that
+// the program writes on its own, into its data folder or a temporary one); a replaced file keeps
+// its bits either way.
+enum class NewFileAccess { AsUmaskAllows, Private };
+FileWriteResult WriteFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                                    NewFileAccess access = NewFileAccess::AsUmaskAllows);
 
 // The text of the second line for a target refused as a planted symbolic link.
 inline constexpr const char* kForeignLinkText =

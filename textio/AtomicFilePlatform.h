@@ -17,7 +17,7 @@ inline constexpr size_t kTempRandomChars = 10;
 inline constexpr size_t kLeftoverNamesPerSave = 256;
 
 // Puts data into the file at target through a temporary file beside it (platform part).
-FileWriteResult ReplaceContent(const std::string& target, const std::string& data);
+FileWriteResult ReplaceContent(const std::string& target, const std::string& data, bool privateNew);
 // Fills buf with unpredictable bytes from the system (platform part); false when it cannot.
 bool SystemRandom(void* buf, size_t size);
 // The real write call of the platform (platform part).

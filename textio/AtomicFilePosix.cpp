@@ -301,7 +301,7 @@ bool SystemRandom(void* buf, size_t size) {
     return true;
 }
 
-FileWriteResult ReplaceContent(const std::string& target, const std::string& data) {
+FileWriteResult ReplaceContent(const std::string& target, const std::string& data, bool privateNew) {
     Resolved t;
     if (auto refused = Resolve(target, t)) {
         return *refused;
@@ -365,7 +365,7 @@ FileWriteResult ReplaceContent(const std::string& target, const std::string& dat
             // not ours to give: the file stays with the user who saves it
         }
     }
-    const mode_t mode = t.exists ? (t.st.st_mode & 0777) : (0666 & ~CurrentUmask());
+    const mode_t mode = t.exists ? (t.st.st_mode & 0777) : privateNew ? 0600 : (0666 & ~CurrentUmask());
     if (::fchmod(file.Get(), mode) != 0) {
         return fail(errno);
     }

@@ -104,7 +104,7 @@ bool SystemRandom(void* buf, size_t size) {
     return true;
 }
 
-FileWriteResult ReplaceContent(const std::string& target, const std::string& data) {
+FileWriteResult ReplaceContent(const std::string& target, const std::string& data, bool /*privateNew*/) {
     const DWORD attributes = GetFileAttributesW(Wide(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return FileWriteFailure(EISDIR);
