@@ -15,6 +15,12 @@ constexpr const char* kHeaders[] = {"File for Dvigatron 1.0.0.1", "File for Dvig
                                     "File for Dvigatron 1.0.0.3"};
 
 constexpr const char* kNotANumber = "ожидалось число";
+// What a comment (the description, the reasons) may hold: far more than anyone types into the
+// comment window, and little enough that any file the reader accepts loads at once, in little
+// memory (a file of a huge count and 16 MB of empty lines would otherwise take gigabytes).
+constexpr int64_t kMaxCommentLines = 10'000;
+constexpr size_t kMaxCommentBytes = size_t{1} << 20;
+constexpr const char* kCommentTooLong = "слишком длинный комментарий: больше 10000 строк или 1 МБ";
 constexpr const char* kBadFrameCount = "число кадров должно быть от 1 до 2000";
 constexpr const char* kEmptyInFrames = "пустая строка внутри кадров";
 constexpr const char* kEndInFrames = "файл кончается внутри кадров";
@@ -146,9 +152,13 @@ std::optional<Fault> ReadList(LineSource& src, std::string& line, std::vector<st
     auto c = fileText::ParseInteger(line);
     if (!c)
         return Fault{src.Number(), kNotANumber};
+    size_t bytes = 0;
     for (int64_t k = 0; k <= c->Clamped; ++k) {
         if (!src.Next(line))
             break;
+        bytes += line.size();
+        if (k >= kMaxCommentLines || bytes > kMaxCommentBytes)
+            return Fault{src.Number(), kCommentTooLong};
         out.push_back(fileText::FromFile(line));
     }
     return std::nullopt;
