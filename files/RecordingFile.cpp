@@ -18,9 +18,9 @@ constexpr const char* kNotANumber = "ожидалось число";
 // What a comment (the description, the reasons) may hold: far more than anyone types into the
 // comment window, and little enough that any file the reader accepts loads at once, in little
 // memory (a file of a huge count and 16 MB of empty lines would otherwise take gigabytes).
-constexpr int64_t kMaxCommentLines = 10'000;
-constexpr size_t kMaxCommentBytes = size_t{1} << 20;
-constexpr const char* kCommentTooLong = "слишком длинный комментарий: больше 10000 строк или 1 МБ";
+constexpr int64_t kMaxCommentLines = 100'000;
+constexpr size_t kMaxCommentBytes = size_t{8} << 20;
+constexpr const char* kCommentTooLong = "слишком длинный комментарий: больше 100000 строк или 8 МБ";
 constexpr const char* kBadFrameCount = "число кадров должно быть от 1 до 2000";
 constexpr const char* kEmptyInFrames = "пустая строка внутри кадров";
 constexpr const char* kEndInFrames = "файл кончается внутри кадров";

@@ -439,26 +439,26 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithTheirLine) {
         {"reasons count not a number",
          tail(two, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "-1", "один"}), 2 + 82 + 75 + 12,
          "ожидалось число"},
-        // A huge description count over empty lines: refused at its 10001st line, not read on.
-        {"description of more than 10000 lines",
+        // A huge description count over empty lines: refused at its 100001st line, not read on.
+        {"description of more than 100000 lines",
          tail(two,
               [] {
                   std::vector<std::string> more(10, "0");
                   more.push_back("999999999");
-                  more.resize(more.size() + 10'005);
+                  more.resize(more.size() + 100'005);
                   return more;
               }()),
-         2 + 82 + 75 + 11 + 10'001, "слишком длинный комментарий: больше 10000 строк или 1 МБ"},
-        {"reasons of more than 1 MB",
+         2 + 82 + 75 + 11 + 100'001, "слишком длинный комментарий: больше 100000 строк или 8 МБ"},
+        {"reasons of more than 8 MB",
          tail(two,
               [] {
                   std::vector<std::string> more(10, "0");
                   more.push_back("-1");
-                  more.push_back("20");
-                  more.resize(more.size() + 21, std::string(60'000, 'x'));
+                  more.push_back("30");
+                  more.resize(more.size() + 31, std::string(400'000, 'x'));
                   return more;
               }()),
-         2 + 82 + 75 + 12 + 18, "слишком длинный комментарий: больше 10000 строк или 1 МБ"},
+         2 + 82 + 75 + 12 + 21, "слишком длинный комментарий: больше 100000 строк или 8 МБ"},
     };
     for (const Case& c : cases) {
         auto store = FilledStore();
