@@ -6,7 +6,6 @@
 #include "acquisition/ReceiverBody.h"
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,7 @@ struct NoiseOutcome {
 // sleeps before deadlines (the Linux real-time path) and ReduceCpuLoad as given.
 inline NoiseOutcome RunThroughNoise(double sparksPerSecond, int frames, bool reduceCpuLoad,
                                     uint64_t seed = 7) {
-    std::mt19937 rng(static_cast<uint32_t>(seed));
-    std::vector<RxFrame> loop;
-    for (int n = 0; n < 20; ++n) {
-        std::array<bool, 12> ident{};
-        for (bool& b : ident)
-            b = (rng() & 1) != 0;
-        std::array<uint8_t, 12> bytes{};
-        for (uint8_t& b : bytes)
-            b = static_cast<uint8_t>(rng());
-        loop.push_back(MakeRxFrame(ident, bytes, (rng() & 1) != 0));
-    }
+    const std::vector<RxFrame> loop = SeededFrames(20, static_cast<uint32_t>(seed));
     WaveformOptions o;
     o.StartNs = 2'000'000;
     o.Loop = true;

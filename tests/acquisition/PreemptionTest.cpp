@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -73,21 +72,6 @@ struct PreemptedLine {
     }
 };
 
-std::vector<RxFrame> DistinctFrames(uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<RxFrame> v;
-    for (int n = 0; n < 4; ++n) {
-        std::array<bool, 12> ident{};
-        for (bool& b : ident)
-            b = (rng() & 1) != 0;
-        std::array<uint8_t, 12> bytes{};
-        for (uint8_t& b : bytes)
-            b = static_cast<uint8_t>(rng());
-        v.push_back(MakeRxFrame(ident, bytes, (rng() & 1) != 0));
-    }
-    return v;
-}
-
 bool Same(const RxFrame& a, const RxFrame& b) {
     return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
 }
@@ -104,7 +88,7 @@ class Preempted : public testing::TestWithParam<Path> {};
 
 TEST_P(Preempted, NoWrongFrameIsHandedOverUnmarked) {
     const Path path = GetParam();
-    const std::vector<RxFrame> sent = DistinctFrames(20261226);
+    const std::vector<RxFrame> sent = SeededFrames(4, 20261226);
     WaveformOptions o;
     o.StartNs = 2'000'000;
     o.Inverted = path.polarity == Polarity::Inverse; // an inverting cable, read by the inverse receiver

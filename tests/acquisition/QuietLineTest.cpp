@@ -8,28 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 namespace {
 
 constexpr int64_t kNano = 1'000'000'000;
 constexpr int64_t kTauNs = 8'200'000;
 constexpr int64_t kQuietNs = 60'000'000'000; // a minute without frames
-
-std::vector<RxFrame> Frames(int n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<RxFrame> v;
-    for (int i = 0; i < n; ++i) {
-        std::array<bool, 12> ident{};
-        for (bool& b : ident)
-            b = (rng() & 1) != 0;
-        std::array<uint8_t, 12> bytes{};
-        for (uint8_t& b : bytes)
-            b = static_cast<uint8_t>(rng());
-        v.push_back(MakeRxFrame(ident, bytes, (rng() & 1) != 0));
-    }
-    return v;
-}
 
 bool Same(const RxFrame& a, const RxFrame& b) {
     return a.Ident == b.Ident && a.Data == b.Data && a.TailBit == b.TailBit;
@@ -82,7 +66,7 @@ TEST(QuietLine, AMinuteAtEitherLevelIsLookedAtEvery1Point5MsAndTheNextFrameIsDec
     for (const bool high : {true, false}) {
         WaveformOptions o;
         o.StartNs = kQuietNs;
-        const LineWaveform wave(Frames(3, 5), o);
+        const LineWaveform wave(SeededFrames(3, 5), o);
         auto level = [&](int64_t ns) { return ns < kQuietNs ? high : wave.Level(ns); };
         const Outcome r = Receive(true, level, wave.FrameEndNs(2) + 2 * kTauNs);
         ASSERT_EQ(r.frames.size(), 3u) << "held at " << high;
@@ -100,7 +84,7 @@ TEST(QuietLine, AMinuteAtEitherLevelIsLookedAtEvery1Point5MsAndTheNextFrameIsDec
 TEST(QuietLine, WithReduceCpuLoadOffTheLineIsPolledAsBefore) {
     WaveformOptions o;
     o.StartNs = 5'000'000'000;
-    const LineWaveform wave(Frames(2, 6), o);
+    const LineWaveform wave(SeededFrames(2, 6), o);
     const Outcome r = Receive(
         false, [&](int64_t ns) { return wave.Level(ns); }, wave.FrameEndNs(1) + 2 * kTauNs);
     ASSERT_EQ(r.frames.size(), 2u);
@@ -114,7 +98,7 @@ TEST(QuietLine, APulseOnAQuietLineIsNotTakenForAFrame) {
     constexpr int64_t kPulseNs = 30'000'000'000;
     WaveformOptions o;
     o.StartNs = kQuietNs;
-    const LineWaveform wave(Frames(2, 7), o);
+    const LineWaveform wave(SeededFrames(2, 7), o);
     auto level = [&](int64_t ns) {
         if (ns < kQuietNs)
             return ns < kPulseNs || ns >= kPulseNs + 1'600'000;
@@ -133,12 +117,12 @@ TEST(QuietLine, AnECUThatStopsInTheMiddleOfAFrameDoesNotMixTwoFrames) {
     for (const bool reduceCpuLoad : {false, true}) {
         WaveformOptions first;
         first.StartNs = 2'000'000;
-        const LineWaveform before(Frames(2, 8), first);
+        const LineWaveform before(SeededFrames(2, 8), first);
         // Byte 5 of frame 1 ends after its stop cells: identifier start + 15 + 5 * 11 cells.
         const int64_t cut = before.IdentStartNs(1) + (15 + 5 * 11) * kTauNs;
         WaveformOptions second;
         second.StartNs = cut + 5'000'000'000;
-        const LineWaveform after(Frames(2, 9), second);
+        const LineWaveform after(SeededFrames(2, 9), second);
         auto level = [&](int64_t ns) {
             if (ns < cut)
                 return before.Level(ns);

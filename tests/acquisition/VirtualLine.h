@@ -10,9 +10,26 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+// n frames of pseudo-random identifier bits, bytes and tail bits, the same for the same seed.
+inline std::vector<RxFrame> SeededFrames(int n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<RxFrame> v;
+    for (int i = 0; i < n; ++i) {
+        std::array<bool, 12> ident{};
+        for (bool& b : ident)
+            b = (rng() & 1) != 0;
+        std::array<uint8_t, 12> bytes{};
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(rng());
+        v.push_back(MakeRxFrame(ident, bytes, (rng() & 1) != 0));
+    }
+    return v;
+}
 
 struct TimeLimitReached : std::runtime_error {
     TimeLimitReached() : std::runtime_error("virtual time limit reached") {}
