@@ -91,6 +91,21 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/control/s
     ${PROJECT_BINARY_DIR}/packaging/control/triggers ${PROJECT_BINARY_DIR}/packaging/control/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# strip keeps the compiler's .comment and the .note sections Debian takes out (dh_strip does;
+# lintian binary-has-unneeded-section): taken out after the stripping of the targets above.
+find_program(DVG_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
+if(DVG_OBJCOPY AND NOT WIN32)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(f ${CMAKE_INSTALL_BINDIR}/Dvigatron ${CMAKE_INSTALL_BINDIR}/dvg ${CMAKE_INSTALL_LIBDIR}/libserlink.so.1.0.0)
+                set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${f}\")
+                if(EXISTS \"\${path}\")
+                    execute_process(COMMAND ${DVG_OBJCOPY} --remove-section=.comment --remove-section=.note
+                                    \"\${path}\" COMMAND_ERROR_IS_FATAL ANY)
+                endif()
+            endforeach()
+        endif()")
+endif()
 # The Windows DLLs stay out of the Linux package: they are a download of their own.
 set(CPACK_COMPONENTS_ALL)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -98,4 +113,5 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # install time (serlink.pc, the limits file) see the prefix the user gets.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/linux/deb-post-build.cmake)
 include(CPack)

@@ -90,7 +90,8 @@ std::vector<std::string> PolicyLines(const PriorityReport& r) {
         return {"Поток приёма: обычный приоритет (SCHED_OTHER): SCHED_FIFO не дан: " +
                 std::string(std::strerror(r.Error))};
     const std::string limit = r.Limit < 0 ? "unlimited" : std::to_string(r.Limit);
-    return {"Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: " + limit + ")",
+    return {"Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: " + limit +
+                ")",
             "Разрешить: " + GrantLine()};
 #endif
 }

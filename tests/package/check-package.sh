@@ -37,7 +37,7 @@ done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $recommends == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n: $recommends"
 # The real-time limit for group dialout is the user's to change: a conffile.
-dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/security/limits.d/dvigatron.conf ||
+grep -qx /etc/security/limits.d/dvigatron.conf <<<"$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)" ||
     fail "/etc/security/limits.d/dvigatron.conf is not a conffile"
 
 # lintian runs as root only with --allow-root; errors fail, warnings are printed.
@@ -46,7 +46,7 @@ lintianAsRoot=()
 lintian "${lintianAsRoot[@]}" --fail-on error "$deb" >"$work/lintian.txt" 2>&1 ||
     { cat "$work/lintian.txt"; fail "lintian reports errors"; }
 # Accepted warnings (packaging/linux/lintian-accepted.txt says why); any other fails.
-unexpected=$(grep -E '^[EW]: ' "$work/lintian.txt" | sed -E 's/^[EW]: [^ ]+ [^ ]+: ([^ ]+).*/\1/' |
+unexpected=$(grep -E '^[EW]: ' "$work/lintian.txt" | sed -E 's/^[EW]: [^ ]+: ([^ ]+).*/\1/' |
     grep -vxF -f <(grep -v '^#' "$source/packaging/linux/lintian-accepted.txt" | awk 'NF {print $1}') || true)
 [ -z "$unexpected" ] || { cat "$work/lintian.txt"; fail "lintian warnings not accepted: $(echo $unexpected)"; }
 grep -E '^[EWI]: ' "$work/lintian.txt" || true
@@ -75,7 +75,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mul
 libdir=$root/usr/lib/$multiarch
 lib=$libdir/libserlink.so.1
 [ -e "$lib" ] || fail "no /usr/lib/$multiarch/libserlink.so.1: $(cd "$root" && find usr/lib -name 'libserlink*')"
-objdump -p "$lib" | grep -q 'SONAME *libserlink.so.1' || fail "libserlink SONAME"
+[[ $(objdump -p "$lib") =~ SONAME\ +libserlink\.so\.1 ]] || fail "libserlink SONAME"
 [ -e "$libdir/pkgconfig/serlink.pc" ] || fail "no /usr/lib/$multiarch/pkgconfig/serlink.pc"
 cflags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags serlink | xargs)
 [ "$cflags" = "-I/usr/include/serlink" ] || fail "pkg-config --cflags serlink gives \"$cflags\""
@@ -88,16 +88,24 @@ libs=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --libs serlink | xargs)
 for bin in usr/bin/Dvigatron usr/bin/dvg "usr/lib/$multiarch/libserlink.so.1"; do
     f=$root/$bin
     if command -v hardening-check >/dev/null; then
-        hardening-check --nocfprotection "$f" >"$work/hardening.txt" 2>&1 || { cat "$work/hardening.txt"; fail "hardening-check /$bin"; }
+        # The library's few libc calls all have sizes known when compiled, so none gets a
+        # fortified variant (built with the flag all the same); Debian builds its CFI flag later.
+        nofortify=()
+        [[ $bin == *libserlink* ]] && nofortify=(--nofortify)
+        hardening-check --nocfprotection "${nofortify[@]}" "$f" >"$work/hardening.txt" 2>&1 ||
+            { cat "$work/hardening.txt"; fail "hardening-check /$bin"; }
     fi
-    readelf -d "$f" | grep -Eq '\(BIND_NOW\)|\(FLAGS\).*\bNOW\b' || fail "/$bin is not bound at start (BIND_NOW)"
-    readelf -lW "$f" | grep -q GNU_RELRO || fail "/$bin has no GNU_RELRO"
-    readelf -hW "$f" | grep -Eq 'Type: +DYN' || fail "/$bin is not position-independent"
+    # Read whole before grep -q: an early exit of grep would fail the pipe (pipefail).
+    dynamic=$(readelf -d "$f"); segments=$(readelf -lW "$f"); header=$(readelf -hW "$f")
+    symbols=$(readelf --dyn-syms -W "$f"); sections=$(readelf -SW "$f")
+    grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW' <<<"$dynamic" || fail "/$bin is not bound at start (BIND_NOW)"
+    grep -q GNU_RELRO <<<"$segments" || fail "/$bin has no GNU_RELRO"
+    grep -Eq 'Type: +DYN' <<<"$header" || fail "/$bin is not position-independent"
     if [[ $bin == usr/bin/* ]]; then
-        readelf --dyn-syms -W "$f" | grep -q '__stack_chk_fail' || fail "/$bin has no stack protector"
-        readelf --dyn-syms -W "$f" | grep -Eq '__[a-z_0-9]+_chk(@| )' || fail "/$bin has no fortified calls"
+        grep -q '__stack_chk_fail' <<<"$symbols" || fail "/$bin has no stack protector"
+        grep -Eq '__[a-z_0-9]+_chk(@| )' <<<"$symbols" || fail "/$bin has no fortified calls"
     fi
-    readelf -SW "$f" | grep -Eq ' \.comment | \.note ' && fail "/$bin keeps a .comment or .note section"
+    if grep -Eq ' \.comment | \.note ' <<<"$sections"; then fail "/$bin keeps a .comment or .note section"; fi
 done
 command -v hardening-check >/dev/null || echo "package: hardening-check not installed (devscripts): readelf checks only"
 

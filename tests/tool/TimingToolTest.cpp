@@ -112,15 +112,17 @@ TEST(TimingTool, RefusedPolicyNamesTheLimitAndTheLineThatGrantsIt) {
     ASSERT_EQ(r.status, 0) << r.out;
     const auto lines = PolicyLines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
-    EXPECT_EQ(lines[0], "Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: 0)");
+    EXPECT_EQ(lines[0],
+              "Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: 0)");
     // Where the package's limits file is installed, joining group dialout grants it; elsewhere
     // the file must be written first.
     if (std::filesystem::exists("/etc/security/limits.d/dvigatron.conf")) {
         EXPECT_EQ(lines[1].rfind("Разрешить: ", 0), 0u) << lines[1];
         EXPECT_NE(lines[1].find("войти заново"), std::string::npos) << lines[1];
     } else {
-        EXPECT_EQ(lines[1], "Разрешить: echo '@dialout - rtprio 99' | sudo tee /etc/security/limits.d/dvigatron.conf"
-                            " && sudo adduser $USER dialout, затем войти заново");
+        EXPECT_EQ(lines[1],
+                  "Разрешить: echo '@dialout - rtprio 99' | sudo tee /etc/security/limits.d/dvigatron.conf"
+                  " && sudo adduser $USER dialout, затем войти заново");
     }
 }
 
