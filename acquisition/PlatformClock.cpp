@@ -1,5 +1,22 @@
 #include "acquisition/PlatformClock.h"
 
+#include <mutex>
+
+namespace {
+std::mutex reportLock;
+PriorityReport lastReport;
+
+void Keep(const PriorityReport& r) {
+    std::lock_guard<std::mutex> hold(reportLock);
+    lastReport = r;
+}
+} // namespace
+
+PriorityReport LastPriorityReport() {
+    std::lock_guard<std::mutex> hold(reportLock);
+    return lastReport;
+}
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -10,6 +27,9 @@
 
 bool RaiseThreadPriority() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    PriorityReport r;
+    r.Asked = true;
+    Keep(r);
     return false; // Windows keeps the pure polling loops
 }
 
@@ -44,12 +64,34 @@ void PlatformClock::SleepUntil(int64_t t) const {
 #include <cerrno>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
 
 bool RaiseThreadPriority() {
-    sched_param p{};
-    p.sched_priority = sched_get_priority_max(SCHED_FIFO);
-    return p.sched_priority > 0 && pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    PriorityReport r;
+    r.Asked = true;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0)
+        r.Limit = limit.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(limit.rlim_cur);
+    const int highest = sched_get_priority_max(SCHED_FIFO);
+    for (const long long wanted : {static_cast<long long>(highest), r.Limit}) {
+        if (wanted <= 0 || wanted > highest || (r.Error != 0 && wanted == highest))
+            continue;
+        sched_param p{};
+        p.sched_priority = static_cast<int>(wanted);
+        const int e = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p);
+        if (e == 0) {
+            r.Realtime = true;
+            r.Priority = p.sched_priority;
+            r.Error = 0;
+            break;
+        }
+        r.Error = e;
+    }
+    if (!r.Realtime && r.Error == 0)
+        r.Error = highest > 0 ? EPERM : EINVAL;
+    Keep(r);
+    return r.Realtime;
 }
 
 // A thread under the normal policy must not sleep: the wake-up may come milliseconds late when

@@ -19,8 +19,22 @@
 
 // Gives the calling thread time-critical priority. True when it now runs under a real-time
 // policy that calls for sleeping before deadlines (Linux SCHED_FIFO); false on Windows and
-// where the policy was refused (the thread then keeps the normal policy, quietly).
+// where the policy was refused (the thread then keeps the normal policy; LastPriorityReport says
+// why).
 bool RaiseThreadPriority();
+
+// What the last RaiseThreadPriority of this process got, for the user (dvg timing): the policy
+// decides how precisely the receiver meets its deadlines, and a refusal is otherwise silent.
+// Linux asks SCHED_FIFO at the highest priority and, when that is refused, at the RLIMIT_RTPRIO
+// limit (what /etc/security/limits.d grants an ordinary user).
+struct PriorityReport {
+    bool Asked = false;    // a time-critical thread has started
+    bool Realtime = false; // it runs under SCHED_FIFO (Linux)
+    int Priority = 0;      // the SCHED_FIFO priority it got
+    int Error = 0;         // errno of the refusal (0: none, or Windows)
+    long long Limit = 0;   // RLIMIT_RTPRIO soft limit then (-1: unlimited)
+};
+PriorityReport LastPriorityReport();
 
 class PlatformClock {
 public:

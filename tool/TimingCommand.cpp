@@ -4,14 +4,99 @@
 // The check reads the modem status of whatever port is held but never uses the value, so without
 // --port it runs on no port at all (every status read fails, which it ignores). With --port the
 // port is opened as the main window opens it, so the reads cost what they cost while reading.
+//
+// After the result text it says which policy the check thread got: it starts as a receiver
+// starts (TimeCriticalThread), so a receiver gets the same. Without the real-time policy the
+// deadlines may come milliseconds late on a busy machine, so it names the one command that grants
+// it the Debian way: the package's /etc/security/limits.d/dvigatron.conf gives group dialout
+// rtprio 99 at login (pam_limits).
+#include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
 #include "emulator/EcuEmulator.h"
 #include "tool/Commands.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifndef _WIN32
+constexpr const char* kLimitsFile = "/etc/security/limits.d/dvigatron.conf";
+
+// Group dialout as the group database has it for this user, and as this process has it (a new
+// member gets it only from the next login).
+struct DialoutMembership {
+    bool listed = false;
+    bool inSession = false;
+};
+
+DialoutMembership Dialout() {
+    DialoutMembership m;
+    const group* g = getgrnam("dialout");
+    if (!g)
+        return m;
+    const gid_t gid = g->gr_gid;
+    if (const passwd* pw = getpwuid(getuid())) {
+        m.listed = pw->pw_gid == gid;
+        for (char** name = g->gr_mem; name && *name && !m.listed; ++name)
+            m.listed = std::strcmp(*name, pw->pw_name) == 0;
+    }
+    const int n = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0 && getgroups(n, groups.data()) == n)
+        for (gid_t x : groups)
+            m.inSession = m.inSession || x == gid;
+    m.inSession = m.inSession || getegid() == gid;
+    return m;
+}
+
+// The one line that grants SCHED_FIFO to this user.
+std::string GrantLine() {
+    std::error_code ec;
+    if (!std::filesystem::exists(kLimitsFile, ec))
+        return "echo '@dialout - rtprio 99' | sudo tee " + std::string(kLimitsFile) +
+               " && sudo adduser $USER dialout, затем войти заново";
+    const DialoutMembership m = Dialout();
+    if (!m.listed && !m.inSession)
+        return "sudo adduser $USER dialout, затем войти заново";
+    if (!m.inSession)
+        return "войти заново (группа dialout действует с нового входа)";
+    return "войти заново: " + std::string(kLimitsFile) + " действует с входа в систему (pam_limits)";
+}
+#endif
+
+// "Поток приёма: ..." and, when the policy is not real-time and a limit refused it, the grant.
+std::vector<std::string> PolicyLines(const PriorityReport& r) {
+    if (!r.Asked)
+        return {};
+#ifdef _WIN32
+    return {"Поток приёма: THREAD_PRIORITY_TIME_CRITICAL"};
+#else
+    if (r.Realtime)
+        return {"Поток приёма: SCHED_FIFO, приоритет " + std::to_string(r.Priority)};
+    if (r.Error != EPERM)
+        return {"Поток приёма: обычный приоритет (SCHED_OTHER): SCHED_FIFO не дан: " +
+                std::string(std::strerror(r.Error))};
+    const std::string limit = r.Limit < 0 ? "unlimited" : std::to_string(r.Limit);
+    return {"Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: " + limit +
+                ")",
+            "Разрешить: " + GrantLine()};
+#endif
+}
+
+} // namespace
 
 int RunTiming(const CommandLine& line, const ToolContext& context) {
     if (!line.positional.empty())
@@ -40,6 +125,9 @@ int RunTiming(const CommandLine& line, const ToolContext& context) {
         std::cerr << "dvg timing: " << info.value_or("проверка не дала результата") << "\n";
         return kExitBadFile;
     }
-    std::cout << *result << "\n" << std::flush;
+    std::cout << *result << "\n";
+    for (const std::string& line : PolicyLines(LastPriorityReport()))
+        std::cout << line << "\n";
+    std::cout << std::flush;
     return std::cout ? kExitOk : kExitBadFile;
 }

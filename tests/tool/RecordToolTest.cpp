@@ -398,7 +398,8 @@ TEST_F(RecordTool, TimingPrintsTheChecksResultText) {
     // the sanitizer build.
     const auto text =
         ::testing::MatchesRegex("Средняя неточность отсчёта - [0-9]+,[0-9]+мс\\. Мах - [0-9]+,[0-9]+мс\\. "
-                                "При неточности 2 и более мс\\. возможны сбои\\.\n");
+                                "При неточности 2 и более мс\\. возможны сбои\\.\n"
+                                "Поток приёма: .+\n"); // the policy: TimingToolTest.cpp
     Outcome r = Dvg({"timing", "--decimal-separator", ","});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, text);
