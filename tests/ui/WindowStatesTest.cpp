@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace {
 
 class WindowStates : public MainWindowTest {
@@ -51,6 +53,12 @@ protected:
             }
         return n;
     }
+    // A picture for looking at by eye when DVG_SCREENSHOT_DIR names a folder.
+    static void Shot(QWidget* w, const char* name) {
+        if (const char* folder = std::getenv("DVG_SCREENSHOT_DIR"))
+            w->grab().save(QString::fromUtf8(folder) +
+                           QStringLiteral("/%1.png").arg(QString::fromUtf8(name)));
+    }
     QScrollArea* ClientScroll() const { return qobject_cast<QScrollArea*>(TheMainWindow->centralWidget()); }
 };
 
@@ -82,6 +90,7 @@ TEST_F(WindowStates, TheUnreadablePortLineGoesWhenTheTestStops) {
     TheCableTestWindow->startStopButton->click(); // stop
     EXPECT_TRUE(TheCableTestWindow->Stopped());
     EXPECT_TRUE(TheCableTestWindow->reasonLabel->text().isEmpty());
+    Shot(TheCableTestWindow, "cable-test-stopped");
 
     // Running again, then closed while running: reopened, the window has no such line either.
     TheCableTestWindow->startStopButton->click();
@@ -113,6 +122,7 @@ TEST_F(WindowStates, CursorStepButtonsLookLockedWhileReadingAndAsBeforeOtherwise
         const QImage locked = b->grab().toImage();
         EXPECT_EQ(BluePixels(locked), 0) << "a locked button shows no blue caption";
         EXPECT_NE(locked, usable);
+        Shot(TheGraphWindow, "graph-locked");
         TheMainWindow->SwitchState(true);
         EXPECT_EQ(b->grab().toImage(), usable);
     }
@@ -147,6 +157,7 @@ TEST_F(WindowStates, MainWindowFitsAShortScreenAndScrollsToItsBottomRow) {
             const QRect place(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(scroll->viewport()->rect().contains(place)) << "the bottom row can be reached";
         }
+        Shot(TheMainWindow, raw ? "main-short-screen-raw" : "main-short-screen");
     }
 
     TheMainWindow->availableHeight = [] { return 1024; };
