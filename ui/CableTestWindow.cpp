@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdint>
@@ -112,6 +113,9 @@ void CableTestWindow::StopTest() {
         blankTimer->stop();
         EndBlank();
     }
+    // The line explains a reading of the running test; a stopped test reads nothing.
+    pendingReason_.clear();
+    reasonLabel->clear();
 }
 
 void CableTestWindow::Poll() {
@@ -150,4 +154,7 @@ void CableTestWindow::BringMainWindowBack() {
         (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible()))
         return;
     TheMainWindow->show();
+    // Its columns kept their text while it was hidden; the recording may have changed meanwhile
+    // (frames deleted in the graph window).
+    TheMainWindow->ShowFrame(TheMainWindow->positionBar->value());
 }

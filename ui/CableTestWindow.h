@@ -9,11 +9,12 @@
 // of the port held by the port module, blanks the digit and shows the new one 30 ms later, so
 // that every reading shows as a blink; the 30 ms run on a one-shot timer rather than blocking
 // the window thread, and a stop shows the pending digit at once. A word that cannot be read
-// shows "?" and a line naming the port, never a "0" that would pass for a reading.
+// shows "?" and a line naming the port, never a "0" that would pass for a reading; the line
+// goes when the test stops.
 //
 // Opening (the main window's "Проверить кабель на инверсию") hides the main window. Closing ends
 // a running test at once (no poll runs after the close) and brings the main window back 500 ms
-// later, from a one-shot timer.
+// later, from a one-shot timer, showing the current frame of the recording as it is then.
 //
 // Window thread only.
 #include <QString>

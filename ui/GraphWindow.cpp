@@ -4,13 +4,17 @@
 #include "GraphImage.h"
 #include "MainWindow.h"
 #include "ProgramWindows.h"
+#include "SettingsWindow.h"
 
 #include "graph/GraphView.h"
 #include "recording/FrameStore.h"
 #include "settings/Settings.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -30,7 +34,12 @@ QPushButton* BlueButton(QWidget* parent, const QString& caption, int x, int y) {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(x, y, 17, 17);
     b->setFont(WindowFont(11, true));
-    b->setStyleSheet(QStringLiteral("color: blue; padding: 0px;"));
+    // Blue is the caption's colour when the button works; a locked one (while reading) takes the
+    // platform's colour of a disabled caption, or it would look as usable as ever.
+    const QColor locked = b->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: blue; padding: 0px; } "
+                                    "QPushButton:disabled { color: %1; }")
+                         .arg(locked.name()));
     return b;
 }
 
@@ -140,6 +149,8 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     // keystroke; a text set by the program does not.
     connect(windowLengthBox, &QComboBox::textActivated, this, [this] { ApplyTypedLength(); });
     connect(windowLengthBox->lineEdit(), &QLineEdit::textEdited, this, [this] { ApplyTypedLength(); });
+    // A text that is no length is said when the entry ends: Enter, or the focus leaving the box.
+    windowLengthBox->lineEdit()->installEventFilter(this);
     connect(windowStartBar, &QScrollBar::valueChanged, this, [this] { RedrawAtWindowStart(); });
     connect(cursorSlider, &QSlider::valueChanged, this, [this] { MoveCursor(); });
     connect(cursorLeftButton, &QPushButton::clicked, this, &GraphWindow::StepCursorLeft);
@@ -312,10 +323,54 @@ void GraphWindow::RedrawChannels() {
 
 void GraphWindow::ApplyTypedLength() {
     // A text that is no length yet (an empty box while retyping, a sign, a letter) or a length
-    // below one frame changes nothing; the box keeps what the user typed.
+    // below one frame changes nothing; the box keeps what the user typed until the entry ends.
     const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
     if (typed && *typed >= 1)
         ApplyLength(*typed);
+}
+
+bool GraphWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowLengthBox->lineEdit()) {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            // A refused entry's Enter goes no further: the box's own Enter would pick the restored
+            // length from its list and centre the window anew.
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !EndLengthEntry())
+                return true;
+        } else if (e->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+            // Opening the box's list is no end of the entry. Checked once the focus has moved:
+            // the focus also leaves while the window hides or a locking switch disables the box.
+            QMetaObject::invokeMethod(
+                this, [this] { EndLengthEntry(); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+bool GraphWindow::EndLengthEntry() {
+    const QString text = windowLengthBox->currentText();
+    const QString inForce = QString::number(windowLength);
+    if (text == inForce)
+        return true;
+    const std::optional<int> typed = ParseWindowLength(text.toStdString());
+    if (typed && *typed >= 1) {
+        if (isVisible())
+            ApplyLength(*typed);
+        return true;
+    }
+    // Said while the box can be used; otherwise (hidden, locked while reading) only set back.
+    if (isVisible() && windowLengthBox->isEnabled() && !reportingLength_) {
+        reportingLength_ = true; // a box takes the focus from the length box
+        if (!typed)
+            Dialogs().ErrorBox(SettingsWindow::NotANumberText(text), kAppTitle);
+        else
+            Dialogs().Message(
+                QStringLiteral("Неверный масштаб: нужно число кадров от 1 до %1.").arg(FrameCount()));
+        reportingLength_ = false;
+    }
+    SetLengthText(QString::number(windowLength));
+    return false;
 }
 
 void GraphWindow::ApplyLength(int typed) {

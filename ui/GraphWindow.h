@@ -82,6 +82,11 @@ public:
     void RedrawChannels();
     // The user changed the window-length box's text (a pick from its list or a keystroke).
     void ApplyTypedLength();
+    // The user ended an entry in the window-length box (Enter, or the focus went elsewhere): a
+    // text that is no whole number gets the settings window's message for it, a length below one
+    // frame a message with the lengths there are, and either way the box shows the length in
+    // force again. False when the entry was refused.
+    bool EndLengthEntry();
     // The cursor bar's change handler: the cursor move.
     void MoveCursor();
     void StepCursorLeft();
@@ -105,6 +110,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     int S() const { return windowStartBar->value(); }
@@ -128,5 +134,6 @@ private:
     void ShowPicture();
 
     GraphPlot plot_;
+    bool reportingLength_ = false;   // EndLengthEntry's message is up
     std::array<QColor, 6> colors_{}; // font colours of the colour buttons
 };

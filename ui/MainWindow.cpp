@@ -19,7 +19,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -120,8 +123,16 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-    client_ = new QWidget(this);
-    setCentralWidget(client_);
+    // The client area stands in a scroll area that scrolls only where the screen is too short for
+    // the window (FitToScreen); otherwise it is exactly the client area, without a frame.
+    clientScroll_ = new QScrollArea(this);
+    clientScroll_->setFrameShape(QFrame::NoFrame);
+    clientScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clientScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clientScroll_->setFocusPolicy(Qt::NoFocus); // the frame keys stay the frames'
+    client_ = new QWidget;
+    clientScroll_->setWidget(client_);
+    setCentralWidget(clientScroll_);
     // The window starts with the focus on itself, not in the port box, so that the frame keys
     // work from the first moment; a click into the port box takes them there for typing.
     client_->setFocusPolicy(Qt::ClickFocus);
@@ -334,8 +345,46 @@ int MainWindow::ClientWidthFor(bool raw, bool samples) {
 
 void MainWindow::SetClientWidth(int width) {
     client_->setFixedSize(width, kClientHeight);
+    FitToScreen();
+}
+
+int MainWindow::AvailableHeight() const {
+    if (availableHeight)
+        return availableHeight();
+    const QScreen* s = screen();
+    return s ? s->availableGeometry().height() : 0;
+}
+
+void MainWindow::FitToScreen() {
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(width, kClientHeight + menuHeight);
+    // The title bar and border are known once the window system has framed the window; before
+    // that, a usual title bar.
+    constexpr int kUsualDecoration = 32;
+    const int decoration = isVisible() ? frameGeometry().height() - height() : kUsualDecoration;
+    const int available = AvailableHeight();
+    const int room = available - decoration - menuHeight;
+    // Many car screens have 600 lines: the window takes the height there is and its client area
+    // scrolls, widened by the scroll bar so that no column is cut at the side.
+    constexpr int kLeastRoom = 100;
+    const bool scrolls = available > 0 && room < kClientHeight;
+    const int height = scrolls ? std::max(room, kLeastRoom) : kClientHeight;
+    clientScroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int scrollBar =
+        scrolls ? clientScroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, clientScroll_) : 0;
+    const QSize size(client_->width() + scrollBar, height + menuHeight);
+    if (this->size() != size || minimumSize() != size || maximumSize() != size)
+        setFixedSize(size);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The frame the window system gives the window is known a moment after it is shown.
+    QTimer::singleShot(0, this, [this] { FitToScreen(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    FitToScreen(); // framed now, or on another screen
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {

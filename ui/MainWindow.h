@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 class QTextEdit;
 class QTimer;
@@ -153,6 +154,15 @@ public:
     static constexpr int kClientHeight = 589;
     static int ClientWidthFor(bool raw, bool samples);
 
+    // The height of the screen's area without panels where the window stands (null: the
+    // window's screen). Tests put a short screen here.
+    std::function<int()> availableHeight;
+    // Keeps the window's frame within that height: where the client area with the menu, title
+    // bar and border does not fit, the window takes the height there is and the client area
+    // scrolls vertically (the window wider by the scroll bar). Run whenever the client width
+    // changes, when the window is shown and when it moves.
+    void FitToScreen();
+
     // Brings this window back whenever the large display, which stands in for it on screen, is
     // hidden, and lets the keyboard step frames in this window and the large display (called
     // once all windows exist).
@@ -176,6 +186,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -208,6 +220,8 @@ private:
     int lostShown_ = 0; // frames the queue had no room for, as the information field last said
 
     QStringList arguments_;
+    int AvailableHeight() const;
+    QScrollArea* clientScroll_ = nullptr; // holds client_
     QWidget* client_ = nullptr;
     bool closing_ = false;
     bool saving_ = false;

@@ -83,8 +83,9 @@ void MainWindow::OnSamples() {
 }
 
 void MainWindow::LayOutMarks() {
-    // The layout formula counts the outer width of the window, frame included.
-    const long double outer = width() + kFrameWidth;
+    // The layout formula counts the outer width of the window, frame included (without the
+    // scroll bar of a screen too short for the window).
+    const long double outer = client_->width() + kFrameWidth;
     const auto markWidth = static_cast<int>(std::lrint((outer - 5) / 5.05L));
     for (int i = 1; i <= 5; ++i) {
         const auto left = static_cast<int>(std::lrint((i - 1) * (outer - 5) / 5));

@@ -33,13 +33,15 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     infoField->setText(QStringLiteral("Закрываемся"));
     QCoreApplication::processEvents();
 
-    // A settings window holding a wrong field refuses its close after saying why; the program
-    // still ends, and what the field held is not applied.
     for (QWidget* w :
          std::initializer_list<QWidget*>{TheGraphWindow, TheHelpWindow, TheAboutWindow, TheCommentWindow,
-                                         TheLargeDisplayWindow, TheCableTestWindow, TheSettingsWindow})
+                                         TheLargeDisplayWindow, TheCableTestWindow})
         if (w && !w->close())
             w->hide();
+    // Last, and without a box: a settings window holding a wrong field says why on stderr and is
+    // not applied, so that the settings are written at once whatever the window held.
+    if (TheSettingsWindow)
+        TheSettingsWindow->CloseAtExit();
     QCoreApplication::processEvents();
 
     if (TheSettingsWindow) {

@@ -93,6 +93,10 @@ void MainWindow::ToggleReading() {
         Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
         return;
     }
+    // Reading never runs while settings can change: the settings window closes first, as its "Ок"
+    // closes it, and a refused close (it stays, with the focus in the wrong field) starts nothing.
+    if (TheSettingsWindow && TheSettingsWindow->isVisible() && !TheSettingsWindow->close())
+        return;
     TryTypedPort();
     TheFrameStore.NextFrame = 1;
     for (QWidget* w : std::initializer_list<QWidget*>{TheHelpWindow, TheAboutWindow, TheCommentWindow})

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -83,6 +84,9 @@ public:
     void BoxReleased(QCheckBox* box);
     void OnOk();              // close
     void CloseOnDeactivate(); // close
+    // The program's exit closes the window (when shown) without a box: a valid window is applied,
+    // a refused one is left unapplied and its refusals go to stderr; the window then hides.
+    void CloseAtExit();
 
     // Builds the message of a field that holds no whole number: the field's text in the message.
     static QString NotANumberText(const QString& text);
@@ -112,9 +116,21 @@ protected:
 private:
     void BuildControls();
     void SetUnitBoxesEnabled(bool enabled);
-    // Validates injectorFlowField ... injectionsPerCycleField in that order with one message per failure;
-    // applies and redraws the other windows when all pass. False: refused, nothing applied.
-    bool ValidateAndApply();
+    // One refused field: its message, and whether it holds no whole number at all (an error box)
+    // rather than a number out of its range (a plain message).
+    struct Refusal {
+        QLineEdit* Field;
+        QString Text;
+        bool NotANumber;
+    };
+    // Checks injectorFlowField ... injectionsPerCycleField in that order, one refusal per failure; a
+    // field that holds no whole number ends the check. values: the three numbers when none is refused.
+    std::vector<Refusal> Validate(std::array<int, 3>& values) const;
+    // Validate with one message per refusal; applies and redraws the other windows when all
+    // pass. Returns the first refused field (nothing applied), or nullptr.
+    QLineEdit* ValidateAndApply();
+    // After a refused close: the window active again with the focus in the refused field.
+    void KeepOpenAt(QLineEdit* field);
     void Apply(int flow, int count, int frequency);
 
     // Raised while a close validates and applies: the message boxes it shows take the activation,

@@ -16,7 +16,9 @@
 #include <QMetaObject>
 #include <QShowEvent>
 
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -142,27 +144,64 @@ QString SettingsWindow::NotANumberText(const QString& text) {
     return QStringLiteral("«%1» не является целым числом.").arg(text);
 }
 
-bool SettingsWindow::ValidateAndApply() {
-    int values[3] = {};
-    bool accepted = true;
+std::vector<SettingsWindow::Refusal> SettingsWindow::Validate(std::array<int, 3>& values) const {
+    std::vector<Refusal> refusals;
     for (size_t i = 0; i < 3; ++i) {
         const InjectorField& f = kInjectorFields[i];
-        const QString text = (this->*f.Edit)->text();
+        QLineEdit* field = this->*f.Edit;
+        const QString text = field->text();
         const std::optional<int> v = WholeNumber(text);
         if (!v) {
             // Like a conversion error it ends the check: the fields after it are not looked at.
-            Dialogs().ErrorBox(NotANumberText(text), kAppTitle);
-            return false;
+            refusals.push_back({field, NotANumberText(text), true});
+            return refusals;
         }
-        if (*v < f.Min || *v > f.Max) {
-            Dialogs().Message(QString::fromUtf8(f.Refusal));
-            accepted = false;
-        }
+        if (*v < f.Min || *v > f.Max)
+            refusals.push_back({field, QString::fromUtf8(f.Refusal), false});
         values[i] = *v;
     }
-    if (accepted)
+    return refusals;
+}
+
+QLineEdit* SettingsWindow::ValidateAndApply() {
+    std::array<int, 3> values{};
+    const std::vector<Refusal> refusals = Validate(values);
+    for (const Refusal& r : refusals) {
+        if (r.NotANumber)
+            Dialogs().ErrorBox(r.Text, kAppTitle);
+        else
+            Dialogs().Message(r.Text);
+    }
+    if (!refusals.empty())
+        return refusals.front().Field;
+    Apply(values[0], values[1], values[2]);
+    return nullptr;
+}
+
+void SettingsWindow::CloseAtExit() {
+    if (!isVisible())
+        return;
+    std::array<int, 3> values{};
+    const std::vector<Refusal> refusals = Validate(values);
+    // The program is going: nobody should have to answer a box before the settings are written,
+    // and a system shutting down may not wait for one. What the window held is left unapplied.
+    for (const Refusal& r : refusals)
+        std::fputs((QStringLiteral("Dvigatron: окно настроек не применено: ") + r.Text + QLatin1Char('\n'))
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+    if (refusals.empty())
         Apply(values[0], values[1], values[2]);
-    return accepted;
+    hide();
+}
+
+void SettingsWindow::KeepOpenAt(QLineEdit* field) {
+    // The boxes took the activation, and a close from a lost activation left it with the window
+    // the user went to: without it back, the window would never close by itself again.
+    raise();
+    activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void SettingsWindow::Apply(int flow, int count, int frequency) {
@@ -203,12 +242,14 @@ void SettingsWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     closing_ = true;
-    const bool accepted = ValidateAndApply();
+    QLineEdit* refused = ValidateAndApply();
     closing_ = false;
-    if (accepted)
+    if (!refused) {
         e->accept();
-    else
-        e->ignore();
+        return;
+    }
+    e->ignore();
+    KeepOpenAt(refused);
 }
 
 void SettingsWindow::showEvent(QShowEvent* e) {

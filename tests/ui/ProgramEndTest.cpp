@@ -24,18 +24,21 @@ protected:
     // Runs the event loop; `during` runs in it first, then the end from outside comes. 0 when the
     // loop ended, 99 when it was still running 20 s later.
     int LoopEndedFromOutside(const std::function<void()>& during = {}, int requests = 1) {
-        QTimer::singleShot(0, qApp, [during] {
+        QTimer::singleShot(0, &requests_, [during] {
             if (during)
                 during();
         });
         for (int i = 0; i < requests; ++i)
-            QTimer::singleShot(50 + 10 * i, qApp, [] { EndProgramFromOutside(); });
+            QTimer::singleShot(50 + 10 * i, &requests_, [] { EndProgramFromOutside(); });
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
         guard.start(20'000);
         return QCoreApplication::exec();
     }
+    // The context of the requests: those still pending when the loop ended go with the test
+    // instead of ending a later test's program.
+    QObject requests_;
 };
 
 TEST_F(ProgramEnd, EndsWhileTheLargeDisplayHidesTheMainWindow) {

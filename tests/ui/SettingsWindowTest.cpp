@@ -637,8 +637,11 @@ TEST_F(SettingsWindowTest, ExitWithAFieldThatIsNoNumberEndsWithoutApplyingIt) {
     ClickBox(TheSettingsWindow->idleValveStepsBox); // in the settings at once
     TheSettingsWindow->invertingCableBox->setChecked(true);
     TheSettingsWindow->injectorFlowField->setText(QStringLiteral("abc"));
+    testing::internal::CaptureStderr();
     TheMainWindow->exitAction->trigger();
-    EXPECT_EQ(dialogs.Errors().size(), 1u);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(dialogs.Calls.empty()) << "no box keeps the exit waiting";
+    EXPECT_NE(said.find("«abc» не является целым числом."), std::string::npos) << said;
     EXPECT_FALSE(TheSettingsWindow->isVisible());
     EXPECT_FALSE(TheMainWindow->isVisible());
     EXPECT_EQ(sleeps.size(), 21u) << "the program still ends";
