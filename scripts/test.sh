@@ -40,7 +40,7 @@ if [ "${CI:-}" != true ] && [ ! -x /usr/lib/wine/wine ]; then
     echo "== note: the i686 Wine tests will be skipped; to run them: dpkg --add-architecture i386 &&" \
          "apt-get update && apt-get install wine32:i386 (CI=true does it)"
 fi
-run test -DDVG_WIN_JOBS="$(( (jobs + 1) / 2 ))"
+run test -DDVG_BENCH=ON -DDVG_WIN_JOBS="$(( (jobs + 1) / 2 ))"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run asan -DDVG_ASAN=ON -DDVG_WINDOWS=OFF -DDVG_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 \
