@@ -40,7 +40,7 @@ public:
     LineSource(std::istream& in, size_t maxLineBytes) : in_(in), maxLineBytes_(maxLineBytes) {}
     bool Next(std::string& line) {
         line.clear();
-        if (tooLong_ != 0)
+        if (tooLong_ != 0 || loneCr_ != 0)
             return false;
         switch (ReadLine(in_, line, maxLineBytes_)) {
         case LineRead::End:
@@ -52,10 +52,19 @@ public:
             break;
         }
         ++number_;
+        // A CR inside a line ends it for other readers of the format (the program this file format
+        // comes from reads CR, LF and CR LF alike as a line end), and our writer turns it into a
+        // break or a blank: such a file would not read back as it was, so it is refused here.
+        if (line.find('\r') != std::string::npos) {
+            loneCr_ = number_;
+            line.clear();
+            return false;
+        }
         return true;
     }
     int Number() const { return number_; }       // the line read last
     int TooLongLine() const { return tooLong_; } // 0 unless a line passed the bound
+    int LoneCrLine() const { return loneCr_; }   // 0 unless a line held a CR of its own
     size_t MaxLineBytes() const { return maxLineBytes_; }
 
 private:
@@ -63,6 +72,7 @@ private:
     size_t maxLineBytes_;
     int number_ = 0;
     int tooLong_ = 0;
+    int loneCr_ = 0;
 };
 
 // The file's bytes as a stream, without a copy.
@@ -298,6 +308,8 @@ RecordingReadResult ReadRecording(std::istream& in, size_t maxLineBytes) {
     if (src.TooLongLine() != 0 && res.Status != RecordingReadStatus::NotThisProgram) {
         res = Damaged({src.TooLongLine(), "строка длиннее " + std::to_string(src.MaxLineBytes()) + " байт"});
     }
+    if (src.LoneCrLine() != 0 && res.Status != RecordingReadStatus::NotThisProgram)
+        res = Damaged({src.LoneCrLine(), "символ CR внутри строки"});
     return res;
 }
 

@@ -432,6 +432,9 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithTheirLine) {
         {"time unreadable", with(two, 2 + 40, "9.05.07"), 43, "ожидалось время (Ч:мм:сс)"},
         {"time not a time", with(two, 2 + 41 + 40, "завтра"), 84, "ожидалось время (Ч:мм:сс)"},
         {"time empty", with(two, 2 + 40, ""), 43, "пустая строка внутри кадров"},
+        // Other readers take a lone CR for a line end, and our writer would not keep it.
+        {"a lone CR inside a frame line", with(two, 2 + 41 + 3, "1\r2"), 47, "символ CR внутри строки"},
+        {"a lone CR inside a mark", tail(two, {"0\r.3"}), 2 + 82 + 75 + 1, "символ CR внутри строки"},
         {"end inside second frame", cut(two, 2 + 41 + 17), 61, "файл кончается внутри кадров"},
         {"fewer frames than counted", with(two, 1, "3"), 85, "файл кончается внутри кадров"},
         {"description count not a number", tail(two, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "x"}),

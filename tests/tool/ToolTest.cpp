@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
@@ -394,16 +395,11 @@ TEST_F(Tool, ControlCharactersFromTheFileNeverReachATerminal) {
     rec.Reasons = {"причина\x1b[8m"};
     const auto path = (dir_ / "escapes.dvg").string();
     ASSERT_TRUE(SaveRecordingFile(path, rec));
-    // A lone CR inside a line, which only another writer can leave: it would overwrite the line.
-    std::string bytes = Slurp(path);
-    bytes.replace(bytes.find("midXline"), 8, "mid\rline");
-    std::ofstream(path, std::ios::binary) << bytes;
-
     const Outcome terminal = DvgOnTerminal({"check", path});
     ASSERT_EQ(terminal.status, 0) << terminal.out;
     for (const char* expected :
          {"Модель автомобиля, год выпуска:\tКорона?]0;owned?\n", "Тип двигателя:\t4S-FE\tрядный\n",
-          "Тип трансмиссии:\tАКПП?\n", "\t?[2J?[Hстерто\n", "\tmid?line\n", "\tпричина?[8m\n"})
+          "Тип трансмиссии:\tАКПП?\n", "\t?[2J?[Hстерто\n", "\tmidXline\n", "\tпричина?[8m\n"})
         EXPECT_NE(terminal.out.find(expected), std::string::npos) << expected << " in\n" << terminal.out;
     EXPECT_EQ(terminal.out.find('\x1b'), std::string::npos);
 
@@ -411,6 +407,21 @@ TEST_F(Tool, ControlCharactersFromTheFileNeverReachATerminal) {
     const Outcome piped = Dvg({"check", path});
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_NE(piped.out.find("Корона\x1b]0;owned\x07\n"), std::string::npos);
+
+    // A lone CR inside a line, which only another writer can leave (it would overwrite the line on
+    // a terminal, and other readers take it for a line end): the file is refused at that line.
+    std::string bytes = Slurp(path);
+    const size_t at = bytes.find("midXline");
+    bytes.replace(at, 8, "mid\rline");
+    const auto crPath = (dir_ / "lone-cr.dvg").string();
+    std::ofstream(crPath, std::ios::binary) << bytes;
+    const Outcome refused = Dvg({"check", crPath});
+    EXPECT_EQ(refused.status, 1);
+    const int crLine =
+        static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(at), '\n')) + 1;
+    EXPECT_NE(refused.err.find("строка " + std::to_string(crLine) + ": символ CR внутри строки"),
+              std::string::npos)
+        << refused.err;
 
     const Outcome shown = DvgOnTerminal({"show", path});
     ASSERT_EQ(shown.status, 0) << shown.out;
