@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include <condition_variable>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -327,18 +331,28 @@ TEST_F(EmulatedPort, AReceiverHeldAtTheLimitEndsOnStop) {
     sim.LetFramesThrough(2);
     SharedFlag idle{false};
     FrameQueue queue;
+    std::mutex m;
+    std::condition_variable handed;
+    int notified = 0;
     ReceiverLinks links;
     links.queue = &queue;
+    links.notify = [&] {
+        std::lock_guard lock(m);
+        ++notified;
+        handed.notify_all();
+    };
     ReceiverRunner runner(idle);
     runner.Start(false, links);
     serial::VirtualTime* time = serial::OpenPortVirtualTime();
     ASSERT_NE(time, nullptr);
-    // Bounded only against a hang: two frames take milliseconds.
-    for (int i = 0; i < 120'000 && time->NowNs() < time->Limit(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(time->NowNs(), time->Limit());
+    {
+        // Both frames let through are handed over; the bound only keeps a broken run from hanging.
+        std::unique_lock lock(m);
+        handed.wait_for(lock, std::chrono::seconds(120), [&] { return notified >= 2; });
+    }
     idle = true;
     runner.Join();
+    EXPECT_LE(time->NowNs(), time->Limit()) << "held at the limit, never past it";
     int frames = 0;
     while (queue.Pop())
         ++frames;

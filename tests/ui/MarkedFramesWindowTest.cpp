@@ -12,7 +12,7 @@
 
 namespace {
 
-class SuspectFramesWindowTest : public MainWindowTest {
+class MarkedFramesWindow : public MainWindowTest {
 protected:
     // Three frames read, the second one doubted by the receiver (a stop cell at 0).
     void ReadThreeWithTheSecondSuspect() {
@@ -29,7 +29,7 @@ protected:
     QString Counter() const { return TheLargeDisplayWindow->frameCounterLabel->text(); }
 };
 
-TEST_F(SuspectFramesWindowTest, TheFrameLineSaysSoForASuspectFrameOnly) {
+TEST_F(MarkedFramesWindow, TheFrameLineSaysSoForASuspectFrameOnly) {
     ReadThreeWithTheSecondSuspect();
     ASSERT_EQ(TheFrameStore.FrameCount, 3);
     ASSERT_TRUE(TheFrameStore[2].Suspect);
@@ -54,7 +54,7 @@ TEST_F(SuspectFramesWindowTest, TheFrameLineSaysSoForASuspectFrameOnly) {
     EXPECT_EQ(LabelLines(), good);
 }
 
-TEST_F(SuspectFramesWindowTest, TheLargeDisplaysCounterSaysSo) {
+TEST_F(MarkedFramesWindow, TheLargeDisplaysCounterSaysSo) {
     ReadThreeWithTheSecondSuspect();
     TheMainWindow->largeDisplayAction->trigger();
     ASSERT_TRUE(TheLargeDisplayWindow->isVisible());
@@ -69,7 +69,7 @@ TEST_F(SuspectFramesWindowTest, TheLargeDisplaysCounterSaysSo) {
               label->width());
 }
 
-TEST_F(SuspectFramesWindowTest, ALoadedRecordingShowsItsSuspectFrames) {
+TEST_F(MarkedFramesWindow, ALoadedRecordingShowsItsSuspectFrames) {
     Recording r;
     r.Frames.assign(4, Frame{});
     r.Frames[0].Suspect = r.Frames[3].Suspect = true;
