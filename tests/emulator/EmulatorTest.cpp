@@ -350,9 +350,9 @@ TEST_F(EmulatedPort, AReceiverHeldAtTheLimitEndsOnStop) {
         std::unique_lock lock(m);
         handed.wait_for(lock, std::chrono::seconds(120), [&] { return notified >= 2; });
     }
-    idle = true;
+    EXPECT_LE(time->NowNs(), time->Limit()) << "held at the limit, never past it while reading";
+    idle = true; // from here on time passes freely, so every wait ends
     runner.Join();
-    EXPECT_LE(time->NowNs(), time->Limit()) << "held at the limit, never past it";
     int frames = 0;
     while (queue.Pop())
         ++frames;
