@@ -12,6 +12,12 @@
 #include <array>
 #include <cstdint>
 
+// The language of every text the program and the tool show. Files keep their Russian texts in
+// either language: other programs and older copies read them.
+enum class InterfaceLanguage : int8_t { Russian, English };
+// The units values are shown in; the stored raw bytes never change with them.
+enum class UnitSystem : int8_t { Metric, Imperial };
+
 struct Settings {
     int32_t AirMeter = 1; // intake-air meter: 1 MAP kPa, 2 MAP mmHg, 3 turbo kPa, 4 turbo mmHg, 5 MAF, 6 VAF
     int32_t CoolantSensor = 1;      // coolant sensor: 1 direct, anything else inverse
@@ -27,6 +33,8 @@ struct Settings {
     int32_t InjectorFlow = 55;      // g per 15 s
     int32_t InjectorCount = 4;      // number of injectors
     int32_t InjectionsPerCycle = 1; // injections per two crankshaft revolutions
+    InterfaceLanguage Language = InterfaceLanguage::Russian; // in effect: the file's choice or the locale's
+    UnitSystem Units = UnitSystem::Metric;
 };
 
 extern Settings TheSettings;

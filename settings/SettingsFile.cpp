@@ -5,6 +5,7 @@
 #include "textio/AtomicFile.h"
 #include "textio/BoundedFile.h"
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -79,4 +80,23 @@ FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileCon
         out << text;
         return true;
     });
+}
+
+InterfaceLanguage LanguageForLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value != nullptr && *value != '\0') {
+            const bool english = (value[0] == 'e' || value[0] == 'E') && (value[1] == 'n' || value[1] == 'N');
+            return english ? InterfaceLanguage::English : InterfaceLanguage::Russian;
+        }
+    }
+    return InterfaceLanguage::Russian;
+}
+
+InterfaceLanguage LanguageForEnvironment() {
+    return LanguageForLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+void ApplyInterfaceChoices(SettingsFileContent& content) {
+    content.Values.Language = content.ChosenLanguage.value_or(LanguageForEnvironment());
+    content.Values.Units = content.ChosenUnits.value_or(UnitSystem::Metric);
 }

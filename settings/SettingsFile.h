@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,21 @@ struct SettingsFileContent {
     std::string EngineType = "Железный";
     std::string Transmission = "Гусеничный привод";
     std::array<WindowPos, 10> Pos{}; // by window number 1, 3 ... 9; elements 0 and 2 unused
+    // Interface/Language ("ru", "en") and Interface/Units ("metric", "imperial"): written only once
+    // chosen, so a file of a user who never chose stays byte for byte what older copies wrote (and
+    // they ignore the section). No language chosen: the locale decides (LanguageForLocale).
+    std::optional<InterfaceLanguage> ChosenLanguage;
+    std::optional<UnitSystem> ChosenUnits;
 };
+
+// The language when the settings file chose none: English for a locale "en*" (the first of
+// LC_ALL, LC_MESSAGES, LANG that is set and not empty, as the C library picks them), Russian for
+// every other one, so that nothing changes for today's users. Arguments may be null.
+InterfaceLanguage LanguageForLocale(const char* lcAll, const char* lcMessages, const char* lang);
+// The same with the process's environment.
+InterfaceLanguage LanguageForEnvironment();
+// Values.Language and Values.Units from the file's choices and the environment.
+void ApplyInterfaceChoices(SettingsFileContent& content);
 
 // Reads the file at path (UTF-8 in the result). On a version mismatch the file itself is
 // rewritten without its Param and FormPos sections. A file that cannot be read, is not a regular

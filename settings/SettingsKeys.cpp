@@ -104,6 +104,19 @@ SettingsFileContent SettingsFromProfile(const Profile& profile) {
         c.Pos[static_cast<size_t>(w)].X = r.Integer("FormPos", n + "X", 0);
         c.Pos[static_cast<size_t>(w)].Y = r.Integer("FormPos", n + "Y", 0);
     }
+    // An unknown value counts as no choice: a newer copy's language falls back to the locale.
+    const std::string language = r.String("Interface", "Language", "");
+    if (SameName(language, "ru")) {
+        c.ChosenLanguage = InterfaceLanguage::Russian;
+    } else if (SameName(language, "en")) {
+        c.ChosenLanguage = InterfaceLanguage::English;
+    }
+    const std::string units = r.String("Interface", "Units", "");
+    if (SameName(units, "metric")) {
+        c.ChosenUnits = UnitSystem::Metric;
+    } else if (SameName(units, "imperial")) {
+        c.ChosenUnits = UnitSystem::Imperial;
+    }
     return c;
 }
 
@@ -132,6 +145,16 @@ std::vector<ProfileSection> SettingsKeys(const SettingsFileContent& c) {
         const std::string n = std::to_string(w);
         own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));
         own[3].keys.emplace_back(n + "Y", integer(c.Pos[static_cast<size_t>(w)].Y));
+    }
+    ProfileSection interface{"Interface", {}};
+    if (c.ChosenLanguage) {
+        interface.keys.emplace_back("Language", *c.ChosenLanguage == InterfaceLanguage::English ? "en" : "ru");
+    }
+    if (c.ChosenUnits) {
+        interface.keys.emplace_back("Units", *c.ChosenUnits == UnitSystem::Imperial ? "imperial" : "metric");
+    }
+    if (!interface.keys.empty()) {
+        own.push_back(std::move(interface));
     }
     return own;
 }

@@ -406,3 +406,45 @@ TEST_F(SettingsFileTest, ARewriteNeverGrowsTheFilePastTheReadersBound) {
     EXPECT_FALSE(dropped);
     EXPECT_NE(Bytes().find("Key=1"), std::string::npos);
 }
+
+// The interface section exists only once the user chose; older copies ignore it and a newer
+// value that this copy does not know falls back to the locale rule.
+TEST(SettingsText, InterfaceChoicesAreWrittenOnlyOnceChosen) {
+    SettingsFileContent c;
+    EXPECT_EQ(SettingsFileText(c).find("[Interface]"), std::string::npos);
+    c.ChosenLanguage = InterfaceLanguage::English;
+    c.ChosenUnits = UnitSystem::Imperial;
+    const std::string text = SettingsFileText(c);
+    EXPECT_NE(text.find("[Interface]\r\nLanguage=en\r\nUnits=imperial\r\n"), std::string::npos);
+    const SettingsFileContent back = ReadSettingsText(text);
+    EXPECT_EQ(back.ChosenLanguage, InterfaceLanguage::English);
+    EXPECT_EQ(back.ChosenUnits, UnitSystem::Imperial);
+
+    const SettingsFileContent unknown = ReadSettingsText("[Interface]\r\nLanguage=de\r\nUnits=furlongs\r\n");
+    EXPECT_FALSE(unknown.ChosenLanguage.has_value());
+    EXPECT_FALSE(unknown.ChosenUnits.has_value());
+}
+
+TEST(SettingsText, LanguageForLocale) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        InterfaceLanguage expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, InterfaceLanguage::Russian},
+        {nullptr, nullptr, "en_US.UTF-8", InterfaceLanguage::English},
+        {nullptr, nullptr, "ru_RU.UTF-8", InterfaceLanguage::Russian},
+        {nullptr, nullptr, "de_DE.UTF-8", InterfaceLanguage::Russian},
+        {nullptr, nullptr, "C.UTF-8", InterfaceLanguage::Russian},
+        {"", "en_GB.UTF-8", "ru_RU.UTF-8", InterfaceLanguage::English}, // empty counts as unset
+        {"ru_RU.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", InterfaceLanguage::Russian},
+        {nullptr, nullptr, "e", InterfaceLanguage::Russian},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LanguageForLocale(c.lcAll, c.lcMessages, c.lang), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
