@@ -146,15 +146,15 @@ std::vector<ProfileSection> SettingsKeys(const SettingsFileContent& c) {
         own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));
         own[3].keys.emplace_back(n + "Y", integer(c.Pos[static_cast<size_t>(w)].Y));
     }
-    ProfileSection interface{"Interface", {}};
+    ProfileSection chosen{"Interface", {}};
     if (c.ChosenLanguage) {
-        interface.keys.emplace_back("Language", *c.ChosenLanguage == InterfaceLanguage::English ? "en" : "ru");
+        chosen.keys.emplace_back("Language", *c.ChosenLanguage == InterfaceLanguage::English ? "en" : "ru");
     }
     if (c.ChosenUnits) {
-        interface.keys.emplace_back("Units", *c.ChosenUnits == UnitSystem::Imperial ? "imperial" : "metric");
+        chosen.keys.emplace_back("Units", *c.ChosenUnits == UnitSystem::Imperial ? "imperial" : "metric");
     }
-    if (!interface.keys.empty()) {
-        own.push_back(std::move(interface));
+    if (!chosen.keys.empty()) {
+        own.push_back(std::move(chosen));
     }
     return own;
 }
