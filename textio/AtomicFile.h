@@ -14,7 +14,8 @@
 //
 // A symbolic link as target is written through only where the kernel itself would follow it
 // (fs.protected_symlinks): a link in a sticky, world-writable folder (/tmp) is followed only
-// when it belongs to the user or to the folder's owner. The new file gets the old one's
+// when it belongs to the user or to the folder's owner; an existing file there is replaced on the
+// same terms (fs.protected_regular), even by root. The new file gets the old one's
 // permission bits (without set-user-ID, set-group-ID and sticky), or 0666 less the umask.
 #include <functional>
 #include <ostream>
@@ -54,6 +55,9 @@ FileWriteResult WriteFileAtomically(const std::string& path, const std::function
 // The text of the second line for a target refused as a planted symbolic link.
 inline constexpr const char* kForeignLinkText =
     "Символическая ссылка в общей папке принадлежит другому пользователю: запись через неё запрещена.";
+// ... and for another user's file in a shared folder, which the kernel would not open for writing.
+inline constexpr const char* kForeignFileText =
+    "Файл в общей папке принадлежит другому пользователю: запись в него запрещена.";
 inline constexpr const char* kNotRegularTargetText = "Это не обычный файл (устройство, канал или сокет).";
 inline constexpr const char* kReadOnlyTargetText = "Файл только для чтения.";
 

@@ -55,11 +55,14 @@ SplitPath Split(const std::string& path) {
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The rule of fs.protected_symlinks: in a sticky, world-writable folder a link is followed only
-// when it belongs to the follower or to the folder's owner.
-bool KernelWouldFollow(const struct stat& link, const struct stat& folder) {
+// The rule of fs.protected_symlinks and fs.protected_regular: in a sticky, world-writable folder
+// a link is followed, and an existing file opened for writing, only when it belongs to the user
+// or to the folder's owner. The save replaces a file by a rename, which the kernel lets root do
+// over anyone's file: a file planted there with 0666 would keep its planter's access to what
+// root writes, so the save keeps the kernel's rule itself.
+bool KernelAllows(const struct stat& entry, const struct stat& folder) {
     const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return !shared || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
 }
 
 std::optional<std::string> LinkText(const std::string& path) {
@@ -111,7 +114,7 @@ std::optional<FileWriteResult> Resolve(const std::string& target, Resolved& out)
         if (::stat(parts.folder.c_str(), &folder) != 0) {
             return FileWriteFailure(errno);
         }
-        if (!KernelWouldFollow(st, folder)) {
+        if (!KernelAllows(st, folder)) {
             return FileWriteRefusal(EACCES, kForeignLinkText);
         }
         const std::optional<std::string> next = LinkText(path);
@@ -135,6 +138,13 @@ std::optional<FileWriteResult> CheckTarget(const Resolved& t) {
     }
     if (!S_ISREG(t.st.st_mode)) {
         return FileWriteRefusal(EINVAL, kNotRegularTargetText);
+    }
+    struct stat folder {};
+    if (::stat(Split(t.path).folder.c_str(), &folder) != 0) {
+        return FileWriteFailure(errno);
+    }
+    if (!KernelAllows(t.st, folder)) {
+        return FileWriteRefusal(EACCES, kForeignFileText);
     }
     if ((t.st.st_mode & 0222) == 0) {
         return FileWriteRefusal(EACCES, kReadOnlyTargetText);

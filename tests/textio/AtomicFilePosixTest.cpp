@@ -270,6 +270,48 @@ TEST_F(AtomicFileTest, LinkInASharedFolderIsFollowedOnlyAsTheKernelWould) {
     }
 }
 
+// A file planted by another user in a sticky, world-writable folder is not replaced, not even
+// by root (whom the rename would let): the kernel's protected_regular rule. save-safety.sh
+// repeats this with a real second user.
+TEST_F(AtomicFileTest, AnotherUsersFileInASharedFolderIsReplacedOnlyAsTheKernelWould) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file another owner";
+    }
+    const auto shared = dir_ / "shared";
+    fs::create_directories(shared);
+    constexpr uid_t kOther = 65534; // nobody
+    struct Case {
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        bool written;
+    } cases[] = {
+        {01777, 0, kOther, false},     // planted in /tmp: the attack
+        {01777, 0, 0, true},           // our own file
+        {01777, kOther, kOther, true}, // the folder owner's file
+        {00777, 0, kOther, true},      // not sticky
+        {01775, 0, kOther, true},      // not world-writable
+    };
+    for (const Case& c : cases) {
+        const auto file = shared / "x.dvg";
+        fs::remove(file);
+        Put(file, "planted");
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(file.c_str(), c.fileOwner, 0), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const FileWriteResult r = WriteFileAtomically(file.string(), Writes("new"));
+        EXPECT_EQ(r.Ok, c.written) << std::oct << c.folderMode << " " << std::dec << c.fileOwner;
+        EXPECT_EQ(Read(file), c.written ? "new" : "planted");
+        if (!c.written) {
+            EXPECT_EQ(r.Reason, kForeignFileText);
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kOther) << "the planted file stays as it was";
+        }
+    }
+}
+
 // Leftovers planted by the thousand (another user's, in a shared folder): each save looks at a
 // bounded piece of the folder, going on where the last one stopped, so no save is slow and all
 // of them go in the end; a leftover held by a save in progress stays.

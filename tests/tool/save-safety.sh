@@ -71,6 +71,16 @@ else
     expect "own link: the file behind it has the table" contains "$secret/data.csv" "Dvigatron"
     expect "own link: still private" [ "$(stat -c %a "$secret/data.csv")" = 600 ]
 
+    # A file another user planted with 0666 in the shared folder: root's save would become
+    # theirs to read and change; the kernel's protected_regular refuses it, and so does the save.
+    $other bash -c 'printf planted >"$1"; chmod 0666 "$1"' planter "$shared/planted.csv"
+    "$dvg" export "$recording" "$shared/planted.csv" 2>"$work/err"
+    status=$?
+    expect "planted file refused with exit 1" [ "$status" = 1 ]
+    expect "planted file: the message says why" contains "$work/err" "Файл в общей папке принадлежит другому пользователю"
+    expect "planted file: left as it was" [ "$(cat "$shared/planted.csv")" = planted ]
+    expect "planted file: still its planter's" [ "$(stat -c %U "$shared/planted.csv")" = nobody ]
+
     # Another user watching a folder never reads the new content of a private file: the
     # temporary file is 0600 from its creation.
     watched="$work/watched"
