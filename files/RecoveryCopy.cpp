@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -20,12 +21,27 @@ bool IsRegularFile(const std::string& utf8) {
     return !utf8.empty() && std::filesystem::is_regular_file(PathOf(utf8), ec);
 }
 
+constexpr std::string_view kPreviousSuffix = "-previous.dvg";
+
+// The lock of the slot a copy belongs to: a previous copy is its slot's too.
+std::string SlotLockPath(const std::string& copy) {
+    if (copy.ends_with(kPreviousSuffix))
+        return copy.substr(0, copy.size() - kPreviousSuffix.size()) + ".dvg.lock";
+    return copy + ".lock";
+}
+
 } // namespace
 
 RecoveryCopy::RecoveryCopy(std::string path) : path_(std::move(path)) {}
 
 std::string RecoveryCopy::SlotName(int slot) {
     return slot == 1 ? "recovery.dvg" : "recovery-" + std::to_string(slot) + ".dvg";
+}
+
+std::string RecoveryCopy::PreviousName(const std::string& copyPath) {
+    const std::string_view ext = ".dvg";
+    const bool dvg = copyPath.ends_with(ext);
+    return (dvg ? copyPath.substr(0, copyPath.size() - ext.size()) : copyPath) + std::string(kPreviousSuffix);
 }
 
 RecoveryCopy RecoveryCopy::ForThisInstance(const std::string& folder) {
@@ -53,16 +69,25 @@ RecoveryCopy RecoveryCopy::InUserDataFolder() {
 
 std::vector<std::string> RecoveryCopy::Unfollowed() const {
     std::vector<std::string> copies;
-    if (folder_.empty()) {
+    const auto ownSlot = [&] {
         if (!following_ && Exists())
             copies.push_back(path_);
+        if (!path_.empty() && IsRegularFile(PreviousName(path_)))
+            copies.push_back(PreviousName(path_));
+    };
+    if (folder_.empty()) {
+        ownSlot();
         return copies;
     }
     for (int slot = 1; slot <= kSlots; ++slot) {
         const std::string p = JoinPath(folder_, SlotName(slot));
-        if (p == path_ ? !following_ && IsRegularFile(p)
-                       : IsRegularFile(p) && !InstanceLock::HeldElsewhere(p + ".lock"))
-            copies.push_back(p);
+        if (p == path_) {
+            ownSlot();
+        } else if (!InstanceLock::HeldElsewhere(p + ".lock")) {
+            for (const std::string& file : {p, PreviousName(p)})
+                if (IsRegularFile(file))
+                    copies.push_back(file);
+        }
     }
     return copies;
 }
@@ -77,7 +102,7 @@ std::string RecoveryCopy::UnfollowedCopyAt(const std::string& path) const {
 }
 
 void RecoveryCopy::ReadingStarted(int64_t nowMs) {
-    Remove();
+    KeepAsPrevious();
     following_ = true;
     loaded_.clear();
     taken_ = 0;
@@ -108,7 +133,7 @@ void RecoveryCopy::Saved(const std::string& path) {
     if (copy.empty() || std::filesystem::equivalent(PathOf(path), PathOf(copy), ec))
         return;
     // Another instance may have taken the slot of a loaded copy since: its file is its own now.
-    if (copy == path_ || !InstanceLock::HeldElsewhere(copy + ".lock"))
+    if (copy == path_ || copy == PreviousName(path_) || !InstanceLock::HeldElsewhere(SlotLockPath(copy)))
         std::filesystem::remove(PathOf(copy), ec);
     following_ = false;
     loaded_.clear();
@@ -145,9 +170,12 @@ bool RecoveryCopy::Write(const FrameStore& store, const std::function<Recording(
     return written;
 }
 
-void RecoveryCopy::Remove() {
-    if (path_.empty())
+void RecoveryCopy::KeepAsPrevious() {
+    if (!Exists())
         return;
+    // A rename within the folder: the copy is never half there. Should it fail, the copy stays
+    // under its own name and the new reading's first write replaces it, as before there was a
+    // previous copy.
     std::error_code ec;
-    std::filesystem::remove(PathOf(path_), ec);
+    std::filesystem::rename(PathOf(path_), PathOf(PreviousName(path_)), ec);
 }

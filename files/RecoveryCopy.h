@@ -14,7 +14,11 @@
 //
 // The copy follows one reading: from its start until it is saved, or until the store holds
 // something else (a load). A copy that is no longer followed stays on disk untouched, until the
-// copy itself is loaded and saved, or a new reading of the instance that owns it starts.
+// copy itself is loaded and saved, or a new reading of the instance that owns it starts: then it
+// becomes the slot's previous copy ("recovery-previous.dvg", "recovery-2-previous.dvg" …),
+// which replaces an older previous copy. So pressing "Читать" after the start-up message never
+// throws away the one copy of an unsaved reading: one generation is kept, and named like the
+// others.
 //
 // A write that fails is not reported (the reading itself goes on); it is tried again by the
 // schedule. Times are milliseconds of a monotonic clock the caller reads. Window thread only.
@@ -43,13 +47,16 @@ public:
     static RecoveryCopy InUserDataFolder();
     // A slot's file name: "recovery.dvg" for slot 1, "recovery-N.dvg" for the others.
     static std::string SlotName(int slot);
+    // The name a copy's file keeps as the previous copy: "recovery.dvg" → "recovery-previous.dvg".
+    static std::string PreviousName(const std::string& copyPath);
 
-    // The copies no running instance follows, in slot order: this instance's own while it follows
-    // no reading, and those of the folder's other slots whose locks are free (left by a program
-    // that ended before "Сохранить").
+    // The copies no running instance follows, in slot order, each slot's copy before its previous
+    // copy: this instance's own while it follows no reading, its previous copy always, and those
+    // of the folder's other slots whose locks are free (left by a program that ended before
+    // "Сохранить").
     std::vector<std::string> Unfollowed() const;
 
-    // A reading starts: the copy of an earlier one is removed, this one is followed.
+    // A reading starts: the copy of an earlier one becomes the previous copy, this one is followed.
     void ReadingStarted(int64_t nowMs);
     // Frames were taken into the store (one intake takes every queued frame, so there may be
     // many): the reading's length is the store's NextFrame - 1, and the copy is written when the
@@ -77,7 +84,7 @@ public:
 
 private:
     bool Write(const FrameStore& store, const std::function<Recording()>& attachments, int64_t nowMs);
-    void Remove();
+    void KeepAsPrevious();
 
     // The copy that path names when it is one of the folder's copies that is not another running
     // instance's; "" for any other file.

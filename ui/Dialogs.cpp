@@ -36,6 +36,18 @@ public:
         MakeMessageBox(false, kAppTitle, text)->exec();
     }
 
+    bool MessageOffering(const QString& text, const QString& action) override {
+        if (endingFromOutside) {
+            PrintInstead(text);
+            return false;
+        }
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(false, kAppTitle, text);
+        QPushButton* offered = box->addButton(action, QMessageBox::AcceptRole);
+        box->setDefaultButton(offered);
+        box->exec();
+        return box->clickedButton() == offered;
+    }
+
     void ErrorBox(const QString& text, const QString& caption) override {
         if (endingFromOutside)
             return PrintInstead(caption + QStringLiteral(": ") + text);

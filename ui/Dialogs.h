@@ -32,6 +32,8 @@ public:
 
     // Plain message box with an OK button, caption kAppTitle.
     virtual void Message(const QString& text) = 0;
+    // The same with a second button labelled action before OK; true when the user pressed it.
+    virtual bool MessageOffering(const QString& text, const QString& action) = 0;
     // Error icon, OK button.
     virtual void ErrorBox(const QString& text, const QString& caption) = 0;
     // Filters are written as pairs "Description|*.ext|Description|*.ext"; defaultExt without the

@@ -287,9 +287,14 @@ void MainWindow::AnnounceRecovery() {
     QString paths;
     for (const std::string& copy : copies)
         paths += QDir::toNativeSeparators(QFile::decodeName(copy.c_str())) + QLatin1Char('\n');
-    Dialogs().Message(copies.size() == 1
-                          ? QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + paths +
-                                QStringLiteral("Её можно открыть через \"Файл\" - \"Загрузить\".")
-                          : QStringLiteral("Найдены несохранённые записи прошлых чтений:\n") + paths +
-                                QStringLiteral("Их можно открыть через \"Файл\" - \"Загрузить\"."));
+    // "Открыть" loads the first copy named; the others stay named at the next start until each is
+    // loaded and saved.
+    const bool open = Dialogs().MessageOffering(
+        copies.size() == 1 ? QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + paths +
+                                 QStringLiteral("Её можно открыть через \"Файл\" - \"Загрузить\".")
+                           : QStringLiteral("Найдены несохранённые записи прошлых чтений:\n") + paths +
+                                 QStringLiteral("Их можно открыть через \"Файл\" - \"Загрузить\"."),
+        QStringLiteral("Открыть"));
+    if (open)
+        LoadRecording(QFile::decodeName(copies.front().c_str()));
 }

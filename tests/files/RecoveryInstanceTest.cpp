@@ -82,7 +82,8 @@ TEST_F(RecoveryInstances, ASecondInstanceKeepsItsOwnCopy) {
 
     EXPECT_TRUE(second.Unfollowed().empty())
         << "neither its own reading's copy nor one still running elsewhere";
-    EXPECT_TRUE(first.Unfollowed().empty());
+    EXPECT_EQ(first.Unfollowed(), (Copies{RecoveryCopy::PreviousName(Slot(1))}))
+        << "only the reading its restart put aside";
     second.Saved((dir_ / "second.dvg").string());
     EXPECT_FALSE(fs::exists(Slot(2)));
     EXPECT_TRUE(second.Unfollowed().empty());
@@ -121,6 +122,39 @@ TEST_F(RecoveryInstances, CopiesOfEndedInstancesAreNamedAndRescued) {
     EXPECT_FALSE(fs::exists(Slot(2)));
 }
 
+// "Читать" after the start-up message, without loading the copy it named: the copy is the one
+// record of an unsaved reading, so it is put aside as the previous copy (one generation) and
+// named at the next start, loadable and removed once saved.
+TEST_F(RecoveryInstances, ANewReadingKeepsTheCopyBeforeItAsThePreviousOne) {
+    const std::string previous = RecoveryCopy::PreviousName(Slot(1));
+    EXPECT_EQ(fs::path(previous).filename(), "recovery-previous.dvg");
+    EXPECT_EQ(fs::path(RecoveryCopy::PreviousName(Slot(2))).filename(), "recovery-2-previous.dvg");
+    {
+        RecoveryCopy ended = RecoveryCopy::ForThisInstance(folder_);
+        Read(ended, 4, 0x41);
+    }
+    {
+        RecoveryCopy next = RecoveryCopy::ForThisInstance(folder_);
+        ASSERT_EQ(next.Unfollowed(), (Copies{Slot(1)}));
+        Read(next, 2, 0x42);
+        EXPECT_EQ(Content(Slot(1)), (std::pair<size_t, uint8_t>{2, 0x42}));
+        EXPECT_EQ(Content(previous), (std::pair<size_t, uint8_t>{4, 0x41})) << "the ended reading is kept";
+        Read(next, 3, 0x43);
+        EXPECT_EQ(Content(previous), (std::pair<size_t, uint8_t>{2, 0x42})) << "one generation only";
+        EXPECT_EQ(next.Unfollowed(), (Copies{previous})) << "its own reading is still followed";
+    }
+    // Another window names both while the slot is free, and not while it is held.
+    RecoveryCopy holder = RecoveryCopy::ForThisInstance(folder_);
+    RecoveryCopy other = RecoveryCopy::ForThisInstance(folder_);
+    ASSERT_EQ(other.Path(), Slot(2));
+    EXPECT_TRUE(other.Unfollowed().empty());
+    EXPECT_EQ(holder.Unfollowed(), (Copies{Slot(1), previous}));
+    holder.Loaded(previous);
+    holder.Saved((dir_ / "rescued.dvg").string());
+    EXPECT_FALSE(fs::exists(previous)) << "saved under the user's name, the previous copy goes";
+    EXPECT_EQ(Content(Slot(1)), (std::pair<size_t, uint8_t>{3, 0x43}));
+}
+
 TEST_F(RecoveryInstances, EveryoneHoldsASlot) {
     std::vector<RecoveryCopy> running;
     for (int n = 1; n <= RecoveryCopy::kSlots; ++n) {
@@ -147,7 +181,7 @@ TEST_F(RecoveryInstances, AKilledInstancesSlotIsTakenOver) {
     if (child == 0) {
         RecoveryCopy copy = RecoveryCopy::ForThisInstance(folder_);
         Read(copy, 3, 0x33);
-        copy.ReadingStarted(0); // reading again when it is killed; the copy is gone then...
+        copy.ReadingStarted(0); // reading again when it is killed; the copy is put aside then...
         Read(copy, 2, 0x34);    // ...and written anew
         if (write(ready[1], "x", 1) != 1)
             _exit(2);
@@ -166,8 +200,9 @@ TEST_F(RecoveryInstances, AKilledInstancesSlotIsTakenOver) {
 
     RecoveryCopy next = RecoveryCopy::ForThisInstance(folder_);
     EXPECT_EQ(next.Path(), Slot(1));
-    EXPECT_EQ(next.Unfollowed(), (Copies{Slot(1)}));
+    EXPECT_EQ(next.Unfollowed(), (Copies{Slot(1), RecoveryCopy::PreviousName(Slot(1))}));
     EXPECT_EQ(Content(Slot(1)), (std::pair<size_t, uint8_t>{2, 0x34}));
+    EXPECT_EQ(Content(RecoveryCopy::PreviousName(Slot(1))), (std::pair<size_t, uint8_t>{3, 0x33}));
 }
 #endif
 

@@ -110,7 +110,9 @@ TEST_F(RecoveryTest, NewReadingReplacesTheCopyALoadLeavesIt) {
     EXPECT_EQ(FramesInCopy(), 2) << "the loaded recording was saved, not the reading";
 
     StartReading();
-    EXPECT_EQ(FramesInCopy(), -1) << "a new reading: the old copy goes";
+    EXPECT_EQ(FramesInCopy(), -1) << "a new reading: the old copy is put aside...";
+    const QString previous = QFileInfo(CopyPath()).dir().filePath(QStringLiteral("recovery-previous.dvg"));
+    EXPECT_TRUE(QFileInfo::exists(previous)) << "...as the previous copy, never deleted unseen";
 }
 
 TEST_F(RecoveryTest, ExitWhileReadingKeepsEveryFrameAndGivesThePortBack) {
@@ -149,6 +151,34 @@ TEST_F(RecoveryTest, NextStartNamesTheCopyOnceAndItOpensWithTheNormalLoad) {
     EXPECT_EQ(FramesInCopy(), -1);
     TheMainWindow->AnnounceRecovery();
     EXPECT_EQ(dialogs.Messages().size(), 1u) << "nothing to name any more";
+}
+
+// "Читать" after the start-up message, without loading the copy: the copy is put aside as the
+// previous one, named at the next start, where the box's "Открыть" loads it.
+TEST_F(RecoveryTest, AReadingAfterTheMessageKeepsTheCopyThatOpenOffersNextTime) {
+    StartReading();
+    ReceiveMany(4);
+    TheMainWindow->exitAction->trigger();
+    Finish();
+
+    Start({});
+    TheMainWindow->AnnounceRecovery(); // the user presses OK...
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Caption, QStringLiteral("Открыть"));
+    StartReading(); // ...and "Читать"
+    ReceiveMany(2);
+    TheMainWindow->exitAction->trigger();
+    Finish();
+
+    Start({});
+    const QString previous = QFileInfo(CopyPath()).dir().filePath(QStringLiteral("recovery-previous.dvg"));
+    dialogs.OfferAnswers.push_back(true);
+    TheMainWindow->AnnounceRecovery();
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs.Messages()[0].contains(QDir::toNativeSeparators(previous)))
+        << dialogs.Messages()[0].toStdString();
+    EXPECT_EQ(TheFrameStore.FrameCount, 2) << "\"Открыть\" loads the first copy named: the last reading";
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: recovery.dvg"));
 }
 
 // Copies of other program windows: those of windows that ended are named too, one still being

@@ -21,6 +21,17 @@ void ScriptedDialogs::Message(const QString& text) {
         WhileShown(Call(Calls.back())); // a copy: the hook may add calls
 }
 
+bool ScriptedDialogs::MessageOffering(const QString& text, const QString& action) {
+    Calls.push_back({Kind::Message, text, action, {}});
+    if (WhileShown)
+        WhileShown(Call(Calls.back())); // a copy: the hook may add calls
+    if (OfferAnswers.empty())
+        return false;
+    const bool pressed = OfferAnswers.front();
+    OfferAnswers.pop_front();
+    return pressed;
+}
+
 void ScriptedDialogs::ErrorBox(const QString& text, const QString& caption) {
     Calls.push_back({Kind::ErrorBox, text, caption, {}});
     if (WhileShown)

@@ -31,6 +31,9 @@ public:
     std::deque<std::optional<QString>> OpenAnswers;
     std::deque<std::optional<SaveChoice>> SaveAnswers;
     std::deque<std::optional<QColor>> ColorAnswers;
+    // For MessageOffering (recorded as a Message, its action in Caption): true presses the
+    // action; none queued presses OK.
+    std::deque<bool> OfferAnswers;
 
     std::vector<Call> Calls;
 
@@ -39,6 +42,7 @@ public:
     std::function<void(const Call&)> WhileShown;
 
     void Message(const QString& text) override;
+    bool MessageOffering(const QString& text, const QString& action) override;
     void ErrorBox(const QString& text, const QString& caption) override;
     std::optional<QString> OpenFileName(const QString& filter, const QString& defaultExt) override;
     std::optional<SaveChoice> SaveFileName(const QString& filter, const QString& defaultExt,
