@@ -7,11 +7,13 @@
 #include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"
+#include "settings/SettingsFile.h"
 #include "textio/Utf8Path.h"
 #include "tool/Command.h"
 #include "tool/StopSignals.h"
 #include "tool/TerminalText.h"
 #include "tool/ToolSettings.h"
+#include "tool/ToolText.h"
 
 #include <algorithm>
 #include <clocale>
@@ -53,11 +55,14 @@ int GeneralUsageError(const std::string& message) {
 int Run(const std::vector<std::string>& args) {
     // The decimal separator of value texts comes from the user's locale, as in the program.
     std::setlocale(LC_ALL, "");
+    // Messages about the command line itself already speak the language asked for.
+    SetToolLanguage(EarlyToolLanguage(args));
 
     const Command* command = nullptr;
     CommandLine line;
     std::string settingsPath;
     std::optional<std::string> separator;
+    std::optional<std::string> language, units;
     bool help = false;
     bool optionsEnded = false;
 
@@ -92,7 +97,8 @@ int Run(const std::vector<std::string>& args) {
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
         }
-        const bool global = name == "--settings" || name == "--decimal-separator";
+        const bool global =
+            name == "--settings" || name == "--decimal-separator" || name == "--lang" || name == "--units";
         bool known = global;
         if (command) {
             const auto& flags = command->flagOptions;
@@ -120,6 +126,10 @@ int Run(const std::vector<std::string>& args) {
             settingsPath = *value;
         else if (name == "--decimal-separator")
             separator = *value;
+        else if (name == "--lang")
+            language = *value;
+        else if (name == "--units")
+            units = *value;
         else if (command && std::find(command->listOptions.begin(), command->listOptions.end(), name) !=
                                 command->listOptions.end())
             line.lists[name].push_back(*value);
@@ -149,12 +159,16 @@ int Run(const std::vector<std::string>& args) {
     // that is said plainly instead of ending in an abort.
     try {
         ToolContext context;
+        context.settings.Language = LanguageForEnvironment();
         if (!settingsPath.empty()) {
             std::string error;
             if (!ReadToolSettings(settingsPath, context.settings, error))
                 return FileError(settingsPath, error);
             context.settingsPath = settingsPath;
         }
+        if (const auto error = ApplyInterfaceOptions(language, units, context.settings))
+            return UsageError(*command, *error);
+        SetToolLanguage(context.settings.Language);
         // The recorder's stop and save is its answer to a signal. The timing check, which holds a
         // port for about a second, gives the port back first and then ends by the signal; every
         // other command ends at a signal as usual.

@@ -601,4 +601,182 @@
         <translation>Diagnosis?</translation>
     </message>
 </context>
+<context>
+    <name>dvg</name>
+    <message>
+        <source>нужен один файл записи</source>
+        <translation>one recording file is needed</translation>
+    </message>
+    <message>
+        <source>в записи нет кадров</source>
+        <translation>the recording holds no frames</translation>
+    </message>
+    <message>
+        <source>не удаётся прочитать файл настроек: это не обычный файл</source>
+        <translation>cannot read the settings file: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>не удаётся прочитать файл настроек: файл слишком велик (больше 1 МБ)</source>
+        <translation>cannot read the settings file: the file is too large (over 1 MB)</translation>
+    </message>
+    <message>
+        <source>не удаётся прочитать файл настроек. </source>
+        <translation>cannot read the settings file. </translation>
+    </message>
+    <message>
+        <source>--lang: нужно ru или en, а не %1</source>
+        <translation>--lang: ru or en is needed, not %1</translation>
+    </message>
+    <message>
+        <source>--units: нужно metric или imperial, а не %1</source>
+        <translation>--units: metric or imperial is needed, not %1</translation>
+    </message>
+</context>
+<context>
+    <name>stats</name>
+    <message>
+        <source>миль</source>
+        <translation>mi</translation>
+    </message>
+    <message>
+        <source>гал</source>
+        <translation>gal</translation>
+    </message>
+    <message>
+        <source>миль/ч</source>
+        <translation>mph</translation>
+    </message>
+    <message>
+        <source>км</source>
+        <translation>km</translation>
+    </message>
+    <message>
+        <source>л</source>
+        <translation>l</translation>
+    </message>
+    <message>
+        <source>км/ч</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>Начало</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Длительность</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Кадров</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>Сбойных кадров, не учтено</source>
+        <translation>Suspect frames, left out</translation>
+    </message>
+    <message>
+        <source>Учтённое время</source>
+        <translation>Counted time</translation>
+    </message>
+    <message>
+        <source> (перерывов дольше 10 с: %1)</source>
+        <translation> (breaks over 10 s: %1)</translation>
+    </message>
+    <message>
+        <source>Пробег</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Расход топлива (приблизительно)</source>
+        <translation>Fuel used (approximate)</translation>
+    </message>
+    <message>
+        <source>Средняя скорость</source>
+        <translation>Average speed</translation>
+    </message>
+    <message>
+        <source>нет данных</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>Максимальная скорость</source>
+        <translation>Top speed</translation>
+    </message>
+    <message>
+        <source>Двигатель работал</source>
+        <translation>Engine running</translation>
+    </message>
+    <message>
+        <source>Холостой ход</source>
+        <translation>Idling</translation>
+    </message>
+    <message>
+        <source>Обратная связь</source>
+        <translation>Closed loop</translation>
+    </message>
+    <message>
+        <source>Время идёт назад, не учтено (кадры)</source>
+        <translation>Time runs backward, left out (frames)</translation>
+    </message>
+    <message>
+        <source>Параметр	Мин.	Сред.	Макс.</source>
+        <translation>Parameter	Min.	Mean	Max.</translation>
+    </message>
+    <message>
+        <source>Величина;Значение</source>
+        <translation>Quantity;Value</translation>
+    </message>
+    <message>
+        <source>Длительность, с</source>
+        <translation>Duration, s</translation>
+    </message>
+    <message>
+        <source>Учтённое время, с</source>
+        <translation>Counted time, s</translation>
+    </message>
+    <message>
+        <source>Перерывов дольше 10 с</source>
+        <translation>Breaks over 10 s</translation>
+    </message>
+    <message>
+        <source>Пробег, %1</source>
+        <translation>Distance, %1</translation>
+    </message>
+    <message>
+        <source>Расход топлива (приблизительно), %1</source>
+        <translation>Fuel used (approximate), %1</translation>
+    </message>
+    <message>
+        <source>Средняя скорость, %1</source>
+        <translation>Average speed, %1</translation>
+    </message>
+    <message>
+        <source>Максимальная скорость, %1</source>
+        <translation>Top speed, %1</translation>
+    </message>
+    <message>
+        <source>Двигатель работал, с</source>
+        <translation>Engine running, s</translation>
+    </message>
+    <message>
+        <source>Холостой ход, с</source>
+        <translation>Idling, s</translation>
+    </message>
+    <message>
+        <source>Обратная связь, с</source>
+        <translation>Closed loop, s</translation>
+    </message>
+    <message>
+        <source>Параметр;Единица;Мин.;Сред.;Макс.</source>
+        <translation>Parameter;Unit;Min.;Mean;Max.</translation>
+    </message>
+    <message>
+        <source>все кадры записи сбойные (%1), считать нечего</source>
+        <translation>every frame of the recording is suspect (%1), nothing to count</translation>
+    </message>
+</context>
 </TS>
