@@ -42,6 +42,10 @@
         <source>-(усреднён)</source>
         <translation>-(averaged)</translation>
     </message>
+    <message>
+        <source>Графики  с %1 по %2 кадр</source>
+        <translation>Graphs  frames %1 to %2</translation>
+    </message>
 </context>
 <context>
     <name>Parameters</name>
@@ -602,6 +606,175 @@
     </message>
 </context>
 <context>
+    <name>check</name>
+    <message>
+        <source>Сбойных кадров:</source>
+        <translation>Suspect frames:</translation>
+    </message>
+    <message>
+        <source>Номера сбойных кадров:</source>
+        <translation>Suspect frame numbers:</translation>
+    </message>
+    <message>
+        <source>Версия файла:</source>
+        <translation>File version:</translation>
+    </message>
+    <message>
+        <source>Кадров:</source>
+        <translation>Frames:</translation>
+    </message>
+    <message>
+        <source>Время первого кадра:</source>
+        <translation>Time of the first frame:</translation>
+    </message>
+    <message>
+        <source>Время последнего кадра:</source>
+        <translation>Time of the last frame:</translation>
+    </message>
+    <message>
+        <source>Модель автомобиля, год выпуска:</source>
+        <translation>Car model, year:</translation>
+    </message>
+    <message>
+        <source>Тип двигателя:</source>
+        <translation>Engine type:</translation>
+    </message>
+    <message>
+        <source>Тип трансмиссии:</source>
+        <translation>Transmission type:</translation>
+    </message>
+    <message>
+        <source>Дополнительное описание, строк:</source>
+        <translation>Further description, lines:</translation>
+    </message>
+    <message>
+        <source>Причины снятия лога, строк:</source>
+        <translation>Reasons for the log, lines:</translation>
+    </message>
+</context>
+<context>
+    <name>commands</name>
+    <message>
+        <source>FILE.dvg [--frame N]</source>
+        <translation>FILE.dvg [--frame N]</translation>
+    </message>
+    <message>
+        <source>показать кадры записи: 28 строк параметров на кадр, название и значение через табуляцию;
+      у сбойного кадра (приёмник в нём сомневался) строка кадра - &quot;Кадр/Всего (сбой):&quot;</source>
+        <translation>show the recording&apos;s frames: 28 parameter lines per frame, name and value separated
+      by a tab; a suspect frame (one the receiver doubted) has the frame line
+      &quot;Frame/Total (suspect):&quot;</translation>
+    </message>
+    <message>
+        <source>FILE.dvg OUT.csv</source>
+        <translation>FILE.dvg OUT.csv</translation>
+    </message>
+    <message>
+        <source>записать таблицу для Excel (разделитель &quot;;&quot;); в записи со сбойными кадрами после &quot;Время&quot;
+      ещё столбец &quot;Сбой&quot;: 1 - сбойный кадр, 0 - нет</source>
+        <translation>write the table for Excel (separator &quot;;&quot;), its texts in Russian as the program writes it;
+      a recording with suspect frames has one more column &quot;Сбой&quot; after &quot;Время&quot;: 1 for a
+      suspect frame, 0 otherwise</translation>
+    </message>
+    <message>
+        <source>FILE.dvg</source>
+        <translation>FILE.dvg</translation>
+    </message>
+    <message>
+        <source>проверить файл: версия, число кадров, число сбойных кадров и их номера, время первого и
+      последнего кадра, комментарий; для повреждённого файла - номер строки с ошибкой</source>
+        <translation>check a file: version, number of frames, number of suspect frames and their numbers, time
+      of the first and last frame, comment; for a damaged file the number of the faulty line</translation>
+    </message>
+    <message>
+        <source>--port NAME [--frames N] [--reason TEXT] OUT.dvg</source>
+        <translation>--port NAME [--frames N] [--reason TEXT] OUT.dvg</translation>
+    </message>
+    <message>
+        <source>читать кадры с порта без окна программы и записать их в файл, как &quot;Читать&quot; и &quot;Сохранить&quot;;
+      NAME - порт, как в окне программы (COM1...COM50 или путь к устройству), SIM - эмулятор
+      ЭБУ, SIM:FILE.dvg - повтор кадров записи. Инверсный адаптер, DTR и пониженная загрузка
+      ЦП - из --settings (Adapter, DTR, LowCP). Чтение идёт до N кадров (1...2000, без
+      --frames - 2000) или до Ctrl-C/SIGTERM/SIGHUP/SIGQUIT, затем принятое записывается;
+      во время чтения OUT.dvg обновляется с первым кадром, каждые 20 кадров и не реже раза
+      в минуту; ход чтения - на stderr. Комментарий к данным: модель, двигатель и
+      трансмиссия из раздела Koment файла настроек, описание пустое, причина снятия лога -
+      TEXT (без --reason - одна строка &quot;dvg record, порт NAME&quot;). Код выхода 1: порт не
+      открылся или ни одного кадра не принято (файл не пишется), или OUT.dvg не записать
+      (запись - в запасной файл рядом, в папке данных или во временной папке, путь - на
+      stderr)</source>
+        <translation>read frames from a port without the program&apos;s window and save them to a file, as &quot;Read&quot;
+      and &quot;Save&quot; do; NAME is the port as in the program&apos;s window (COM1...COM50 or a device
+      path), SIM the ECU emulator, SIM:FILE.dvg a replay of a recording&apos;s frames. Inverting
+      adapter, DTR and reduced CPU load come from --settings (Adapter, DTR, LowCP). Reading
+      goes on up to N frames (1...2000, without --frames 2000) or until Ctrl-C/SIGTERM/
+      SIGHUP/SIGQUIT, then what was received is saved; while reading, OUT.dvg is updated
+      with the first frame, every 20 frames and at least once a minute; progress goes to
+      stderr. Data comment: model, engine and transmission from the Koment section of the
+      settings file, an empty description, the reason for the log TEXT (without --reason
+      the one line &quot;dvg record, порт NAME&quot;, in Russian as the file keeps it). Exit status 1:
+      the port did not open or no frame was received (no file is written), or OUT.dvg
+      cannot be written (the recording goes to a fallback file beside it, in the data
+      folder or in the temporary folder, its path on stderr)</translation>
+    </message>
+    <message>
+        <source>[--port NAME]</source>
+        <translation>[--port NAME]</translation>
+    </message>
+    <message>
+        <source>проверка производительности, как пункт меню &quot;Проверить производительность&quot;: текст
+      результата на stdout; с --port проверка читает этот порт, как в программе, без него -
+      без порта</source>
+        <translation>timing check, as the menu item &quot;Check performance&quot;: the result text on stdout; with
+      --port the check reads that port, as in the program, without it no port</translation>
+    </message>
+    <message>
+        <source>FILE.dvg [--csv]</source>
+        <translation>FILE.dvg [--csv]</translation>
+    </message>
+    <message>
+        <source>итоги поездки: начало, конец и длительность, пробег по скорости, приблизительный расход
+      топлива (по данным форсунок из --settings), средняя и наибольшая скорость, время
+      работы двигателя, холостого хода и обратной связи, наименьшее, среднее и наибольшее
+      значение каждого параметра в единицах настроек. Перерывы между кадрами дольше 10 с
+      в пробег и расход не входят. Сбойные кадры не входят ни во что, их число - отдельной
+      строкой. С --csv - таблица для Excel (&quot;;&quot;, секунды, без единиц)</source>
+        <translation>trip summary: start, end and duration, distance from the speed, approximate fuel used
+      (from the injector data of --settings), average and top speed, time of the engine
+      running, idling and closed loop, the minimum, mean and maximum of each parameter in
+      the units chosen. Breaks between frames longer than 10 s count in neither distance
+      nor fuel. Suspect frames count in nothing, their number on a line of its own. With
+      --csv a table for Excel (&quot;;&quot;, seconds, no units)</translation>
+    </message>
+    <message>
+        <source>FILE.dvg OUT.png --channel ПУНКТ [--channel ПУНКТ]... [--from S] [--frames N] [--cursor C]</source>
+        <translation>FILE.dvg OUT.png --channel ITEM [--channel ITEM]... [--from S] [--frames N] [--cursor C]</translation>
+    </message>
+    <message>
+        <source>картинка окна &quot;Графики&quot; в PNG, нарисованная тем же кодом, что и окно, с подписями шкал
+      и легендой; экран не нужен. ПУНКТ - пункт списка канала: номер 0...31 (как Grafik1...
+      Grafik6) или его текст (без учёта регистра, двоеточий и лишних пробелов; неизвестный
+      текст - ошибка со списком пунктов). До шести каналов; канал n (по порядку --channel)
+      рисуется цветом coln из --settings (без него - чёрным, как в окне). Окно - N кадров с
+      кадра S (по умолчанию с 1 до конца записи, как при открытии окна), курсор на кадре C
+      (по умолчанию S + N/2 с округлением вверх, как при открытии окна, не дальше конца окна).
+      Значения вне записи не подрезаются: ошибка вызова с допустимым диапазоном. Окно из
+      одного кадра (запись из одного кадра) - как в окне: сетка без кривых, подписи &quot;0&quot;.
+      Точка сбойного кадра - пустой квадратик 7x7 цвета канала, как в окне</source>
+        <translation>the &quot;Graphs&quot; window&apos;s picture as PNG, drawn by the window&apos;s own code, with scale texts
+      and a legend; no display needed. ITEM is an item of the channel list: its number
+      0...31 (as Grafik1...Grafik6) or its text (case, colons and extra blanks do not count;
+      an unknown text is an error listing the items). Up to six channels; channel n (in the
+      order of --channel) is drawn in colour coln of --settings (without it black, as in the
+      window). The window is N frames from frame S (by default 1 to the end of the
+      recording, as the window opens), the cursor on frame C (by default S + N/2 rounded up,
+      as the window opens, not past the window&apos;s end). Values outside the recording are not
+      cut: a usage error gives the valid range. A window of one frame (a recording of one
+      frame) is as in the window: the grid without curves, the scale texts &quot;0&quot;. The point of
+      a suspect frame is a hollow 7x7 square in the channel&apos;s colour, as in the window</translation>
+    </message>
+</context>
+<context>
     <name>dvg</name>
     <message>
         <source>нужен один файл записи</source>
@@ -630,6 +803,300 @@
     <message>
         <source>--units: нужно metric или imperial, а не %1</source>
         <translation>--units: metric or imperial is needed, not %1</translation>
+    </message>
+    <message>
+        <source>Использование: dvg </source>
+        <translation>Usage: dvg </translation>
+    </message>
+    <message>
+        <source>Подробнее: dvg --help</source>
+        <translation>More: dvg --help</translation>
+    </message>
+    <message>
+        <source>нужны файл записи и имя таблицы</source>
+        <translation>a recording file and a table name are needed</translation>
+    </message>
+    <message>
+        <source>неизвестная команда: </source>
+        <translation>unknown command: </translation>
+    </message>
+    <message>
+        <source>параметру %1 значение не нужно</source>
+        <translation>option %1 takes no value</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр: </source>
+        <translation>unknown option: </translation>
+    </message>
+    <message>
+        <source>параметру %1 нужно значение</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>десятичный разделитель не может быть пустым или пробельным</source>
+        <translation>the decimal separator cannot be empty or white space</translation>
+    </message>
+    <message>
+        <source>недостаточно памяти</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>аргумент %1 командной строки содержит неполный символ UTF-16, такое имя файла не прочитать</source>
+        <translation>command line argument %1 holds an incomplete UTF-16 character, no file can be read by such a name</translation>
+    </message>
+    <message>
+        <source>Ошибка: порт %1 не открывается</source>
+        <translation>Error: port %1 does not open</translation>
+    </message>
+    <message>
+        <source>номер кадра должен быть целым числом от 1: </source>
+        <translation>the frame number must be a whole number from 1: </translation>
+    </message>
+    <message>
+        <source>в файле нет кадра %1, всего кадров: %2</source>
+        <translation>the file has no frame %1, frames in all: %2</translation>
+    </message>
+    <message>
+        <source>лишний аргумент: </source>
+        <translation>unexpected argument: </translation>
+    </message>
+    <message>
+        <source>пустое имя порта</source>
+        <translation>empty port name</translation>
+    </message>
+</context>
+<context>
+    <name>help</name>
+    <message>
+        <source>dvg - записи Dvigatron (.dvg) без окна программы
+
+Использование: dvg КОМАНДА [АРГУМЕНТЫ] [ПАРАМЕТРЫ]
+
+Команды:
+</source>
+        <translation>dvg - Dvigatron recordings (.dvg) without the program&apos;s window
+
+Usage: dvg COMMAND [ARGUMENTS] [OPTIONS]
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>
+Общие параметры:
+  --settings FILE.ini       настройки из этого файла (только чтение): единицы,
+                            данные форсунок; для record также адаптер, DTR,
+                            снижение загрузки и комментарий (без него -
+                            значения первого запуска программы)
+  --decimal-separator C     десятичный разделитель (без него - из локали,
+                            запятая для ru_RU)
+  --lang ru|en              язык сообщений и показанных значений (без него -
+                            из файла настроек, иначе из локали: en* - английский,
+                            остальные - русский); файлы всегда пишутся по-русски
+  --units metric|imperial   единицы показанных значений (без него - из файла
+                            настроек, иначе метрические): °F, миль/ч, мили,
+                            дюймы рт. ст., галлоны США и миль/гал
+  --help                    эта справка; dvg КОМАНДА --help - справка команды
+  --version                 версия
+
+Код выхода: 0 - успешно, 1 - плохой или нечитаемый файл (record и timing: порт не
+открылся, нет кадров, ошибка записи), 2 - неверный вызов.
+</source>
+        <translation>
+Common options:
+  --settings FILE.ini       settings from this file (read only): units, injector
+                            data; for record also adapter, DTR, reduced load and
+                            comment (without it the values of the program&apos;s
+                            first run)
+  --decimal-separator C     decimal separator (without it the locale&apos;s, a comma
+                            for ru_RU)
+  --lang ru|en              language of messages and shown values (without it
+                            the settings file&apos;s, else the locale&apos;s: en* English,
+                            all others Russian); files are always written in
+                            Russian
+  --units metric|imperial   units of shown values (without it the settings
+                            file&apos;s, else metric): °F, mph, miles, inHg, US
+                            gallons and mpg
+  --help                    this help; dvg COMMAND --help for a command&apos;s help
+  --version                 version
+
+Exit status: 0 success, 1 a bad or unreadable file (record and timing: the port did
+not open, no frames, a write error), 2 bad usage.
+</translation>
+    </message>
+</context>
+<context>
+    <name>plot</name>
+    <message>
+        <source>номер пункта канала вне %1: %2</source>
+        <translation>channel item number outside %1: %2</translation>
+    </message>
+    <message>
+        <source>нет такого пункта в списке канала: &quot;%1&quot;; нужен номер %2 или текст пункта:</source>
+        <translation>no such item in the channel list: &quot;%1&quot;; a number %2 or an item&apos;s text is needed:</translation>
+    </message>
+    <message>
+        <source>значение %1 должно быть целым числом от 1: %2</source>
+        <translation>the value of %1 must be a whole number from 1: %2</translation>
+    </message>
+    <message>
+        <source>нужны файл записи и имя картинки PNG</source>
+        <translation>a recording file and a PNG picture name are needed</translation>
+    </message>
+    <message>
+        <source>нужен хотя бы один канал: --channel ПУНКТ</source>
+        <translation>at least one channel is needed: --channel ITEM</translation>
+    </message>
+    <message>
+        <source>каналов не больше шести, задано: </source>
+        <translation>six channels at most, given: </translation>
+    </message>
+    <message>
+        <source>кадры 1...%1</source>
+        <translation>frames 1...%1</translation>
+    </message>
+    <message>
+        <source>начальный кадр %1 вне записи: %2</source>
+        <translation>first frame %1 outside the recording: %2</translation>
+    </message>
+    <message>
+        <source>окно из %1 кадров с кадра %2 выходит за запись (%3): --frames 1...%4</source>
+        <translation>a window of %1 frames from frame %2 runs past the recording (%3): --frames 1...%4</translation>
+    </message>
+    <message>
+        <source>кадр курсора %1 вне окна: кадры %2...%3</source>
+        <translation>cursor frame %1 outside the window: frames %2...%3</translation>
+    </message>
+    <message>
+        <source>в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне</source>
+        <translation>one frame in the window: no curves are drawn, the picture shows the grid and texts, as the window does</translation>
+    </message>
+    <message>
+        <source>не удалось закодировать картинку PNG</source>
+        <translation>could not encode the PNG picture</translation>
+    </message>
+    <message>
+        <source>Кадр </source>
+        <translation>Frame </translation>
+    </message>
+</context>
+<context>
+    <name>record</name>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>файл только для чтения</source>
+        <translation>the file is read-only</translation>
+    </message>
+    <message>
+        <source>нет такой папки</source>
+        <translation>no such folder</translation>
+    </message>
+    <message>
+        <source>в папку нельзя записать</source>
+        <translation>the folder cannot be written to</translation>
+    </message>
+    <message>
+        <source>нужно одно имя файла записи</source>
+        <translation>one recording file name is needed</translation>
+    </message>
+    <message>
+        <source>нужен порт: --port NAME (SIM - эмулятор ЭБУ)</source>
+        <translation>a port is needed: --port NAME (SIM is the ECU emulator)</translation>
+    </message>
+    <message>
+        <source>число кадров должно быть целым от 1 до %1: %2</source>
+        <translation>the number of frames must be a whole number from 1 to %1: %2</translation>
+    </message>
+    <message>
+        <source>причина снятия лога не может быть пустой</source>
+        <translation>the reason for the log cannot be empty</translation>
+    </message>
+    <message>
+        <source>имя файла записи не может быть пустым</source>
+        <translation>the recording file name cannot be empty</translation>
+    </message>
+    <message>
+        <source> Запись не начата.</source>
+        <translation> Recording not started.</translation>
+    </message>
+    <message>
+        <source>чтение с порта %1, Ctrl-C - остановить и сохранить</source>
+        <translation>reading port %1, Ctrl-C stops and saves</translation>
+    </message>
+    <message>
+        <source>порт потерян</source>
+        <translation>port lost</translation>
+    </message>
+    <message>
+        <source>остановлено (%1), записываем принятое</source>
+        <translation>stopped (%1), saving what was received</translation>
+    </message>
+    <message>
+        <source>приёмник остановился</source>
+        <translation>the receiver stopped</translation>
+    </message>
+    <message>
+        <source>, чтение остановлено</source>
+        <translation>, reading stopped</translation>
+    </message>
+    <message>
+        <source>Кадров: </source>
+        <translation>Frames: </translation>
+    </message>
+    <message>
+        <source>ждём первый кадр</source>
+        <translation>waiting for the first frame</translation>
+    </message>
+    <message>
+        <source>  Сбойных кадров: </source>
+        <translation>  Suspect frames: </translation>
+    </message>
+    <message>
+        <source>  Потеряно кадров: </source>
+        <translation>  Lost frames: </translation>
+    </message>
+    <message>
+        <source>запись идёт в </source>
+        <translation>recording goes to </translation>
+    </message>
+    <message>
+        <source>промежуточную копию записать некуда, пробуем дальше</source>
+        <translation>nowhere to write the interim copy, trying on</translation>
+    </message>
+    <message>
+        <source>запись снова идёт в </source>
+        <translation>recording goes to again: </translation>
+    </message>
+    <message>
+        <source>не принято ни одного кадра, файл не записан</source>
+        <translation>no frame received, no file written</translation>
+    </message>
+    <message>
+        <source>, потеряно кадров: </source>
+        <translation>, frames lost: </translation>
+    </message>
+    <message>
+        <source>Данные в: %1, кадров: %2</source>
+        <translation>Data in: %1, frames: %2</translation>
+    </message>
+    <message>
+        <source>, сбойных кадров: </source>
+        <translation>, suspect frames: </translation>
+    </message>
+    <message>
+        <source>файл %1 не записан; запись (кадров: %2%3) сохранена в %4</source>
+        <translation>file %1 not written; the recording (frames: %2%3) is saved in %4</translation>
+    </message>
+    <message>
+        <source>запись (кадров: %1%2) не удалось сохранить ни в %3, ни рядом с ним, ни в папке данных, ни во временной папке</source>
+        <translation>the recording (frames: %1%2) could not be saved in %3, nor beside it, nor in the data folder, nor in the temporary folder</translation>
+    </message>
+    <message>
+        <source>; на диске - копия первых %1 кадров: %2</source>
+        <translation>; on disk a copy of the first %1 frames: %2</translation>
     </message>
 </context>
 <context>
@@ -777,6 +1244,45 @@
     <message>
         <source>все кадры записи сбойные (%1), считать нечего</source>
         <translation>every frame of the recording is suspect (%1), nothing to count</translation>
+    </message>
+</context>
+<context>
+    <name>timing</name>
+    <message>
+        <source>, затем войти заново</source>
+        <translation>, then log in again</translation>
+    </message>
+    <message>
+        <source>войти заново (группа dialout действует с нового входа)</source>
+        <translation>log in again (the dialout group takes effect at the next login)</translation>
+    </message>
+    <message>
+        <source>войти заново: %1 действует с входа в систему (pam_limits)</source>
+        <translation>log in again: %1 takes effect at login (pam_limits)</translation>
+    </message>
+    <message>
+        <source>Поток приёма: </source>
+        <translation>Receiver thread: </translation>
+    </message>
+    <message>
+        <source>Поток приёма: SCHED_FIFO, приоритет %1</source>
+        <translation>Receiver thread: SCHED_FIFO, priority %1</translation>
+    </message>
+    <message>
+        <source>Поток приёма: обычный приоритет (SCHED_OTHER): SCHED_FIFO не дан: </source>
+        <translation>Receiver thread: normal priority (SCHED_OTHER): SCHED_FIFO not granted: </translation>
+    </message>
+    <message>
+        <source>Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: %1)</source>
+        <translation>Receiver thread: normal priority (SCHED_OTHER): no right to SCHED_FIFO (ulimit -r: %1)</translation>
+    </message>
+    <message>
+        <source>Разрешить: </source>
+        <translation>To allow: </translation>
+    </message>
+    <message>
+        <source>проверка не дала результата</source>
+        <translation>the check gave no result</translation>
     </message>
 </context>
 </TS>

@@ -96,6 +96,18 @@ std::set<std::string> Placeholders(const std::string& text) {
     return found;
 }
 
+std::string WithoutQuotes(const std::string& text) {
+    std::string out;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted)
+            out += c;
+    }
+    return out;
+}
+
 TEST(CoreCatalogue, EveryEntryIsFinished) {
     const std::vector<TsMessage> messages = ReadTs(DVG_CORE_CATALOGUE);
     ASSERT_GT(messages.size(), 100u) << DVG_CORE_CATALOGUE;
@@ -105,9 +117,11 @@ TEST(CoreCatalogue, EveryEntryIsFinished) {
         EXPECT_FALSE(m.translation.empty());
         // A placeholder lost or added in translation would drop a file name or a number.
         EXPECT_EQ(Placeholders(m.translation), Placeholders(m.source));
-        // The English interface is English: no Cyrillic letter is left in it.
-        EXPECT_EQ(m.translation.find("\xD0"), std::string::npos);
-        EXPECT_EQ(m.translation.find("\xD1"), std::string::npos);
+        // The English interface is English: no Cyrillic letter is left in it, but for the texts of
+        // files quoted as the files hold them ("Время", a column of the table export).
+        const std::string unquoted = WithoutQuotes(m.translation);
+        EXPECT_EQ(unquoted.find("\xD0"), std::string::npos);
+        EXPECT_EQ(unquoted.find("\xD1"), std::string::npos);
     }
 }
 
