@@ -5,6 +5,8 @@
 
 namespace {
 
+std::atomic<bool> messagesInEnglish{false};
+
 std::string Key(std::string_view context, std::string_view russian) {
     std::string key(context);
     key += '\x04'; // as gettext joins a context and a text: a byte no text holds
@@ -32,6 +34,18 @@ const char* EnglishText(std::string_view context, const char* russian) {
 
 const char* CoreText(const char* context, const char* russian, bool english) {
     return english ? EnglishText(context, russian) : russian;
+}
+
+void SetMessagesInEnglish(bool english) {
+    messagesInEnglish.store(english, std::memory_order_relaxed);
+}
+
+bool MessagesInEnglish() {
+    return messagesInEnglish.load(std::memory_order_relaxed);
+}
+
+const char* MessageText(const char* context, const char* russian) {
+    return CoreText(context, russian, MessagesInEnglish());
 }
 
 std::string FillText(std::string_view text, const std::vector<std::string>& arguments) {

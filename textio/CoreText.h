@@ -8,6 +8,7 @@
 // the core and dvg.exe need no Qt. Russian is the source and the default: a text the catalogue
 // has no finished English for stays Russian. Files never go through here: what the program
 // writes keeps its Russian texts whatever the language. Constant data; any thread.
+#include <atomic>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ std::span<const CatalogueEntry> EnglishCatalogue();
 const char* EnglishText(std::string_view context, const char* russian);
 // The text in English when english is true, otherwise russian as it is.
 const char* CoreText(const char* context, const char* russian, bool english);
+
+// The language of the core's messages that reach a person without a settings record passing by
+// (a file's fault, the system's reason for a failed write, the tool's messages): Russian until
+// set. The program sets it when its language is chosen, the tool once at its start. Any thread.
+void SetMessagesInEnglish(bool english);
+bool MessagesInEnglish();
+// A message text in that language; lupdate collects MessageText(context, text) too.
+const char* MessageText(const char* context, const char* russian);
 
 // text with %1, %2, ... replaced by the arguments, in one pass, so that an argument that itself
 // holds "%2" (a file name) stays as it is.

@@ -164,7 +164,7 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
-        return FileError(out, std::string(kWriteErrorText) + "\n" +
+        return FileError(out, std::string(MessageText("files", kWriteErrorText)) + "\n" +
                                   ToolText("plot", "не удалось закодировать картинку PNG"));
     const FileWriteResult saved = WriteFileAtomically(out, [&png](std::ostream& o) {
         o.write(png.constData(), png.size());

@@ -1,21 +1,15 @@
 #include "tool/ToolText.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<InterfaceLanguage> language{InterfaceLanguage::Russian};
-
-} // namespace
-
+// The tool's language is the core's message language, so that the messages of the file readers
+// and writers the tool passes on speak it too.
 void SetToolLanguage(InterfaceLanguage l) {
-    language.store(l, std::memory_order_relaxed);
+    SetMessagesInEnglish(l == InterfaceLanguage::English);
 }
 
 InterfaceLanguage ToolLanguage() {
-    return language.load(std::memory_order_relaxed);
+    return MessagesInEnglish() ? InterfaceLanguage::English : InterfaceLanguage::Russian;
 }
 
 const char* ToolText(const char* context, const char* russian) {
-    return CoreText(context, russian, ToolLanguage() == InterfaceLanguage::English);
+    return MessageText(context, russian);
 }

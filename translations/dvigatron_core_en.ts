@@ -866,6 +866,173 @@
     </message>
 </context>
 <context>
+    <name>files</name>
+    <message>
+        <source>Данные не удалось подготовить к записи.</source>
+        <translation>The data could not be prepared for writing.</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в файл.</source>
+        <translation>Error writing the file.</translation>
+    </message>
+    <message>
+        <source>Нет места на диске.</source>
+        <translation>No space left on the disk.</translation>
+    </message>
+    <message>
+        <source>Превышена дисковая квота.</source>
+        <translation>Disk quota exceeded.</translation>
+    </message>
+    <message>
+        <source>Доступ запрещён (нет прав).</source>
+        <translation>Access denied (no permission).</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя файла.</source>
+        <translation>File name too long.</translation>
+    </message>
+    <message>
+        <source>Файловая система только для чтения.</source>
+        <translation>Read-only file system.</translation>
+    </message>
+    <message>
+        <source>Нет такого файла или папки.</source>
+        <translation>No such file or folder.</translation>
+    </message>
+    <message>
+        <source>Часть пути не является папкой.</source>
+        <translation>A part of the path is not a folder.</translation>
+    </message>
+    <message>
+        <source>Под этим именем уже есть папка.</source>
+        <translation>A folder of this name exists.</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода на устройстве.</source>
+        <translation>Input/output error on the device.</translation>
+    </message>
+    <message>
+        <source>Слишком много символических ссылок.</source>
+        <translation>Too many symbolic links.</translation>
+    </message>
+    <message>
+        <source>Открыто слишком много файлов.</source>
+        <translation>Too many open files.</translation>
+    </message>
+    <message>
+        <source>Файл слишком велик для этой файловой системы.</source>
+        <translation>File too large for this file system.</translation>
+    </message>
+    <message>
+        <source>Недостаточно памяти.</source>
+        <translation>Out of memory.</translation>
+    </message>
+    <message>
+        <source>Файл занят другой программой.</source>
+        <translation>The file is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Не удалось создать временный файл.</source>
+        <translation>Could not create a temporary file.</translation>
+    </message>
+    <message>
+        <source>Недопустимое имя файла.</source>
+        <translation>Invalid file name.</translation>
+    </message>
+    <message>
+        <source>Системная ошибка %1 (%2).</source>
+        <translation>System error %1 (%2).</translation>
+    </message>
+    <message>
+        <source>ожидалось число</source>
+        <translation>a number was expected</translation>
+    </message>
+    <message>
+        <source>слишком длинный комментарий: больше 100000 строк или 8 МБ</source>
+        <translation>comment too long: over 100000 lines or 8 MB</translation>
+    </message>
+    <message>
+        <source>число кадров должно быть от 1 до 2000</source>
+        <translation>the number of frames must be 1 to 2000</translation>
+    </message>
+    <message>
+        <source>пустая строка внутри кадров</source>
+        <translation>empty line among the frames</translation>
+    </message>
+    <message>
+        <source>файл кончается внутри кадров</source>
+        <translation>the file ends among the frames</translation>
+    </message>
+    <message>
+        <source>ожидалось время (Ч:мм:сс)</source>
+        <translation>a time was expected (H:mm:ss)</translation>
+    </message>
+    <message>
+        <source>неизвестная версия списка сбойных кадров</source>
+        <translation>unknown version of the suspect frame list</translation>
+    </message>
+    <message>
+        <source>файл кончается внутри списка сбойных кадров</source>
+        <translation>the file ends inside the suspect frame list</translation>
+    </message>
+    <message>
+        <source>лишняя строка после списка сбойных кадров</source>
+        <translation>extra line after the suspect frame list</translation>
+    </message>
+    <message>
+        <source>Повреждённый файл: строка %1: %2</source>
+        <translation>Damaged file: line %1: %2</translation>
+    </message>
+    <message>
+        <source>число сбойных кадров должно быть от 0 до %1</source>
+        <translation>the number of suspect frames must be 0 to %1</translation>
+    </message>
+    <message>
+        <source>ожидался номер сбойного кадра от 1 до %1, больше предыдущего</source>
+        <translation>a suspect frame number 1 to %1, above the previous one, was expected</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла</source>
+        <translation>Error reading the file</translation>
+    </message>
+    <message>
+        <source>строка длиннее %1 байт</source>
+        <translation>line longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>символ CR внутри строки</source>
+        <translation>CR character inside a line</translation>
+    </message>
+    <message>
+        <source>Не удаётся открыть файл. </source>
+        <translation>Cannot open the file. </translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла. </source>
+        <translation>Error reading the file. </translation>
+    </message>
+    <message>
+        <source>Файл не этой программы</source>
+        <translation>Not a file of this program</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл (папка, канал или устройство)</source>
+        <translation>Not a regular file (a folder, a pipe or a device)</translation>
+    </message>
+    <message>
+        <source>Файл слишком велик для записи Dvigatron (больше 16 МБ)</source>
+        <translation>The file is too large for a Dvigatron recording (over 16 MB)</translation>
+    </message>
+    <message>
+        <source>Файл сейчас записывает другой процесс (pid %1).</source>
+        <translation>Another process is writing the file now (pid %1).</translation>
+    </message>
+    <message>
+        <source>Файл сейчас записывает другой процесс.</source>
+        <translation>Another process is writing the file now.</translation>
+    </message>
+</context>
+<context>
     <name>help</name>
     <message>
         <source>dvg - записи Dvigatron (.dvg) без окна программы
