@@ -1,5 +1,7 @@
 #include "recording/Decode.h"
 
+#include "textio/CoreText.h"
+
 namespace {
 
 const ParameterUnit* RowOfByte(int k, const Settings& s) {
@@ -124,4 +126,18 @@ std::string FuelRateText(const Frame& f, const Settings& s) {
 
 std::string FuelEconomyText(const Frame& f, const Settings& s) {
     return FixedText(FuelEconomyShown(f, s), 3, 1);
+}
+
+const char* FuelRateUnit(const Settings& s) {
+    return InLanguage("DisplayLines",
+                      s.Units == UnitSystem::Imperial ? DVG_TEXT("DisplayLines", "гал/ч")
+                                                      : DVG_TEXT("DisplayLines", "л/ч"),
+                      s);
+}
+
+const char* FuelEconomyUnit(const Settings& s) {
+    return InLanguage("DisplayLines",
+                      s.Units == UnitSystem::Imperial ? DVG_TEXT("DisplayLines", "миль/гал")
+                                                      : DVG_TEXT("DisplayLines", "л/100"),
+                      s);
 }

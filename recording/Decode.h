@@ -39,3 +39,7 @@ long double FuelEconomyShown(const Frame& f, const Settings& s);
 // the same significant digits), the economy with one.
 std::string FuelRateText(const Frame& f, const Settings& s);
 std::string FuelEconomyText(const Frame& f, const Settings& s);
+// The units the large display writes after them: "л/ч" and "л/100", or "гал/ч" and "миль/гал",
+// in the language of s.
+const char* FuelRateUnit(const Settings& s);
+const char* FuelEconomyUnit(const Settings& s);

@@ -35,6 +35,22 @@
         <source>Время:</source>
         <translation>Time:</translation>
     </message>
+    <message>
+        <source>гал/ч</source>
+        <translation>gal/h</translation>
+    </message>
+    <message>
+        <source>л/ч</source>
+        <translation>l/h</translation>
+    </message>
+    <message>
+        <source>миль/гал</source>
+        <translation>mpg</translation>
+    </message>
+    <message>
+        <source>л/100</source>
+        <translation>l/100</translation>
+    </message>
 </context>
 <context>
     <name>Graph</name>

@@ -160,6 +160,10 @@ TEST_F(ImperialUnitsTest, LabelsNameTheImperialUnit) {
     s.AirMeter = 5;
     EXPECT_EQ(FrameLines(Frame{}, 1, 1, s).Labels[5], "5.А  MAF в гр/сек:");
     EXPECT_EQ(AnalogUnit(8, imperial_), "миль/ч");
+    EXPECT_STREQ(FuelRateUnit(imperial_), "гал/ч");
+    EXPECT_STREQ(FuelEconomyUnit(imperial_), "миль/гал");
+    EXPECT_STREQ(FuelRateUnit(Settings{}), "л/ч");
+    EXPECT_STREQ(FuelEconomyUnit(Settings{}), "л/100");
     EXPECT_EQ(AnalogUnit(6, imperial_), "град.F");
 }
 
