@@ -103,8 +103,8 @@ TEST_F(Language, StatsInImperialUnits) {
     const ToolRun r = Dvg("stats --csv --lang en --units imperial --decimal-separator . --settings " +
                           settings + " " + trip_);
     ASSERT_EQ(r.status, 0) << r.out;
-    // 0.5 km (the last 10 s slow down to a stop) is 0.3107 miles; 60 km/h average 37.28 mph; 72 km/h top 44.7 mph; 2.112 l/h for 30 s
-    // is 0.0176 l, 0.00465 US gallons.
+    // 0.5 km (the last 10 s slow down to a stop) is 0.3107 miles; 60 km/h average 37.28 mph; 72 km/h top 44.7
+    // mph; 2.112 l/h for 30 s is 0.0176 l, 0.00465 US gallons.
     for (const char* row : {"Distance, mi;0.31\n", "Average speed, mph;37.3\n", "Top speed, mph;45\n",
                             "Fuel used (approximate), gal;0.005\n", "8.A  Speed;mph;0;34;45\n",
                             "6.A  Coolant(direct);°F;98.1;98.1;98.1\n"})
