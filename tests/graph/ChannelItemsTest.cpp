@@ -396,11 +396,21 @@ TEST_F(ChannelItemsTest, ImperialUnitsChangeTextsNotRows) {
             imperial.Units = UnitSystem::Imperial;
             for (int item = 0; item < kChannelOffItem; ++item) {
                 SCOPED_TRACE(testing::Message() << "item " << item << " units " << unit);
+                if (item >= 20) {
+                    std::vector<Frame> frames(2);
+                    const StatusBit& status = kStatusBits[static_cast<size_t>(item - 20)];
+                    (status.Byte == 11 ? frames[1].Flags11
+                                       : frames[1].Flags12)[static_cast<size_t>(status.Bit)] = true;
+                    EXPECT_EQ(ChannelRow(item, frames, 1, imperial), ChannelRow(item, frames, 1, metric));
+                    EXPECT_EQ(ChannelRow(item, frames, 2, imperial), ChannelRow(item, frames, 2, metric));
+                    EXPECT_EQ(ChannelScale(item, imperial), ChannelScale(item, metric));
+                    continue;
+                }
                 for (int b = 0; b <= 255; ++b) {
                     const std::vector<Frame> frames(3, WithByte(item, b));
                     ASSERT_EQ(ChannelRow(item, frames, 2, imperial), ChannelRow(item, frames, 2, metric));
                 }
-                if (item >= 20 || item % 2 == 1) {
+                if (item % 2 == 1) {
                     continue;
                 }
                 const int k = item / 2 + 1;
