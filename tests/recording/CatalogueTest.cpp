@@ -242,6 +242,58 @@ TEST_F(EnglishTextsTest, GraphTexts) {
     EXPECT_EQ(ChannelValueText(10, frames, 1, imperial), "-94.0 °F");
 }
 
+bool HasCyrillic(const std::string& text) {
+    return text.find('\xD0') != std::string::npos || text.find('\xD1') != std::string::npos;
+}
+
+// Every text the tables can give a window, under every unit setting and both unit systems, has
+// its English: nothing Cyrillic is left in the English display lines, channel lists, scale and
+// cursor texts, captions and fuel units.
+TEST_F(EnglishTextsTest, EveryTableTextHasItsEnglish) {
+    int checked = 0;
+    auto check = [&checked](const std::string& text, const std::string& where) {
+        EXPECT_FALSE(HasCyrillic(text)) << where << ": " << text;
+        ++checked;
+    };
+    Frame set;
+    set.Flags11.fill(true);
+    set.Flags12.fill(true);
+    set.Suspect = true;
+    const std::vector<Frame> frames{Frame{}, set};
+    for (const UnitSystem units : {UnitSystem::Metric, UnitSystem::Imperial}) {
+        for (int unit = 0; unit <= 7; ++unit) {
+            Settings s = english_;
+            s.Units = units;
+            s.AirMeter = s.CoolantSensor = s.IdleValveUnit = s.ThrottleUnit = unit;
+            for (const Frame& f : frames) {
+                const DisplayText t = FrameLines(f, 1, 2, s);
+                for (int line = 0; line < kDisplayLineCount; ++line) {
+                    check(t.Labels[static_cast<size_t>(line)], "label " + std::to_string(line));
+                    check(t.Values[static_cast<size_t>(line)], "value " + std::to_string(line));
+                }
+            }
+            for (const std::string& text : ChannelListTexts(s))
+                check(text, "channel list");
+            for (int item = 0; item < kChannelItemCount; ++item) {
+                if (const auto scale = ChannelScale(item, s)) {
+                    check(scale->Top + scale->Middle + scale->Bottom, "scale of " + std::to_string(item));
+                }
+                for (int f = 1; f <= 2; ++f) {
+                    if (const auto value = ChannelValueText(item, frames, f, s))
+                        check(*value, "cursor text of " + std::to_string(item));
+                }
+            }
+            check(FuelRateUnit(s), "fuel rate unit");
+            check(FuelEconomyUnit(s), "fuel economy unit");
+        }
+    }
+    for (int k = 1; k <= kParameterCount; ++k)
+        check(LargeCaption(ParameterOfByte(k), english_), "large display caption");
+    for (const StatusBit& status : kStatusBits)
+        check(StatusCaption(status, english_), "large display indicator");
+    EXPECT_GT(checked, 1000);
+}
+
 TEST_F(EnglishTextsTest, LargeDisplayCaptions) {
     EXPECT_STREQ(LargeCaption(Parameter::EngineSpeed, english_), "RPM:");
     EXPECT_STREQ(LargeCaption(Parameter::EngineSpeed, Settings{}), "Обороты:");
