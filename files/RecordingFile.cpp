@@ -1,9 +1,12 @@
 #include "files/RecordingFile.h"
 
+#include "textio/CoreText.h"
+
 #include "files/FileText.h"
 #include "recording/LocaleClock.h"
 #include "textio/AtomicFile.h"
 #include "textio/BoundedFile.h"
+#include "textio/CoreText.h"
 #include "textio/FileReason.h"
 #include "textio/TextLines.h"
 
@@ -14,20 +17,21 @@ namespace {
 constexpr const char* kHeaders[] = {"File for Dvigatron 1.0.0.1", "File for Dvigatron 1.0.0.2",
                                     "File for Dvigatron 1.0.0.3"};
 
-constexpr const char* kNotANumber = "ожидалось число";
+constexpr const char* kNotANumber = DVG_TEXT("files", "ожидалось число");
 // What a comment (the description, the reasons) may hold: far more than anyone types into the
 // comment window, and little enough that any file the reader accepts loads at once, in little
 // memory (a file of a huge count and 16 MB of empty lines would otherwise take gigabytes).
 constexpr int64_t kMaxCommentLines = 100'000;
 constexpr size_t kMaxCommentBytes = size_t{8} << 20;
-constexpr const char* kCommentTooLong = "слишком длинный комментарий: больше 100000 строк или 8 МБ";
-constexpr const char* kBadFrameCount = "число кадров должно быть от 1 до 2000";
-constexpr const char* kEmptyInFrames = "пустая строка внутри кадров";
-constexpr const char* kEndInFrames = "файл кончается внутри кадров";
-constexpr const char* kBadTime = "ожидалось время (Ч:мм:сс)";
-constexpr const char* kUnknownSuspectList = "неизвестная версия списка сбойных кадров";
-constexpr const char* kEndInSuspectList = "файл кончается внутри списка сбойных кадров";
-constexpr const char* kAfterSuspectList = "лишняя строка после списка сбойных кадров";
+constexpr const char* kCommentTooLong =
+    DVG_TEXT("files", "слишком длинный комментарий: больше 100000 строк или 8 МБ");
+constexpr const char* kBadFrameCount = DVG_TEXT("files", "число кадров должно быть от 1 до 2000");
+constexpr const char* kEmptyInFrames = DVG_TEXT("files", "пустая строка внутри кадров");
+constexpr const char* kEndInFrames = DVG_TEXT("files", "файл кончается внутри кадров");
+constexpr const char* kBadTime = DVG_TEXT("files", "ожидалось время (Ч:мм:сс)");
+constexpr const char* kUnknownSuspectList = DVG_TEXT("files", "неизвестная версия списка сбойных кадров");
+constexpr const char* kEndInSuspectList = DVG_TEXT("files", "файл кончается внутри списка сбойных кадров");
+constexpr const char* kAfterSuspectList = DVG_TEXT("files", "лишняя строка после списка сбойных кадров");
 // Every keyword line of the list starts so, whatever its version; a line after the comment that
 // starts otherwise is not ours and is passed over, as every reader before the list did.
 constexpr std::string_view kSuspectListFamily = "Suspect frames";
@@ -100,7 +104,9 @@ RecordingReadResult Damaged(const Fault& f) {
     RecordingReadResult r;
     r.Status = RecordingReadStatus::Damaged;
     r.ErrorLine = f.Line;
-    r.Message = "Повреждённый файл: строка " + std::to_string(f.Line) + ": " + f.Why;
+    // A fault's own text is a constant of the catalogue or already in the message language.
+    r.Message = FillText(MessageText("files", "Повреждённый файл: строка %1: %2"),
+                         {std::to_string(f.Line), MessageText("files", f.Why.c_str())});
     return r;
 }
 
@@ -185,15 +191,19 @@ std::optional<Fault> ReadSuspectList(LineSource& src, std::string& line, std::ve
         return Fault{src.Number() + 1, kEndInSuspectList};
     const std::optional<int32_t> count = fileText::ParseExactNumber(line);
     if (!count || *count > frameCount)
-        return Fault{src.Number(), "число сбойных кадров должно быть от 0 до " + std::to_string(frameCount)};
+        return Fault{src.Number(),
+                     FillText(MessageText("files", "число сбойных кадров должно быть от 0 до %1"),
+                              {std::to_string(frameCount)})};
     int previous = 0;
     for (int k = 0; k < *count; ++k) {
         if (!src.Next(line))
             return Fault{src.Number() + 1, kEndInSuspectList};
         const std::optional<int32_t> n = fileText::ParseExactNumber(line);
         if (!n || *n <= previous || *n > frameCount)
-            return Fault{src.Number(), "ожидался номер сбойного кадра от 1 до " + std::to_string(frameCount) +
-                                           ", больше предыдущего"};
+            return Fault{
+                src.Number(),
+                FillText(MessageText("files", "ожидался номер сбойного кадра от 1 до %1, больше предыдущего"),
+                         {std::to_string(frameCount)})};
         frames[static_cast<size_t>(*n - 1)].Suspect = true;
         previous = *n;
     }
@@ -211,7 +221,7 @@ RecordingReadResult Parse(LineSource& src) {
                 res.HeaderVersion = v + 1;
     if (res.HeaderVersion == 0) {
         res.Status = RecordingReadStatus::NotThisProgram;
-        res.Message = kNotThisProgramText;
+        res.Message = MessageText("files", kNotThisProgramText);
         return res;
     }
 
@@ -303,13 +313,14 @@ RecordingReadResult ReadRecording(std::istream& in, size_t maxLineBytes) {
     LineSource src(in, maxLineBytes);
     RecordingReadResult res = Parse(src);
     if (in.bad())
-        return CannotRead("Ошибка чтения файла");
+        return CannotRead(MessageText("files", "Ошибка чтения файла"));
     // A file that is not ours keeps that answer, whatever the length of its first line.
     if (src.TooLongLine() != 0 && res.Status != RecordingReadStatus::NotThisProgram) {
-        res = Damaged({src.TooLongLine(), "строка длиннее " + std::to_string(src.MaxLineBytes()) + " байт"});
+        res = Damaged({src.TooLongLine(), FillText(MessageText("files", "строка длиннее %1 байт"),
+                                                   {std::to_string(src.MaxLineBytes())})});
     }
     if (src.LoneCrLine() != 0 && res.Status != RecordingReadStatus::NotThisProgram)
-        res = Damaged({src.LoneCrLine(), "символ CR внутри строки"});
+        res = Damaged({src.LoneCrLine(), MessageText("files", "символ CR внутри строки")});
     return res;
 }
 
@@ -317,13 +328,13 @@ RecordingReadResult LoadRecordingFile(const std::string& path) {
     BoundedReadResult file = ReadBoundedFile(path, kMaxRecordingFileBytes);
     switch (file.Status) {
     case BoundedReadStatus::CannotOpen:
-        return CannotRead("Не удаётся открыть файл. " + SystemReasonText(file.Error));
+        return CannotRead(MessageText("files", "Не удаётся открыть файл. ") + SystemReasonText(file.Error));
     case BoundedReadStatus::NotRegular:
-        return CannotRead(kNotRegularFileText);
+        return CannotRead(MessageText("files", kNotRegularFileText));
     case BoundedReadStatus::TooLarge:
-        return CannotRead(kFileTooLargeText);
+        return CannotRead(MessageText("files", kFileTooLargeText));
     case BoundedReadStatus::ReadError:
-        return CannotRead("Ошибка чтения файла. " + SystemReasonText(file.Error));
+        return CannotRead(MessageText("files", "Ошибка чтения файла. ") + SystemReasonText(file.Error));
     case BoundedReadStatus::Ok:
         break;
     }

@@ -26,13 +26,14 @@
 #include "files/Recording.h"
 #include "recording/FrameStore.h"
 #include "textio/AtomicFile.h" // kWriteErrorText, FileWriteResult
+#include "textio/CoreText.h"
 
 #include <istream>
 #include <ostream>
 #include <string>
 
 inline constexpr const char* kRecordingHeader = "File for Dvigatron 1.0.0.3";
-inline constexpr const char* kNotThisProgramText = "Файл не этой программы";
+inline constexpr const char* kNotThisProgramText = DVG_TEXT("files", "Файл не этой программы");
 inline constexpr int kSampleRowsInFile = 25;
 inline constexpr int kFrameBlockLines = 41;
 inline constexpr const char* kSuspectListKeyword = "Suspect frames v1";
@@ -43,8 +44,10 @@ inline constexpr const char* kSuspectListKeyword = "Suspect frames v1";
 // line before it is kept.
 inline constexpr size_t kMaxRecordingFileBytes = size_t{16} << 20;
 inline constexpr size_t kMaxRecordingLineBytes = size_t{1} << 20;
-inline constexpr const char* kNotRegularFileText = "Это не обычный файл (папка, канал или устройство)";
-inline constexpr const char* kFileTooLargeText = "Файл слишком велик для записи Dvigatron (больше 16 МБ)";
+inline constexpr const char* kNotRegularFileText =
+    DVG_TEXT("files", "Это не обычный файл (папка, канал или устройство)");
+inline constexpr const char* kFileTooLargeText =
+    DVG_TEXT("files", "Файл слишком велик для записи Dvigatron (больше 16 МБ)");
 
 enum class RecordingReadStatus {
     Ok,

@@ -1,5 +1,7 @@
 #include "files/WriterLock.h"
 
+#include "textio/CoreText.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +44,7 @@ WriterLock TakeWriterLock(const std::string& file) {
 }
 
 std::string WriterLockRefusalText(long otherPid) {
-    return otherPid > 0 ? "Файл сейчас записывает другой процесс (pid " + std::to_string(otherPid) + ")."
-                        : std::string("Файл сейчас записывает другой процесс.");
+    return otherPid > 0 ? FillText(MessageText("files", "Файл сейчас записывает другой процесс (pid %1)."),
+                                   {std::to_string(otherPid)})
+                        : std::string(MessageText("files", "Файл сейчас записывает другой процесс."));
 }

@@ -5,6 +5,7 @@
 #include "recording/DisplayLines.h"
 #include "recording/ParameterTable.h"
 #include "recording/StatusBits.h"
+#include "textio/CoreText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +131,7 @@ std::array<std::string, kChannelItemCount> ChannelListTexts(const Settings& s) {
     std::array<std::string, kChannelItemCount> texts;
     for (size_t k = 1; k <= 10; ++k) {
         texts[2 * (k - 1)] = lines.Labels[k];
-        texts[2 * (k - 1) + 1] = lines.Labels[k] + "-(усреднён)";
+        texts[2 * (k - 1) + 1] = lines.Labels[k] + InLanguage("Graph", DVG_TEXT("Graph", "-(усреднён)"), s);
     }
     for (size_t k = 11; k <= 22; ++k) {
         texts[k + 9] = lines.Labels[k];
@@ -141,13 +142,13 @@ std::array<std::string, kChannelItemCount> ChannelListTexts(const Settings& s) {
 std::optional<ScaleTexts> ChannelScale(int item, const Settings& s) {
     if (IsStatus(item)) {
         const StatusBit& status = StatusOf(item);
-        return ScaleTexts{status.ShortSet, "", status.ShortClear};
+        return ScaleTexts{StatusShortWord(status, true, s), "", StatusShortWord(status, false, s)};
     }
     if (!HasRow(item, s)) {
         return std::nullopt;
     }
-    const PlotScale& plot = UnitRow(ParameterOf(item), s)->Plot;
-    return ScaleTexts{plot.Top, plot.Middle, plot.Bottom};
+    const ShownRow shown = Shown(*UnitRow(ParameterOf(item), s), s);
+    return ScaleTexts{shown.Top, shown.Middle, shown.Bottom};
 }
 
 std::optional<int> ChannelRow(int item, std::span<const Frame> frames, int f, const Settings& s) {
@@ -193,7 +194,7 @@ std::optional<std::string> ChannelValueText(int item, std::span<const Frame> fra
     }
     if (IsStatus(item)) {
         const StatusBit& status = StatusOf(item);
-        return std::string(IsSet(status, At(frames, f)) ? status.ShortSet : status.ShortClear);
+        return std::string(StatusShortWord(status, IsSet(status, At(frames, f)), s));
     }
     const int base = IsAveraged(item) ? item - 1 : item;
     if (!IsAnalog(base)) {
@@ -215,5 +216,6 @@ std::optional<std::string> ChannelValueText(int item, std::span<const Frame> fra
     } else {
         value = AnalogItemValue(*row, At(frames, f));
     }
-    return FixedText(value, row->GraphText.Digits, row->GraphText.Decimals) + row->GraphText.Suffix;
+    const ValueText text = Shown(*row, s).GraphText;
+    return FixedText(ShownValue(*row, value, s), text.Digits, text.Decimals) + text.Suffix;
 }

@@ -1,5 +1,8 @@
 #include "graph/GraphView.h"
 
+#include "recording/ParameterTable.h"
+#include "textio/CoreText.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -125,5 +128,10 @@ std::string DeletionLengthText(const std::string& text, int M) {
 }
 
 std::string GraphTitle(int S, int N) {
-    return "Графики  с " + std::to_string(S) + " по " + std::to_string(S + N - 1) + " кадр";
+    return GraphTitle(S, N, Settings{});
+}
+
+std::string GraphTitle(int S, int N, const Settings& s) {
+    return FillText(InLanguage("Graph", DVG_TEXT("Graph", "Графики  с %1 по %2 кадр"), s),
+                    {std::to_string(S), std::to_string(S + N - 1)});
 }

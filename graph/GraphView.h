@@ -4,6 +4,7 @@
 // them. Frames count from 1 to M, the number of frames in the recording. Every view these
 // functions return fits the recording: 1 <= N <= M, 1 <= S <= S + N - 1 <= M, 0 <= c <= N - 1,
 // so nothing drawn from it reads a frame outside 1..M. Pure functions, any thread.
+#include "settings/Settings.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,7 @@ std::vector<std::string> DeletionLengthList(int M);
 // before the deletion) shows M; any other text stays.
 std::string DeletionLengthText(const std::string& text, int M);
 
-// The window title for window start S and length N: "Графики  с S по S+N-1 кадр".
+// The window title for window start S and length N: "Графики  с S по S+N-1 кадр"; in the
+// language of s with the second form.
 std::string GraphTitle(int S, int N);
+std::string GraphTitle(int S, int N, const Settings& s);

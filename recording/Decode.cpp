@@ -1,5 +1,7 @@
 #include "recording/Decode.h"
 
+#include "textio/CoreText.h"
+
 namespace {
 
 const ParameterUnit* RowOfByte(int k, const Settings& s) {
@@ -22,7 +24,7 @@ std::optional<long double> AnalogValue(Parameter p, uint8_t raw, const Settings&
     if (row == nullptr) {
         return std::nullopt;
     }
-    return Decoded(*row, raw);
+    return ShownValue(*row, Decoded(*row, raw), s);
 }
 
 std::optional<long double> AnalogValue(int k, uint8_t raw, const Settings& s) {
@@ -37,7 +39,8 @@ std::string AnalogText(Parameter p, uint8_t raw, const Settings& s) {
     if (row == nullptr) {
         return {};
     }
-    return FixedText(Decoded(*row, raw), row->Text.Digits, row->Text.Decimals) + row->Text.Suffix;
+    const ValueText text = Shown(*row, s).Text;
+    return FixedText(ShownValue(*row, Decoded(*row, raw), s), text.Digits, text.Decimals) + text.Suffix;
 }
 
 std::string AnalogText(int k, uint8_t raw, const Settings& s) {
@@ -52,7 +55,8 @@ std::string AnalogValueText(int k, long double value, const Settings& s, bool wi
     if (row == nullptr) {
         return {};
     }
-    return FixedText(value, row->Text.Digits, row->Text.Decimals) + (withUnit ? row->Text.Suffix : "");
+    const ValueText text = Shown(*row, s).Text;
+    return FixedText(value, text.Digits, text.Decimals) + (withUnit ? text.Suffix : "");
 }
 
 std::string AnalogUnit(int k, const Settings& s) {
@@ -60,7 +64,7 @@ std::string AnalogUnit(int k, const Settings& s) {
     if (row == nullptr) {
         return {};
     }
-    std::string unit = row->Text.Suffix;
+    std::string unit = Shown(*row, s).Text.Suffix;
     return unit.starts_with(' ') ? unit.substr(1) : unit;
 }
 
@@ -70,6 +74,11 @@ const char* FlagText(int byte, int bit, bool set) {
         return ""; // bits 11.2, 11.3, 11.7 and 12.6 have no word
     }
     return set ? status->Set : status->Clear;
+}
+
+const char* FlagText(int byte, int bit, bool set, const Settings& s) {
+    const StatusBit* status = FindStatusBit(byte, bit);
+    return status == nullptr ? "" : StatusWord(*status, set, s);
 }
 
 long double FuelRate(const Frame& f, const Settings& s) {
@@ -88,4 +97,47 @@ long double FuelPer100(const Frame& f, const Settings& s) {
         return 999.0L; // standstill
     }
     return FuelRate(f, s) * 100 / vehicleSpeed;
+}
+
+long double FuelRateShown(const Frame& f, const Settings& s) {
+    const long double litres = FuelRate(f, s);
+    return s.Units == UnitSystem::Imperial ? litres / kLitresPerUsGallon : litres;
+}
+
+long double FuelEconomyShown(const Frame& f, const Settings& s) {
+    if (s.Units != UnitSystem::Imperial) {
+        return FuelPer100(f, s);
+    }
+    const uint8_t vehicleSpeed = RawOf(f, Parameter::VehicleSpeed);
+    const long double litresPerHour = FuelRate(f, s);
+    if (vehicleSpeed == 0) {
+        return 0; // standing, the engine running or not: no distance for the fuel
+    }
+    if (litresPerHour == 0) {
+        return 999.0L; // moving without fuel (fuel cut): the metric standstill figure's cap
+    }
+    const long double milesPerHour = vehicleSpeed / kKmPerMile;
+    return milesPerHour / (litresPerHour / kLitresPerUsGallon);
+}
+
+std::string FuelRateText(const Frame& f, const Settings& s) {
+    return FixedText(FuelRateShown(f, s), 4, s.Units == UnitSystem::Imperial ? 3 : 2);
+}
+
+std::string FuelEconomyText(const Frame& f, const Settings& s) {
+    return FixedText(FuelEconomyShown(f, s), 3, 1);
+}
+
+const char* FuelRateUnit(const Settings& s) {
+    return InLanguage("DisplayLines",
+                      s.Units == UnitSystem::Imperial ? DVG_TEXT("DisplayLines", "гал/ч")
+                                                      : DVG_TEXT("DisplayLines", "л/ч"),
+                      s);
+}
+
+const char* FuelEconomyUnit(const Settings& s) {
+    return InLanguage("DisplayLines",
+                      s.Units == UnitSystem::Imperial ? DVG_TEXT("DisplayLines", "миль/гал")
+                                                      : DVG_TEXT("DisplayLines", "л/100"),
+                      s);
 }

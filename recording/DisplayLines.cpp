@@ -2,6 +2,7 @@
 
 #include "recording/Decode.h"
 #include "recording/LocaleClock.h"
+#include "textio/CoreText.h"
 
 namespace {
 
@@ -9,7 +10,11 @@ namespace {
 // without its unit part; the value beside it is empty.
 const char* Label(Parameter p, const Settings& s) {
     const ParameterUnit* row = UnitRow(p, s);
-    return row != nullptr ? row->Label : Describe(p).UnsetLabel;
+    return row != nullptr ? Shown(*row, s).Label : InLanguage(kParameterTexts, Describe(p).UnsetLabel, s);
+}
+
+const char* Text(const char* russian, const Settings& s) {
+    return InLanguage("DisplayLines", russian, s);
 }
 
 std::string Bits(const std::array<bool, 8>& bits) {
@@ -26,7 +31,7 @@ std::string Bits(const std::array<bool, 8>& bits) {
 
 DisplayText FrameLines(const Frame& f, int n, int frameCount, const Settings& s) {
     DisplayText t;
-    t.Labels[0] = "Идентификатор:";
+    t.Labels[0] = Text(DVG_TEXT("DisplayLines", "Идентификатор:"), s);
     t.Values[0].assign(12, '0');
     for (size_t i = 1; i <= 12; ++i) {
         if (f.Ident[i]) {
@@ -40,20 +45,24 @@ DisplayText FrameLines(const Frame& f, int n, int frameCount, const Settings& s)
     }
     size_t line = 11;
     for (const StatusBit& status : kStatusBits) {
-        t.Labels[line] = status.Label;
-        t.Values[line] = FlagText(status.Byte, status.Bit, IsSet(status, f));
+        t.Labels[line] = StatusLabel(status, s);
+        t.Values[line] = StatusWord(status, IsSet(status, f), s);
         ++line;
     }
-    t.Labels[23] = "Прибл.расход л/час:";
-    t.Values[23] = FixedText(FuelRate(f, s), 4, 2);
-    t.Labels[24] = "Прибл.расход л/100:";
-    t.Values[24] = FixedText(FuelPer100(f, s), 3, 1);
+    const bool imperial = s.Units == UnitSystem::Imperial;
+    t.Labels[23] = imperial ? Text(DVG_TEXT("DisplayLines", "Прибл.расход гал/час:"), s)
+                            : Text(DVG_TEXT("DisplayLines", "Прибл.расход л/час:"), s);
+    t.Values[23] = FuelRateText(f, s);
+    t.Labels[24] = imperial ? Text(DVG_TEXT("DisplayLines", "Прибл.расход миль/гал:"), s)
+                            : Text(DVG_TEXT("DisplayLines", "Прибл.расход л/100:"), s);
+    t.Values[24] = FuelEconomyText(f, s);
     // Line 25 stays empty in both columns.
     // A suspect frame says so in the label: the value column is only as wide as "2000 / 2000",
     // and "n / count" stays as scripts cut it from dvg show.
-    t.Labels[26] = f.Suspect ? "Кадр/Всего (сбой):" : "Кадр/Всего:";
+    t.Labels[26] = f.Suspect ? Text(DVG_TEXT("DisplayLines", "Кадр/Всего (сбой):"), s)
+                             : Text(DVG_TEXT("DisplayLines", "Кадр/Всего:"), s);
     t.Values[26] = std::to_string(n) + " / " + std::to_string(frameCount);
-    t.Labels[27] = "Время:";
+    t.Labels[27] = Text(DVG_TEXT("DisplayLines", "Время:"), s);
     t.Values[27] = TimeText(f.FrameTime);
     return t;
 }

@@ -84,6 +84,21 @@ struct PlotScale {
     const char* Bottom;
 };
 
+// The imperial form of a metric row: the value is the metric value × Factor ÷ Divisor + Offset,
+// written with its own digits and suffixes; the graph's rows stay those of the metric row (the
+// same byte on the same pixel), only the three scale texts name the same rows in imperial units.
+struct ImperialForm {
+    long double Factor;
+    long double Divisor;
+    long double Offset;
+    const char* Label; // nullptr: the metric row's label (it names no unit)
+    ValueText Text;
+    ValueText GraphText;
+    const char* Top;
+    const char* Middle;
+    const char* Bottom;
+};
+
 struct ParameterUnit {
     Parameter Param;
     int32_t Setting;   // the unit setting's value that selects this row; 0 for a parameter without one
@@ -94,7 +109,42 @@ struct ParameterUnit {
     long double GraphFactor;
     ValueText GraphText;
     PlotScale Plot;
+    // The row's imperial form; nullptr for a unit that imperial users read as it is (ms,
+    // degrees of advance and throttle, percent, steps, rpm, g/s, volts).
+    const ImperialForm* Imperial = nullptr;
 };
+
+// What a window shows of a row under the settings s: the texts in s's language, the digits and
+// suffixes of s's unit system.
+struct ShownRow {
+    const char* Label;
+    ValueText Text;
+    ValueText GraphText;
+    const char* Top;
+    const char* Middle;
+    const char* Bottom;
+};
+ShownRow Shown(const ParameterUnit& row, const Settings& s);
+// A value of the row (decoded, a mean, a graph value) in s's unit system.
+long double ShownValue(const ParameterUnit& row, long double metricValue, const Settings& s);
+// Whether s shows the row in another unit than its metric one.
+bool ShowsImperial(const ParameterUnit& row, const Settings& s);
+
+// A text of the tables in s's language.
+const char* InLanguage(const char* context, const char* russian, const Settings& s);
+// The contexts of the tables' texts in the core's catalogue.
+inline constexpr const char* kParameterTexts = "Parameters";
+inline constexpr const char* kStatusTexts = "StatusBits";
+
+// The caption of p in the large display, in s's language.
+const char* LargeCaption(Parameter p, const Settings& s);
+
+// The exact constants of the imperial units.
+inline constexpr long double kKmPerMile = 1.609344L;
+inline constexpr long double kLitresPerUsGallon = 3.785411784L;
+inline constexpr long double kKpaPerInHg = 3.386389L;
+// A column of mercury in inches is its height in millimetres over 25.4 (the inch's definition).
+inline constexpr long double kMmPerInch = 25.4L;
 
 struct ParameterInfo {
     Parameter Param;

@@ -1,9 +1,12 @@
 #pragma once
 // The status-bit table: the twelve decoded bits of data bytes 11 and 12, in the order every window
 // lists them, with the main column's label and words, the graph's short words and the large
-// display's caption. Decoding, the display lines, the graph and the large display all read it.
-// Bits 11.2, 11.3, 11.7 and 12.6 carry no meaning and are not in it. Constant data; any thread.
+// display's caption, in Russian (the catalogue's source texts; the functions below give them in
+// the language of a settings record). Decoding, the display lines, the graph and the large display all read
+// it. Bits 11.2, 11.3, 11.7 and 12.6 carry no meaning and are not in it. Constant data; any thread.
 #include "recording/Frame.h"
+#include "settings/Settings.h"
+#include "textio/CoreText.h"
 
 #include <array>
 #include <cstddef>
@@ -22,18 +25,42 @@ struct StatusBit {
 inline constexpr size_t kStatusBitCount = 12;
 
 inline constexpr std::array<StatusBit, kStatusBitCount> kStatusBits{{
-    {11, 0, "11.0  Переоб.посл.зап.:", "Вкл", "Откл", "Вкл", "Откл", "Переоб.посл.зап."},
-    {11, 1, "11.1  Холодный двиг.:", "Да", "Нет", "Да", "Нет", "Холодный двиг."},
-    {11, 4, "11.4  Детонация:", "Да", "Нет", "Да", "Нет", "Детонация"},
-    {11, 5, "11.5  Обратн.связь:", "Вкл", "Откл", "Вкл", "Откл", "Обратн.связь"},
-    {11, 6, "11.6  Доп.обогащение:", "Вкл", "Откл", "Вкл", "Откл", "Доп.обогащение"},
-    {12, 0, "12.0  Стартер:", "Вкл", "Откл", "Вкл", "Откл", "Стартер"},
-    {12, 1, "12.1  Дроссельная засл.:", "Закр", "Откр", "Закр", "Откр", "Дрос.заслонка"},
-    {12, 2, "12.2  Кондиционер:", "Вкл", "Откл", "Вкл", "Откл", "Кондиционер"},
-    {12, 3, "12.3  Нейтраль:", "Вкл", "Откл", "Вкл", "Откл", "Нейтраль"},
-    {12, 4, "12.4  Смесь Левая:", "БОГАТАЯ", "бедная", "БОГАТ", "бедн", "Смесь Л."},
-    {12, 5, "12.5  Смесь Правая:", "БОГАТАЯ", "бедная", "БОГАТ", "бедн", "Смесь Пр."},
-    {12, 7, "12.7  Диагностика?:", "Хорошо", "Плохо", "Хор", "Плохо", "Диагностика?"},
+    {11, 0, DVG_TEXT("StatusBits", "11.0  Переоб.посл.зап.:"), DVG_TEXT("StatusBits", "Вкл"),
+     DVG_TEXT("StatusBits", "Откл"), DVG_TEXT("StatusBits", "Вкл"), DVG_TEXT("StatusBits", "Откл"),
+     DVG_TEXT("StatusBits", "Переоб.посл.зап.")},
+    {11, 1, DVG_TEXT("StatusBits", "11.1  Холодный двиг.:"), DVG_TEXT("StatusBits", "Да"),
+     DVG_TEXT("StatusBits", "Нет"), DVG_TEXT("StatusBits", "Да"), DVG_TEXT("StatusBits", "Нет"),
+     DVG_TEXT("StatusBits", "Холодный двиг.")},
+    {11, 4, DVG_TEXT("StatusBits", "11.4  Детонация:"), DVG_TEXT("StatusBits", "Да"),
+     DVG_TEXT("StatusBits", "Нет"), DVG_TEXT("StatusBits", "Да"), DVG_TEXT("StatusBits", "Нет"),
+     DVG_TEXT("StatusBits", "Детонация")},
+    {11, 5, DVG_TEXT("StatusBits", "11.5  Обратн.связь:"), DVG_TEXT("StatusBits", "Вкл"),
+     DVG_TEXT("StatusBits", "Откл"), DVG_TEXT("StatusBits", "Вкл"), DVG_TEXT("StatusBits", "Откл"),
+     DVG_TEXT("StatusBits", "Обратн.связь")},
+    {11, 6, DVG_TEXT("StatusBits", "11.6  Доп.обогащение:"), DVG_TEXT("StatusBits", "Вкл"),
+     DVG_TEXT("StatusBits", "Откл"), DVG_TEXT("StatusBits", "Вкл"), DVG_TEXT("StatusBits", "Откл"),
+     DVG_TEXT("StatusBits", "Доп.обогащение")},
+    {12, 0, DVG_TEXT("StatusBits", "12.0  Стартер:"), DVG_TEXT("StatusBits", "Вкл"),
+     DVG_TEXT("StatusBits", "Откл"), DVG_TEXT("StatusBits", "Вкл"), DVG_TEXT("StatusBits", "Откл"),
+     DVG_TEXT("StatusBits", "Стартер")},
+    {12, 1, DVG_TEXT("StatusBits", "12.1  Дроссельная засл.:"), DVG_TEXT("StatusBits", "Закр"),
+     DVG_TEXT("StatusBits", "Откр"), DVG_TEXT("StatusBits", "Закр"), DVG_TEXT("StatusBits", "Откр"),
+     DVG_TEXT("StatusBits", "Дрос.заслонка")},
+    {12, 2, DVG_TEXT("StatusBits", "12.2  Кондиционер:"), DVG_TEXT("StatusBits", "Вкл"),
+     DVG_TEXT("StatusBits", "Откл"), DVG_TEXT("StatusBits", "Вкл"), DVG_TEXT("StatusBits", "Откл"),
+     DVG_TEXT("StatusBits", "Кондиционер")},
+    {12, 3, DVG_TEXT("StatusBits", "12.3  Нейтраль:"), DVG_TEXT("StatusBits", "Вкл"),
+     DVG_TEXT("StatusBits", "Откл"), DVG_TEXT("StatusBits", "Вкл"), DVG_TEXT("StatusBits", "Откл"),
+     DVG_TEXT("StatusBits", "Нейтраль")},
+    {12, 4, DVG_TEXT("StatusBits", "12.4  Смесь Левая:"), DVG_TEXT("StatusBits", "БОГАТАЯ"),
+     DVG_TEXT("StatusBits", "бедная"), DVG_TEXT("StatusBits", "БОГАТ"), DVG_TEXT("StatusBits", "бедн"),
+     DVG_TEXT("StatusBits", "Смесь Л.")},
+    {12, 5, DVG_TEXT("StatusBits", "12.5  Смесь Правая:"), DVG_TEXT("StatusBits", "БОГАТАЯ"),
+     DVG_TEXT("StatusBits", "бедная"), DVG_TEXT("StatusBits", "БОГАТ"), DVG_TEXT("StatusBits", "бедн"),
+     DVG_TEXT("StatusBits", "Смесь Пр.")},
+    {12, 7, DVG_TEXT("StatusBits", "12.7  Диагностика?:"), DVG_TEXT("StatusBits", "Хорошо"),
+     DVG_TEXT("StatusBits", "Плохо"), DVG_TEXT("StatusBits", "Хор"), DVG_TEXT("StatusBits", "Плохо"),
+     DVG_TEXT("StatusBits", "Диагностика?")},
 }};
 
 // Whether the bit is set in frame f.
@@ -50,4 +77,21 @@ constexpr const StatusBit* FindStatusBit(int byte, int bit) {
         }
     }
     return nullptr;
+}
+
+// The entries' texts in the language of s.
+inline const char* StatusText(const char* text, const Settings& s) {
+    return CoreText("StatusBits", text, s.Language == InterfaceLanguage::English);
+}
+inline const char* StatusLabel(const StatusBit& status, const Settings& s) {
+    return StatusText(status.Label, s);
+}
+inline const char* StatusWord(const StatusBit& status, bool set, const Settings& s) {
+    return StatusText(set ? status.Set : status.Clear, s);
+}
+inline const char* StatusShortWord(const StatusBit& status, bool set, const Settings& s) {
+    return StatusText(set ? status.ShortSet : status.ShortClear, s);
+}
+inline const char* StatusCaption(const StatusBit& status, const Settings& s) {
+    return StatusText(status.Caption, s);
 }

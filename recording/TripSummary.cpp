@@ -61,7 +61,9 @@ TripSummary SummarizeTrip(const std::vector<Frame>& all, const Settings& s) {
         if (range.min)
             range.mean = sum / static_cast<long double>(frames.size());
     }
-    t.maxSpeedKmh = *t.parameters[8].max;
+    // The ranges are in the units of s; the trip's own figures stay metric.
+    for (const Frame& f : frames)
+        t.maxSpeedKmh = std::max(t.maxSpeedKmh, static_cast<long double>(f.Analog[8]));
 
     for (size_t i = 1; i < frames.size(); ++i) {
         const Frame& a = frames[i - 1];

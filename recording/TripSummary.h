@@ -39,10 +39,12 @@ struct TripSummary {
     long double distanceKm = 0;
     long double fuelLitres = 0; // from the approximate fuel estimate
     long double maxSpeedKmh = 0;
-    long double engineRunningS = 0;            // engine speed above 0
-    long double idleS = 0;                     // idle contact closed (bit 12.1)
-    long double closedLoopS = 0;               // feedback on (bit 11.5)
-    std::array<ParameterRange, 11> parameters; // analog parameters 1..10 (element 0 unused)
+    long double engineRunningS = 0; // engine speed above 0
+    long double idleS = 0;          // idle contact closed (bit 12.1)
+    long double closedLoopS = 0;    // feedback on (bit 11.5)
+    // Analog parameters 1..10 (element 0 unused), in the units of the settings passed (the other
+    // figures are metric whatever they are).
+    std::array<ParameterRange, 11> parameters;
 
     // Distance over the counted time; nullopt when no time was counted.
     std::optional<long double> AverageSpeedKmh() const;

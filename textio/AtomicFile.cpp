@@ -1,5 +1,7 @@
 #include "textio/AtomicFile.h"
 
+#include "textio/CoreText.h"
+
 #include "textio/AtomicFilePlatform.h"
 #include "textio/FileReason.h"
 
@@ -45,7 +47,7 @@ FileWriteResult FileWriteRefusal(int error, std::string reason) {
 }
 
 std::string WriteFailureText(const FileWriteResult& result) {
-    std::string text = kWriteErrorText;
+    std::string text = MessageText("files", kWriteErrorText);
     if (!result.Reason.empty()) {
         text += '\n';
         text += result.Reason;
@@ -128,7 +130,7 @@ FileWriteResult WriteFileAtomically(const std::string& target,
     // well under a megabyte) and a failing writer then never touches the disk.
     std::ostringstream content(std::ios::out | std::ios::binary);
     if (!write(content) || !content) {
-        return FileWriteRefusal(EINVAL, "Данные не удалось подготовить к записи.");
+        return FileWriteRefusal(EINVAL, MessageText("files", "Данные не удалось подготовить к записи."));
     }
     return atomicFile::ReplaceContent(target, std::move(content).str(), access == NewFileAccess::Private);
 }

@@ -17,12 +17,13 @@
 // when it belongs to the user or to the folder's owner; an existing file there is replaced on the
 // same terms (fs.protected_regular), even by root. The new file gets the old one's
 // permission bits (without set-user-ID, set-group-ID and sticky), or 0666 less the umask.
+#include "textio/CoreText.h"
 #include <functional>
 #include <ostream>
 #include <string>
 
 // The first line of every failed save's message, in the program and the tool.
-inline constexpr const char* kWriteErrorText = "Ошибка записи в файл.";
+inline constexpr const char* kWriteErrorText = DVG_TEXT("files", "Ошибка записи в файл.");
 
 // The outcome of a save: Ok, or the system's error and its reason in the user's words, which
 // the caller shows under "Ошибка записи в файл.". Converts to bool (true when Ok), so callers

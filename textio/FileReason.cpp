@@ -1,48 +1,51 @@
 #include "textio/FileReason.h"
 
+#include "textio/CoreText.h"
+
 #include <cerrno>
 #include <cstring>
 
 std::string SystemReasonText(int error) {
     switch (error) {
     case ENOSPC:
-        return "Нет места на диске.";
+        return MessageText("files", "Нет места на диске.");
 #ifdef EDQUOT
     case EDQUOT:
-        return "Превышена дисковая квота.";
+        return MessageText("files", "Превышена дисковая квота.");
 #endif
     case EACCES:
     case EPERM:
-        return "Доступ запрещён (нет прав).";
+        return MessageText("files", "Доступ запрещён (нет прав).");
     case ENAMETOOLONG:
-        return "Слишком длинное имя файла.";
+        return MessageText("files", "Слишком длинное имя файла.");
     case EROFS:
-        return "Файловая система только для чтения.";
+        return MessageText("files", "Файловая система только для чтения.");
     case ENOENT:
-        return "Нет такого файла или папки.";
+        return MessageText("files", "Нет такого файла или папки.");
     case ENOTDIR:
-        return "Часть пути не является папкой.";
+        return MessageText("files", "Часть пути не является папкой.");
     case EISDIR:
-        return "Под этим именем уже есть папка.";
+        return MessageText("files", "Под этим именем уже есть папка.");
     case EIO:
-        return "Ошибка ввода-вывода на устройстве.";
+        return MessageText("files", "Ошибка ввода-вывода на устройстве.");
     case ELOOP:
-        return "Слишком много символических ссылок.";
+        return MessageText("files", "Слишком много символических ссылок.");
     case EMFILE:
     case ENFILE:
-        return "Открыто слишком много файлов.";
+        return MessageText("files", "Открыто слишком много файлов.");
     case EFBIG:
-        return "Файл слишком велик для этой файловой системы.";
+        return MessageText("files", "Файл слишком велик для этой файловой системы.");
     case ENOMEM:
-        return "Недостаточно памяти.";
+        return MessageText("files", "Недостаточно памяти.");
     case EBUSY:
     case ETXTBSY:
-        return "Файл занят другой программой.";
+        return MessageText("files", "Файл занят другой программой.");
     case EEXIST:
-        return "Не удалось создать временный файл.";
+        return MessageText("files", "Не удалось создать временный файл.");
     case EINVAL:
-        return "Недопустимое имя файла.";
+        return MessageText("files", "Недопустимое имя файла.");
     default:
-        return "Системная ошибка " + std::to_string(error) + " (" + std::strerror(error) + ").";
+        return FillText(MessageText("files", "Системная ошибка %1 (%2)."),
+                        {std::to_string(error), std::strerror(error)});
     }
 }

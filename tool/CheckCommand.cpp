@@ -6,6 +6,7 @@
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/TerminalText.h"
+#include "tool/ToolText.h"
 
 #include <iostream>
 #include <string>
@@ -40,31 +41,31 @@ void SuspectFrames(std::string& out, const std::vector<Frame>& frames) {
             continue;
         numbers += (count++ == 0 ? "" : ", ") + std::to_string(i + 1);
     }
-    out += "Сбойных кадров:\t" + std::to_string(count) + '\n';
+    out += ToolText("check", "Сбойных кадров:") + ('\t' + std::to_string(count)) + '\n';
     if (count > 0)
-        out += "Номера сбойных кадров:\t" + numbers + '\n';
+        out += ToolText("check", "Номера сбойных кадров:") + ('\t' + numbers) + '\n';
 }
 
 } // namespace
 
 int RunCheck(const CommandLine& line, const ToolContext&) {
     if (line.positional.size() != 1)
-        return UsageError(*FindCommand("check"), "нужен один файл записи");
+        return UsageError(*FindCommand("check"), ToolText("dvg", "нужен один файл записи"));
     auto loaded = LoadForCommand(line.positional[0]);
     if (!loaded)
         return kExitBadFile;
     const Recording& r = loaded->recording;
     std::string out;
-    out += "Версия файла:\t1.0.0." + std::to_string(loaded->headerVersion) + '\n';
-    out += "Кадров:\t" + std::to_string(r.Frames.size()) + '\n';
+    out += ToolText("check", "Версия файла:") + ("\t1.0.0." + std::to_string(loaded->headerVersion)) + '\n';
+    out += ToolText("check", "Кадров:") + ('\t' + std::to_string(r.Frames.size())) + '\n';
     SuspectFrames(out, r.Frames);
-    out += "Время первого кадра:\t" + TimeText(r.Frames.front().FrameTime) + '\n';
-    out += "Время последнего кадра:\t" + TimeText(r.Frames.back().FrameTime) + '\n';
-    Field(out, "Модель автомобиля, год выпуска:", r.CarModel);
-    Field(out, "Тип двигателя:", r.EngineType);
-    Field(out, "Тип трансмиссии:", r.Transmission);
-    List(out, "Дополнительное описание, строк:", r.Description);
-    List(out, "Причины снятия лога, строк:", r.Reasons);
+    out += ToolText("check", "Время первого кадра:") + ('\t' + TimeText(r.Frames.front().FrameTime)) + '\n';
+    out += ToolText("check", "Время последнего кадра:") + ('\t' + TimeText(r.Frames.back().FrameTime)) + '\n';
+    Field(out, ToolText("check", "Модель автомобиля, год выпуска:"), r.CarModel);
+    Field(out, ToolText("check", "Тип двигателя:"), r.EngineType);
+    Field(out, ToolText("check", "Тип трансмиссии:"), r.Transmission);
+    List(out, ToolText("check", "Дополнительное описание, строк:"), r.Description);
+    List(out, ToolText("check", "Причины снятия лога, строк:"), r.Reasons);
     std::cout << out << std::flush;
     return std::cout ? kExitOk : kExitBadFile;
 }

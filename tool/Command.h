@@ -34,8 +34,10 @@ struct CommandLine {
 
 struct Command {
     const char* name;
-    const char* usage;                     // arguments after the name, e.g. "FILE.dvg [--frame N]"
-    const char* summary;                   // one line for --help
+    const char* usage;   // arguments after the name, e.g. "FILE.dvg [--frame N]"
+    const char* summary; // one line for --help
+    // (usage and summary are Russian, marked for the catalogue; CommandText gives them in the
+    // tool's language)
     std::vector<std::string> valueOptions; // the command's own options, each taking a value
     int (*run)(const CommandLine& line, const ToolContext& context);
     std::vector<std::string> flagOptions = {}; // the command's own options without a value
@@ -45,6 +47,9 @@ struct Command {
 // The command table (Commands.cpp), and one command of it by name (nullptr when unknown).
 std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
+
+// A command's usage or summary in the tool's language.
+const char* CommandText(const char* text);
 
 // Shared by the commands: messages in the tool's own words, on stderr.
 int UsageError(const Command& command, const std::string& message);

@@ -3,10 +3,11 @@
 #include "files/TableExport.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
+#include "tool/ToolText.h"
 
 int RunExport(const CommandLine& line, const ToolContext&) {
     if (line.positional.size() != 2)
-        return UsageError(*FindCommand("export"), "нужны файл записи и имя таблицы");
+        return UsageError(*FindCommand("export"), ToolText("dvg", "нужны файл записи и имя таблицы"));
     auto loaded = LoadForCommand(line.positional[0]);
     if (!loaded)
         return kExitBadFile;

@@ -14,6 +14,7 @@
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/PlotPicture.h"
+#include "tool/ToolText.h"
 #include "ui/GraphPlot.h"
 
 #include <QBuffer>
@@ -49,7 +50,7 @@ std::optional<int> ChannelItem(const std::string& value, const Settings& setting
     if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
         if (value.size() <= 2 && std::stoi(value) <= kLastItem)
             return std::stoi(value);
-        error = "номер пункта канала вне " + range + ": " + value;
+        error = FillText(ToolText("plot", "номер пункта канала вне %1: %2"), {range, value});
         return std::nullopt;
     }
     const auto texts = ChannelListTexts(settings);
@@ -60,8 +61,9 @@ std::optional<int> ChannelItem(const std::string& value, const Settings& setting
     for (int item = 0; !wanted.isEmpty() && item <= kLastItem; ++item)
         if (Loose(QString::fromStdString(texts[static_cast<size_t>(item)])) == wanted)
             return item;
-    error =
-        "нет такого пункта в списке канала: \"" + value + "\"; нужен номер " + range + " или текст пункта:";
+    error = FillText(
+        ToolText("plot", "нет такого пункта в списке канала: \"%1\"; нужен номер %2 или текст пункта:"),
+        {value, range});
     for (int item = 0; item <= kLastItem; ++item)
         error += "\n  " + std::to_string(item) + "\t" + texts[static_cast<size_t>(item)];
     return std::nullopt;
@@ -84,7 +86,8 @@ std::optional<long> NumberOption(const CommandLine& line, const std::string& nam
         return std::nullopt;
     const std::optional<long> v = PositiveNumber(it->second);
     if (!v)
-        error = "значение " + name + " должно быть целым числом от 1: " + it->second;
+        error =
+            FillText(ToolText("plot", "значение %1 должно быть целым числом от 1: %2"), {name, it->second});
     return v;
 }
 
@@ -93,14 +96,15 @@ std::optional<long> NumberOption(const CommandLine& line, const std::string& nam
 int RunPlot(const CommandLine& line, const ToolContext& context) {
     const Command& plot = PlotCommand();
     if (line.positional.size() != 2)
-        return UsageError(plot, "нужны файл записи и имя картинки PNG");
+        return UsageError(plot, ToolText("plot", "нужны файл записи и имя картинки PNG"));
     const auto listed = line.lists.find("--channel");
     const std::vector<std::string> wanted =
         listed == line.lists.end() ? std::vector<std::string>{} : listed->second;
     if (wanted.empty())
-        return UsageError(plot, "нужен хотя бы один канал: --channel ПУНКТ");
+        return UsageError(plot, ToolText("plot", "нужен хотя бы один канал: --channel ПУНКТ"));
     if (wanted.size() > kMaxChannels)
-        return UsageError(plot, "каналов не больше шести, задано: " + std::to_string(wanted.size()));
+        return UsageError(plot, ToolText("plot", "каналов не больше шести, задано: ") +
+                                    std::to_string(wanted.size()));
     std::vector<PlotChannelChoice> channels;
     for (size_t n = 0; n < wanted.size(); ++n) {
         std::string error;
@@ -123,26 +127,31 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
         return kExitBadFile;
     const std::vector<Frame>& frames = loaded->recording.Frames;
     if (frames.empty())
-        return FileError(path, "в записи нет кадров");
+        return FileError(path, ToolText("dvg", "в записи нет кадров"));
     const long M = static_cast<long>(frames.size());
-    const std::string all = "кадры 1..." + std::to_string(M);
+    const std::string all = FillText(ToolText("plot", "кадры 1...%1"), {std::to_string(M)});
     const long S = from.value_or(1);
     if (S > M)
-        return UsageError(plot, "начальный кадр " + std::to_string(S) + " вне записи: " + all);
+        return UsageError(
+            plot, FillText(ToolText("plot", "начальный кадр %1 вне записи: %2"), {std::to_string(S), all}));
     const long room = M - S + 1;
     const long N = length.value_or(room);
     if (N > room)
-        return UsageError(plot, "окно из " + std::to_string(N) + " кадров с кадра " + std::to_string(S) +
-                                    " выходит за запись (" + all + "): --frames 1..." + std::to_string(room));
+        return UsageError(
+            plot,
+            FillText(ToolText("plot", "окно из %1 кадров с кадра %2 выходит за запись (%3): --frames 1...%4"),
+                     {std::to_string(N), std::to_string(S), all, std::to_string(room)}));
     const long last = S + N - 1;
     if (cursor && (*cursor < S || *cursor > last))
-        return UsageError(plot, "кадр курсора " + std::to_string(*cursor) + " вне окна: кадры " +
-                                    std::to_string(S) + "..." + std::to_string(last));
+        return UsageError(plot, FillText(ToolText("plot", "кадр курсора %1 вне окна: кадры %2...%3"),
+                                         {std::to_string(*cursor), std::to_string(S), std::to_string(last)}));
     const PlotWindow window{static_cast<int>(S), static_cast<int>(N),
                             cursor ? static_cast<int>(*cursor - S) : OpeningView(static_cast<int>(N)).c};
     if (N < 2)
-        std::cerr
-            << "dvg plot: в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне\n";
+        std::cerr << "dvg plot: "
+                  << ToolText("plot",
+                              "в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне")
+                  << "\n";
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietQtMessages);
@@ -155,7 +164,8 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
-        return FileError(out, std::string(kWriteErrorText) + "\nне удалось закодировать картинку PNG");
+        return FileError(out, std::string(MessageText("files", kWriteErrorText)) + "\n" +
+                                  ToolText("plot", "не удалось закодировать картинку PNG"));
     const FileWriteResult saved = WriteFileAtomically(out, [&png](std::ostream& o) {
         o.write(png.constData(), png.size());
         return static_cast<bool>(o);

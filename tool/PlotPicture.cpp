@@ -3,6 +3,8 @@
 #include "graph/ChannelItems.h"
 #include "graph/GraphView.h"
 #include "graph/PlotGeometry.h"
+#include "recording/ParameterTable.h"
+#include "textio/CoreText.h"
 #include "ui/GraphPlot.h"
 
 #include <QFont>
@@ -129,9 +131,11 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
 
     // Under the plot: the window's title (its frames) and the cursor frame.
     const int footerY = kPictureTop + kPlotHeight + kGap;
-    const int titleEnd = place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.S, window.N)),
-                               Qt::black, labelFace, labelMetrics);
-    const QString cursor = QStringLiteral("Кадр ") + QString::number(window.S + window.c);
+    const int titleEnd =
+        place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.S, window.N, settings)), Qt::black,
+              labelFace, labelMetrics);
+    const QString cursor = QString::fromUtf8(InLanguage("plot", DVG_TEXT("plot", "Кадр "), settings)) +
+                           QString::number(window.S + window.c);
     const int cursorRight = std::max(plotRight, titleEnd + 4 * kGap + labelMetrics.horizontalAdvance(cursor));
     place(cursorRight, footerY, kFooterHeight, cursor, Qt::black, labelFace, labelMetrics, Qt::AlignRight);
 

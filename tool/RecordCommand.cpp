@@ -30,6 +30,7 @@
 #include "tool/RecordSession.h"
 #include "tool/StderrText.h"
 #include "tool/StopSignals.h"
+#include "tool/ToolText.h"
 
 #include <atomic>
 #include <chrono>
@@ -90,7 +91,7 @@ bool TargetWritable(const std::string& path, std::string& error) {
     std::error_code ec;
     const fs::path target = FilePath(path);
     if (fs::is_directory(target, ec)) {
-        error = "это папка";
+        error = ToolText("record", "это папка");
         return false;
     }
     // A read-only file is never replaced by the save.
@@ -101,7 +102,7 @@ bool TargetWritable(const std::string& path, std::string& error) {
         readOnly = readOnly || access(target.c_str(), W_OK) != 0;
 #endif
         if (readOnly) {
-            error = "файл только для чтения";
+            error = ToolText("record", "файл только для чтения");
             return false;
         }
     }
@@ -109,12 +110,12 @@ bool TargetWritable(const std::string& path, std::string& error) {
     if (folder.empty())
         folder = ".";
     if (!fs::is_directory(folder, ec)) {
-        error = "нет такой папки";
+        error = ToolText("record", "нет такой папки");
         return false;
     }
 #ifndef _WIN32
     if (access(folder.c_str(), W_OK) != 0) {
-        error = "в папку нельзя записать";
+        error = ToolText("record", "в папку нельзя записать");
         return false;
     }
 #endif
@@ -130,33 +131,38 @@ int64_t NowMs() {
 
 int RunRecord(const CommandLine& line, const ToolContext& context) {
     if (line.positional.size() != 1)
-        return UsageError(RecordCommand(), "нужно одно имя файла записи");
+        return UsageError(RecordCommand(), ToolText("record", "нужно одно имя файла записи"));
     const auto port = line.options.find("--port");
     if (port == line.options.end() || port->second.empty())
-        return UsageError(RecordCommand(), "нужен порт: --port NAME (SIM - эмулятор ЭБУ)");
+        return UsageError(RecordCommand(),
+                          ToolText("record", "нужен порт: --port NAME (SIM - эмулятор ЭБУ)"));
     long limit = kMaxFrames;
     if (auto it = line.options.find("--frames"); it != line.options.end()) {
         const std::optional<long> n = PositiveNumber(it->second);
         if (!n || *n > kMaxFrames)
-            return UsageError(RecordCommand(), "число кадров должно быть целым от 1 до " +
-                                                   std::to_string(kMaxFrames) + ": " + it->second);
+            return UsageError(RecordCommand(),
+                              FillText(ToolText("record", "число кадров должно быть целым от 1 до %1: %2"),
+                                       {std::to_string(kMaxFrames), it->second}));
         limit = *n;
     }
+    // The data comment is a part of the file: Russian in every language.
     std::string reason = "dvg record, порт " + port->second;
     if (auto it = line.options.find("--reason"); it != line.options.end()) {
         if (it->second.find_first_not_of(" \t\r\n") == std::string::npos)
-            return UsageError(RecordCommand(), "причина снятия лога не может быть пустой");
+            return UsageError(RecordCommand(),
+                              ToolText("record", "причина снятия лога не может быть пустой"));
         reason = it->second;
     }
     const std::string& out = line.positional[0];
     if (out.empty())
-        return UsageError(RecordCommand(), "имя файла записи не может быть пустым");
+        return UsageError(RecordCommand(), ToolText("record", "имя файла записи не может быть пустым"));
     if (std::string error; !TargetWritable(out, error))
         return FileError(out, error);
     // One recorder per file, held until the final save is done; refused before the port opens.
     const WriterLock writer = TakeWriterLock(out);
     if (writer.heldElsewhere)
-        return FileError(out, WriterLockRefusalText(writer.otherPid) + " Запись не начата.");
+        return FileError(out,
+                         WriterLockRefusalText(writer.otherPid) + ToolText("record", " Запись не начата."));
 
     const SettingsFileContent comment = CommentSource(context);
     Recording attachments;
@@ -173,10 +179,14 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         return session.Finish(StopReason::Signal);
     RegisterEcuEmulator();
     if (!ChoosePort(port->second, context.settings.DTR)) {
-        WriteMessage("dvg record: Ошибка: порт " + port->second + " не открывается\n");
+        WriteMessage("dvg record: " +
+                     FillText(ToolText("dvg", "Ошибка: порт %1 не открывается"), {port->second}) + "\n");
         return kExitBadFile;
     }
-    WriteMessage("dvg record: чтение с порта " + port->second + ", Ctrl-C - остановить и сохранить\n");
+    WriteMessage(
+        "dvg record: " +
+        FillText(ToolText("record", "чтение с порта %1, Ctrl-C - остановить и сохранить"), {port->second}) +
+        "\n");
 
     Wakeup wakeup;
     ReceiverLinks links;

@@ -5,11 +5,16 @@
 #include "recording/DisplayLines.h"
 #include "tool/Command.h"
 #include "tool/StopSignals.h"
+#include "tool/ToolText.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// The receiver's word for a lost port, marked here for the catalogue.
+constexpr const char* kPortLost = DVG_TEXT("record", "порт потерян");
+static_assert(kPortLostText == kPortLost);
 
 std::string Elapsed(int64_t ms) {
     const long s = static_cast<long>(ms / 1000);
@@ -25,26 +30,28 @@ std::string StopText(StopReason reason) {
     case StopReason::FrameLimit:
         return {};
     case StopReason::Signal:
-        return std::string("dvg record: остановлено (") + StopSignal() + "), записываем принятое\n";
+        return "dvg record: " +
+               FillText(ToolText("record", "остановлено (%1), записываем принятое"), {StopSignal()}) + "\n";
     case StopReason::ReceiverEnded:
-        return "dvg record: приёмник остановился\n";
+        return "dvg record: " + std::string(ToolText("record", "приёмник остановился")) + "\n";
     case StopReason::PortLost:
-        return "dvg record: " + std::string(kPortLostText) + ", чтение остановлено\n";
+        return "dvg record: " + std::string(ToolText("record", kPortLost)) +
+               ToolText("record", ", чтение остановлено") + "\n";
     }
     return {};
 }
 
 std::string ProgressLine(const Progress& p, const FrameStore& store, const Settings& settings) {
-    std::string line = "Кадров: " + std::to_string(p.received) + "/" + std::to_string(p.limit) + "  " +
-                       Elapsed(p.elapsedMs) + "  ";
+    std::string line = ToolText("record", "Кадров: ") + std::to_string(p.received) + "/" +
+                       std::to_string(p.limit) + "  " + Elapsed(p.elapsedMs) + "  ";
     if (p.received == 0)
-        return line + "ждём первый кадр";
+        return line + ToolText("record", "ждём первый кадр");
     const DisplayText text = FrameLines(store[p.received], p.received, p.received, settings);
     line += text.Labels[4] + " " + text.Values[4] + "  " + text.Labels[6] + " " + text.Values[6];
     if (p.suspect > 0)
-        line += "  Сбойных кадров: " + std::to_string(p.suspect);
+        line += ToolText("record", "  Сбойных кадров: ") + std::to_string(p.suspect);
     if (p.lost > 0)
-        line += "  Потеряно кадров: " + std::to_string(p.lost);
+        line += ToolText("record", "  Потеряно кадров: ") + std::to_string(p.lost);
     return line;
 }
 
@@ -124,11 +131,13 @@ void RecordSession::Tell(WrittenTo to) {
     const std::string lineBreak = terminal_ ? "\n" : "";
     const std::string failed = lineBreak + "dvg: " + target_.Target() + ": " + target_.TargetFailure() + "\n";
     if (to == WrittenTo::Fallback)
-        out_.message(failed + "dvg record: запись идёт в " + place + "\n");
+        out_.message(failed + "dvg record: " + ToolText("record", "запись идёт в ") + place + "\n");
     else if (to == WrittenTo::Nowhere)
-        out_.message(failed + "dvg record: промежуточную копию записать некуда, пробуем дальше\n");
+        out_.message(failed + "dvg record: " +
+                     ToolText("record", "промежуточную копию записать некуда, пробуем дальше") + "\n");
     else
-        out_.message(lineBreak + "dvg record: запись снова идёт в " + target_.Target() + "\n");
+        out_.message(lineBreak + "dvg record: " + ToolText("record", "запись снова идёт в ") +
+                     target_.Target() + "\n");
     last_ = to;
     lastPlace_ = place;
 }
@@ -140,33 +149,42 @@ int RecordSession::Finish(StopReason reason) {
         out_.message(text);
     const int received = progress_.received;
     if (received == 0) {
-        out_.message("dvg record: не принято ни одного кадра, файл не записан\n");
+        out_.message("dvg record: " +
+                     std::string(ToolText("record", "не принято ни одного кадра, файл не записан")) + "\n");
         return kExitBadFile;
     }
     const std::string frames = std::to_string(received);
     // Frames the queue had no room for are not in the file: the recording is not what was sent.
-    const std::string lost = progress_.lost > 0 ? ", потеряно кадров: " + std::to_string(progress_.lost) : "";
+    const std::string lost =
+        progress_.lost > 0 ? ToolText("record", ", потеряно кадров: ") + std::to_string(progress_.lost) : "";
     const std::string& target = target_.Target();
     const WrittenTo to = Write();
     const std::string failed = "dvg: " + target + ": " + target_.TargetFailure() + "\n";
     switch (to) {
     case WrittenTo::Target:
-        out_.message("Данные в: " + target + ", кадров: " + frames +
-                     (progress_.suspect > 0 ? ", сбойных кадров: " + std::to_string(progress_.suspect) : "") +
+        out_.message(FillText(ToolText("record", "Данные в: %1, кадров: %2"), {target, frames}) +
+                     (progress_.suspect > 0
+                          ? ToolText("record", ", сбойных кадров: ") + std::to_string(progress_.suspect)
+                          : "") +
                      lost + "\n");
         return reason == StopReason::PortLost || progress_.lost > 0 ? kExitBadFile : kExitOk;
     case WrittenTo::Fallback:
-        out_.message(failed + "dvg record: файл " + target + " не записан; запись (кадров: " + frames + lost +
-                     ") сохранена в " + target_.FallbackPath() + "\n");
+        out_.message(failed + "dvg record: " +
+                     FillText(ToolText("record", "файл %1 не записан; запись (кадров: %2%3) сохранена в %4"),
+                              {target, frames, lost, target_.FallbackPath()}) +
+                     "\n");
         return kExitBadFile;
     case WrittenTo::Nowhere:
         break;
     }
-    std::string text = failed + "dvg record: запись (кадров: " + frames + lost +
-                       ") не удалось сохранить ни в " + target +
-                       ", ни рядом с ним, ни в папке данных, ни во временной папке";
+    std::string text =
+        failed + "dvg record: " +
+        FillText(ToolText("record", "запись (кадров: %1%2) не удалось сохранить ни в %3, ни рядом с "
+                                    "ним, ни в папке данных, ни во временной папке"),
+                 {frames, lost, target});
     if (onDisk_ > 0)
-        text += "; на диске - копия первых " + std::to_string(onDisk_) + " кадров: " + onDiskAt_;
+        text += FillText(ToolText("record", "; на диске - копия первых %1 кадров: %2"),
+                         {std::to_string(onDisk_), onDiskAt_});
     out_.message(text + "\n");
     return kExitBadFile;
 }

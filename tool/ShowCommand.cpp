@@ -8,6 +8,7 @@
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/TerminalText.h"
+#include "tool/ToolText.h"
 
 #include <iostream>
 #include <string>
@@ -34,12 +35,13 @@ void PrintFrame(const Recording& r, int n, const Settings& settings, std::string
 
 int RunShow(const CommandLine& line, const ToolContext& context) {
     if (line.positional.size() != 1)
-        return UsageError(ShowCommand(), "нужен один файл записи");
+        return UsageError(ShowCommand(), ToolText("dvg", "нужен один файл записи"));
     std::optional<long> frame;
     if (auto it = line.options.find("--frame"); it != line.options.end()) {
         frame = PositiveNumber(it->second);
         if (!frame)
-            return UsageError(ShowCommand(), "номер кадра должен быть целым числом от 1: " + it->second);
+            return UsageError(ShowCommand(),
+                              ToolText("dvg", "номер кадра должен быть целым числом от 1: ") + it->second);
     }
     const std::string& path = line.positional[0];
     auto loaded = LoadForCommand(path);
@@ -48,8 +50,8 @@ int RunShow(const CommandLine& line, const ToolContext& context) {
     const Recording& r = loaded->recording;
     const long count = static_cast<long>(r.Frames.size());
     if (frame && *frame > count)
-        return UsageError(ShowCommand(), "в файле нет кадра " + std::to_string(*frame) +
-                                             ", всего кадров: " + std::to_string(count));
+        return UsageError(ShowCommand(), FillText(ToolText("dvg", "в файле нет кадра %1, всего кадров: %2"),
+                                                  {std::to_string(*frame), std::to_string(count)}));
     std::string out;
     if (frame) {
         PrintFrame(r, static_cast<int>(*frame), context.settings, out);

@@ -15,6 +15,7 @@
 #include "acquisition/TimingCheck.h"
 #include "emulator/EcuEmulator.h"
 #include "tool/Commands.h"
+#include "tool/ToolText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -67,13 +68,14 @@ std::string GrantLine() {
     std::error_code ec;
     if (!std::filesystem::exists(kLimitsFile, ec))
         return "echo '@dialout - rtprio 99' | sudo tee " + std::string(kLimitsFile) +
-               " && sudo adduser $USER dialout, затем войти заново";
+               " && sudo adduser $USER dialout" + ToolText("timing", ", затем войти заново");
     const DialoutMembership m = Dialout();
     if (!m.listed && !m.inSession)
-        return "sudo adduser $USER dialout, затем войти заново";
+        return std::string("sudo adduser $USER dialout") + ToolText("timing", ", затем войти заново");
     if (!m.inSession)
-        return "войти заново (группа dialout действует с нового входа)";
-    return "войти заново: " + std::string(kLimitsFile) + " действует с входа в систему (pam_limits)";
+        return ToolText("timing", "войти заново (группа dialout действует с нового входа)");
+    return FillText(ToolText("timing", "войти заново: %1 действует с входа в систему (pam_limits)"),
+                    {kLimitsFile});
 }
 #endif
 
@@ -82,17 +84,20 @@ std::vector<std::string> PolicyLines(const PriorityReport& r) {
     if (!r.Asked)
         return {};
 #ifdef _WIN32
-    return {"Поток приёма: THREAD_PRIORITY_TIME_CRITICAL"};
+    return {std::string(ToolText("timing", "Поток приёма: ")) + "THREAD_PRIORITY_TIME_CRITICAL"};
 #else
     if (r.Realtime)
-        return {"Поток приёма: SCHED_FIFO, приоритет " + std::to_string(r.Priority)};
+        return {FillText(ToolText("timing", "Поток приёма: SCHED_FIFO, приоритет %1"),
+                         {std::to_string(r.Priority)})};
     if (r.Error != EPERM)
-        return {"Поток приёма: обычный приоритет (SCHED_OTHER): SCHED_FIFO не дан: " +
+        return {ToolText("timing", "Поток приёма: обычный приоритет (SCHED_OTHER): SCHED_FIFO не дан: ") +
                 std::string(std::strerror(r.Error))};
     const std::string limit = r.Limit < 0 ? "unlimited" : std::to_string(r.Limit);
-    return {"Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO (ulimit -r: " + limit +
-                ")",
-            "Разрешить: " + GrantLine()};
+    return {
+        FillText(ToolText("timing", "Поток приёма: обычный приоритет (SCHED_OTHER): нет права на SCHED_FIFO "
+                                    "(ulimit -r: %1)"),
+                 {limit}),
+        ToolText("timing", "Разрешить: ") + GrantLine()};
 #endif
 }
 
@@ -100,13 +105,14 @@ std::vector<std::string> PolicyLines(const PriorityReport& r) {
 
 int RunTiming(const CommandLine& line, const ToolContext& context) {
     if (!line.positional.empty())
-        return UsageError(*FindCommand("timing"), "лишний аргумент: " + line.positional[0]);
+        return UsageError(*FindCommand("timing"), ToolText("dvg", "лишний аргумент: ") + line.positional[0]);
     if (auto port = line.options.find("--port"); port != line.options.end()) {
         if (port->second.empty())
-            return UsageError(*FindCommand("timing"), "пустое имя порта");
+            return UsageError(*FindCommand("timing"), ToolText("dvg", "пустое имя порта"));
         RegisterEcuEmulator();
         if (!ChoosePort(port->second, context.settings.DTR)) {
-            std::cerr << "dvg timing: Ошибка: порт " << port->second << " не открывается\n";
+            std::cerr << "dvg timing: "
+                      << FillText(ToolText("dvg", "Ошибка: порт %1 не открывается"), {port->second}) << "\n";
             return kExitBadFile;
         }
     }
@@ -122,7 +128,8 @@ int RunTiming(const CommandLine& line, const ToolContext& context) {
     runner.Join();
 
     if (!result) {
-        std::cerr << "dvg timing: " << info.value_or("проверка не дала результата") << "\n";
+        std::cerr << "dvg timing: " << info.value_or(ToolText("timing", "проверка не дала результата"))
+                  << "\n";
         return kExitBadFile;
     }
     std::cout << *result << "\n";

@@ -7,11 +7,13 @@
 #include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
 #include "serial/ComPort.h"
+#include "settings/SettingsFile.h"
 #include "textio/Utf8Path.h"
 #include "tool/Command.h"
 #include "tool/StopSignals.h"
 #include "tool/TerminalText.h"
 #include "tool/ToolSettings.h"
+#include "tool/ToolText.h"
 
 #include <algorithm>
 #include <clocale>
@@ -27,37 +29,49 @@
 namespace {
 
 void PrintHelp(std::ostream& out) {
-    out << "dvg - записи Dvigatron (.dvg) без окна программы\n\n"
-           "Использование: dvg КОМАНДА [АРГУМЕНТЫ] [ПАРАМЕТРЫ]\n\n"
-           "Команды:\n";
+    out << ToolText("help", "dvg - записи Dvigatron (.dvg) без окна программы\n\n"
+                            "Использование: dvg КОМАНДА [АРГУМЕНТЫ] [ПАРАМЕТРЫ]\n\n"
+                            "Команды:\n");
     for (const Command& c : Commands())
-        out << "  dvg " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-    out << "\nОбщие параметры:\n"
-           "  --settings FILE.ini       настройки из этого файла (только чтение): единицы,\n"
-           "                            данные форсунок; для record также адаптер, DTR,\n"
-           "                            снижение загрузки и комментарий (без него -\n"
-           "                            значения первого запуска программы)\n"
-           "  --decimal-separator C     десятичный разделитель (без него - из локали,\n"
-           "                            запятая для ru_RU)\n"
-           "  --help                    эта справка; dvg КОМАНДА --help - справка команды\n"
-           "  --version                 версия\n\n"
-           "Код выхода: 0 - успешно, 1 - плохой или нечитаемый файл (record и timing: порт не\n"
-           "открылся, нет кадров, ошибка записи), 2 - неверный вызов.\n";
+        out << "  dvg " << c.name << " " << CommandText(c.usage) << "\n      " << CommandText(c.summary)
+            << "\n";
+    out << ToolText("help",
+                    "\nОбщие параметры:\n"
+                    "  --settings FILE.ini       настройки из этого файла (только чтение): единицы,\n"
+                    "                            данные форсунок; для record также адаптер, DTR,\n"
+                    "                            снижение загрузки и комментарий (без него -\n"
+                    "                            значения первого запуска программы)\n"
+                    "  --decimal-separator C     десятичный разделитель (без него - из локали,\n"
+                    "                            запятая для ru_RU)\n"
+                    "  --lang ru|en              язык сообщений и показанных значений (без него -\n"
+                    "                            из файла настроек, иначе из локали: en* - английский,\n"
+                    "                            остальные - русский); файлы всегда пишутся по-русски\n"
+                    "  --units metric|imperial   единицы показанных значений (без него - из файла\n"
+                    "                            настроек, иначе метрические): °F, миль/ч, мили,\n"
+                    "                            дюймы рт. ст., галлоны США и миль/гал\n"
+                    "  --help                    эта справка; dvg КОМАНДА --help - справка команды\n"
+                    "  --version                 версия\n\n"
+                    "Код выхода: 0 - успешно, 1 - плохой или нечитаемый файл (record и timing: порт не\n"
+                    "открылся, нет кадров, ошибка записи), 2 - неверный вызов.\n");
 }
 
 int GeneralUsageError(const std::string& message) {
-    std::cerr << "dvg: " << NameForStderr(message) << "\nПодробнее: dvg --help\n";
+    std::cerr << "dvg: " << NameForStderr(message) << "\n"
+              << ToolText("dvg", "Подробнее: dvg --help") << "\n";
     return kExitUsage;
 }
 
 int Run(const std::vector<std::string>& args) {
     // The decimal separator of value texts comes from the user's locale, as in the program.
     std::setlocale(LC_ALL, "");
+    // Messages about the command line itself already speak the language asked for.
+    SetToolLanguage(EarlyToolLanguage(args));
 
     const Command* command = nullptr;
     CommandLine line;
     std::string settingsPath;
     std::optional<std::string> separator;
+    std::optional<std::string> language, units;
     bool help = false;
     bool optionsEnded = false;
 
@@ -68,7 +82,7 @@ int Run(const std::vector<std::string>& args) {
             if (!command) {
                 command = FindCommand(a);
                 if (!command)
-                    return GeneralUsageError("неизвестная команда: " + a);
+                    return GeneralUsageError(ToolText("dvg", "неизвестная команда: ") + a);
             } else {
                 line.positional.push_back(a);
             }
@@ -92,13 +106,15 @@ int Run(const std::vector<std::string>& args) {
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
         }
-        const bool global = name == "--settings" || name == "--decimal-separator";
+        const bool global =
+            name == "--settings" || name == "--decimal-separator" || name == "--lang" || name == "--units";
         bool known = global;
         if (command) {
             const auto& flags = command->flagOptions;
             if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
                 if (value)
-                    return UsageError(*command, "параметру " + name + " значение не нужно");
+                    return UsageError(*command,
+                                      FillText(ToolText("dvg", "параметру %1 значение не нужно"), {name}));
                 line.flags.insert(name);
                 continue;
             }
@@ -108,18 +124,24 @@ int Run(const std::vector<std::string>& args) {
                 known = known || name == o;
         }
         if (!known)
-            return command ? UsageError(*command, "неизвестный параметр: " + name)
-                           : GeneralUsageError("неизвестный параметр: " + name);
+            return command ? UsageError(*command, ToolText("dvg", "неизвестный параметр: ") + name)
+                           : GeneralUsageError(ToolText("dvg", "неизвестный параметр: ") + name);
         if (!value) {
             if (i + 1 >= args.size())
-                return command ? UsageError(*command, "параметру " + name + " нужно значение")
-                               : GeneralUsageError("параметру " + name + " нужно значение");
+                return command ? UsageError(*command,
+                                            FillText(ToolText("dvg", "параметру %1 нужно значение"), {name}))
+                               : GeneralUsageError(
+                                     FillText(ToolText("dvg", "параметру %1 нужно значение"), {name}));
             value = args[++i];
         }
         if (name == "--settings")
             settingsPath = *value;
         else if (name == "--decimal-separator")
             separator = *value;
+        else if (name == "--lang")
+            language = *value;
+        else if (name == "--units")
+            units = *value;
         else if (command && std::find(command->listOptions.begin(), command->listOptions.end(), name) !=
                                 command->listOptions.end())
             line.lists[name].push_back(*value);
@@ -129,8 +151,9 @@ int Run(const std::vector<std::string>& args) {
 
     if (help) {
         if (command)
-            std::cout << "Использование: dvg " << command->name << " " << command->usage << "\n"
-                      << command->summary << "\n";
+            std::cout << ToolText("dvg", "Использование: dvg ") << command->name << " "
+                      << CommandText(command->usage) << "\n"
+                      << CommandText(command->summary) << "\n";
         else
             PrintHelp(std::cout);
         return kExitOk;
@@ -141,7 +164,8 @@ int Run(const std::vector<std::string>& args) {
     }
     if (separator) {
         if (separator->empty() || separator->find_first_of("\r\n\t") != std::string::npos)
-            return UsageError(*command, "десятичный разделитель не может быть пустым или пробельным");
+            return UsageError(*command,
+                              ToolText("dvg", "десятичный разделитель не может быть пустым или пробельным"));
         SetDecimalSeparator(*separator);
     }
 
@@ -149,12 +173,16 @@ int Run(const std::vector<std::string>& args) {
     // that is said plainly instead of ending in an abort.
     try {
         ToolContext context;
+        context.settings.Language = LanguageForEnvironment();
         if (!settingsPath.empty()) {
             std::string error;
             if (!ReadToolSettings(settingsPath, context.settings, error))
                 return FileError(settingsPath, error);
             context.settingsPath = settingsPath;
         }
+        if (const auto error = ApplyInterfaceOptions(language, units, context.settings))
+            return UsageError(*command, *error);
+        SetToolLanguage(context.settings.Language);
         // The recorder's stop and save is its answer to a signal. The timing check, which holds a
         // port for about a second, gives the port back first and then ends by the signal; every
         // other command ends at a signal as usual.
@@ -171,7 +199,7 @@ int Run(const std::vector<std::string>& args) {
         return status;
     } catch (const std::bad_alloc&) {
         serial::CloseCOM();
-        std::cerr << "dvg: недостаточно памяти\n";
+        std::cerr << "dvg: " << ToolText("dvg", "недостаточно памяти") << "\n";
         return kExitBadFile;
     }
 }
@@ -196,13 +224,18 @@ int wmain(int argc, wchar_t** argv) {
                 SetConsoleOutputCP(saved);
         }
     } codePage;
+    SetToolLanguage(LanguageForEnvironment());
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         auto utf8 = Utf8FromWide(argv[i]);
         if (!utf8) {
             // A broken UTF-16 name (a lone surrogate) has no UTF-8 form: no file could be named by it.
-            std::cerr << "dvg: аргумент " << i << " командной строки содержит неполный символ UTF-16, "
-                      << "такое имя файла не прочитать\n";
+            std::cerr << "dvg: "
+                      << FillText(ToolText("dvg",
+                                           "аргумент %1 командной строки содержит неполный символ UTF-16, "
+                                           "такое имя файла не прочитать"),
+                                  {std::to_string(i)})
+                      << "\n";
             return kExitBadFile;
         }
         args.push_back(std::move(*utf8));

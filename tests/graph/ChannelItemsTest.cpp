@@ -383,3 +383,107 @@ TEST_F(ChannelItemsTest, EveryItemReadsTheDecodingThroughTheTable) {
         EXPECT_EQ(ChannelListTexts(Units())[static_cast<size_t>(item)], status.Label);
     }
 }
+
+// Imperial units change only texts: every item's row of every byte is the metric row (the same
+// byte on the same pixel), and the scale and cursor texts are the table's imperial ones: the
+// converted value written with the imperial digits and suffix, the decoding's own text wherever
+// the graph's rule is the main column's.
+TEST_F(ChannelItemsTest, ImperialUnitsChangeTextsNotRows) {
+    int converted = 0;
+    for (int unit = 0; unit <= 7; ++unit) {
+        for (Settings metric : {Units(unit, 1), Units(1, unit), Units(unit, unit, unit, unit)}) {
+            Settings imperial = metric;
+            imperial.Units = UnitSystem::Imperial;
+            for (int item = 0; item < kChannelOffItem; ++item) {
+                SCOPED_TRACE(testing::Message() << "item " << item << " units " << unit);
+                if (item >= 20) {
+                    std::vector<Frame> frames(2);
+                    const StatusBit& status = kStatusBits[static_cast<size_t>(item - 20)];
+                    (status.Byte == 11 ? frames[1].Flags11
+                                       : frames[1].Flags12)[static_cast<size_t>(status.Bit)] = true;
+                    EXPECT_EQ(ChannelRow(item, frames, 1, imperial), ChannelRow(item, frames, 1, metric));
+                    EXPECT_EQ(ChannelRow(item, frames, 2, imperial), ChannelRow(item, frames, 2, metric));
+                    EXPECT_EQ(ChannelScale(item, imperial), ChannelScale(item, metric));
+                    continue;
+                }
+                for (int b = 0; b <= 255; ++b) {
+                    const std::vector<Frame> frames(3, WithByte(item, b));
+                    ASSERT_EQ(ChannelRow(item, frames, 2, imperial), ChannelRow(item, frames, 2, metric));
+                }
+                if (item % 2 == 1) {
+                    continue;
+                }
+                const int k = item / 2 + 1;
+                const ParameterUnit* row = UnitRow(ParameterOfByte(k), metric);
+                if (row == nullptr) {
+                    EXPECT_EQ(ChannelScale(item, imperial), std::nullopt);
+                    continue;
+                }
+                const ShownRow shown = Shown(*row, imperial);
+                EXPECT_EQ(ChannelScale(item, imperial), (ScaleTexts{shown.Top, shown.Middle, shown.Bottom}));
+                EXPECT_EQ(ChannelScale(item, imperial) != ChannelScale(item, metric),
+                          row->Imperial != nullptr);
+                for (int b = 0; b <= 255; ++b) {
+                    const std::vector<Frame> frames{WithByte(item, b)};
+                    const auto raw = static_cast<uint8_t>(b);
+                    const std::string expected =
+                        FixedText(ShownValue(*row, Decoded(*row, raw) * row->GraphFactor, imperial),
+                                  shown.GraphText.Digits, shown.GraphText.Decimals) +
+                        shown.GraphText.Suffix;
+                    ASSERT_EQ(ChannelValueText(item, frames, 1, imperial), expected) << "B " << b;
+                    if (row->Imperial != nullptr && row->GraphFactor == 1 &&
+                        shown.GraphText.Digits == shown.Text.Digits &&
+                        shown.GraphText.Decimals == shown.Text.Decimals &&
+                        std::string(shown.GraphText.Suffix) == shown.Text.Suffix) {
+                        ASSERT_EQ(ChannelValueText(item, frames, 1, imperial), AnalogText(k, raw, imperial));
+                        ++converted;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(converted, 0);
+}
+
+// The imperial scale texts are the metric scale texts' numbers converted, with as many digits as
+// those show (one decimal where the whole number would show fewer).
+TEST_F(ChannelItemsTest, ImperialScaleTexts) {
+    struct Case {
+        int item;
+        Settings settings;
+        ScaleTexts texts;
+    };
+    Settings imperial;
+    imperial.Units = UnitSystem::Imperial;
+    auto with = [&](int airMeter, int coolant = 1) {
+        Settings s = Units(airMeter, coolant);
+        s.Units = UnitSystem::Imperial;
+        return s;
+    };
+    const Case cases[] = {
+        {14, imperial, {"124миль/ч", "62,1миль/ч", "0миль/ч"}}, // 200 and 100 km/h
+        {10, imperial, {"302F", "122F", "-58F"}},               // 150, 50 and -50 °C
+        {10, with(1, 2), {"302F", "122F", "-58F"}},
+        {8, with(1), {"39,3дюйм", "19дюйм", "0дюйм"}},     // 133 and 66 kPa
+        {8, with(2), {"39,37дюйм", "19,69дюйм", "0дюйм"}}, // 1000 and 500 mmHg
+        {8, with(3), {"59,1дюйм", "29,5дюйм", "0дюйм"}},   // 200 and 100 kPa
+        {8, with(4), {"59,06дюйм", "29,53дюйм", "0дюйм"}}, // 1500 and 750 mmHg
+        {8, with(5), {"200гр/с", "100гр/с", "0гр/с"}},
+        {0, imperial, {"30мс", "15мс", "0мс"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChannelScale(c.item, c.settings), c.texts) << c.item;
+    }
+    // The numbers as the conversions give them.
+    EXPECT_EQ(FixedText(200 / 1.609344L, 3, 0), "124");
+    EXPECT_EQ(FixedText(100 / 1.609344L, 3, 1), "62,1");
+    EXPECT_EQ(FixedText(133 / 3.386389L, 3, 1), "39,3");
+    EXPECT_EQ(FixedText(66 / 3.386389L, 2, 0), "19");
+    EXPECT_EQ(FixedText(200 / 3.386389L, 3, 1), "59,1");
+    EXPECT_EQ(FixedText(100 / 3.386389L, 3, 1), "29,5");
+    EXPECT_EQ(FixedText(1000 / 25.4L, 4, 2), "39,37");
+    EXPECT_EQ(FixedText(500 / 25.4L, 4, 2), "19,69");
+    EXPECT_EQ(FixedText(1500 / 25.4L, 4, 2), "59,06");
+    EXPECT_EQ(FixedText(750 / 25.4L, 4, 2), "29,53");
+    EXPECT_EQ(FixedText(-50.0L * 9 / 5 + 32, 2, 0), "-58");
+}

@@ -186,30 +186,44 @@ TEST_F(DisplayLinesTest, FrameAndTimeLines) {
 // its line the label and the word.
 TEST_F(DisplayLinesTest, LinesReadTheTables) {
     for (const ParameterUnit& row : ParameterUnits()) {
-        Settings s;
-        switch (Describe(row.Param).Unit) {
-        case UnitSetting::IdleValveUnit:
-            s.IdleValveUnit = row.Setting;
-            break;
-        case UnitSetting::AirMeter:
-            s.AirMeter = row.Setting;
-            break;
-        case UnitSetting::CoolantSensor:
-            s.CoolantSensor = row.Setting;
-            break;
-        case UnitSetting::ThrottleUnit:
-            s.ThrottleUnit = row.Setting;
-            break;
-        case UnitSetting::None:
-            break;
+        for (const UnitSystem units : {UnitSystem::Metric, UnitSystem::Imperial}) {
+            Settings s;
+            s.Units = units;
+            switch (Describe(row.Param).Unit) {
+            case UnitSetting::IdleValveUnit:
+                s.IdleValveUnit = row.Setting;
+                break;
+            case UnitSetting::AirMeter:
+                s.AirMeter = row.Setting;
+                break;
+            case UnitSetting::CoolantSensor:
+                s.CoolantSensor = row.Setting;
+                break;
+            case UnitSetting::ThrottleUnit:
+                s.ThrottleUnit = row.Setting;
+                break;
+            case UnitSetting::None:
+                break;
+            }
+            const auto k = static_cast<size_t>(ByteNumber(row.Param));
+            Frame f;
+            f.Analog[k] = 201;
+            const DisplayText t = FrameLines(f, 1, 1, s);
+            if (units == UnitSystem::Metric) {
+                EXPECT_EQ(t.Labels[k], row.Label);
+                EXPECT_EQ(t.Values[k],
+                          FixedText(Decoded(row, 201), row.Text.Digits, row.Text.Decimals) + row.Text.Suffix);
+                continue;
+            }
+            // Imperial: the row's imperial form, where it has one, converts the decoded value.
+            const ImperialForm* form = row.Imperial;
+            const ValueText text = form != nullptr ? form->Text : row.Text;
+            const long double value = form != nullptr
+                                          ? Decoded(row, 201) * form->Factor / form->Divisor + form->Offset
+                                          : Decoded(row, 201);
+            EXPECT_EQ(t.Labels[k], form != nullptr && form->Label != nullptr ? form->Label : row.Label);
+            EXPECT_EQ(t.Values[k], FixedText(value, text.Digits, text.Decimals) + text.Suffix);
         }
-        const auto k = static_cast<size_t>(ByteNumber(row.Param));
-        Frame f;
-        f.Analog[k] = 201;
-        const DisplayText t = FrameLines(f, 1, 1, s);
-        EXPECT_EQ(t.Labels[k], row.Label);
-        EXPECT_EQ(t.Values[k],
-                  FixedText(Decoded(row, 201), row.Text.Digits, row.Text.Decimals) + row.Text.Suffix);
     }
     for (size_t i = 0; i < kStatusBitCount; ++i) {
         const StatusBit& status = kStatusBits[i];
