@@ -55,12 +55,12 @@ FileWriteResult WriteFileAtomically(const std::string& path, const std::function
 
 // The text of the second line for a target refused as a planted symbolic link.
 inline constexpr const char* kForeignLinkText =
-    "Символическая ссылка в общей папке принадлежит другому пользователю: запись через неё запрещена.";
+    DVG_TEXT("files", "Символическая ссылка в общей папке принадлежит другому пользователю: запись через неё запрещена.");
 // ... and for another user's file in a shared folder, which the kernel would not open for writing.
 inline constexpr const char* kForeignFileText =
-    "Файл в общей папке принадлежит другому пользователю: запись в него запрещена.";
-inline constexpr const char* kNotRegularTargetText = "Это не обычный файл (устройство, канал или сокет).";
-inline constexpr const char* kReadOnlyTargetText = "Файл только для чтения.";
+    DVG_TEXT("files", "Файл в общей папке принадлежит другому пользователю: запись в него запрещена.");
+inline constexpr const char* kNotRegularTargetText = DVG_TEXT("files", "Это не обычный файл (устройство, канал или сокет).");
+inline constexpr const char* kReadOnlyTargetText = DVG_TEXT("files", "Файл только для чтения.");
 
 // Test seam: the call that puts the bytes into the temporary file (POSIX write, _write on
 // Windows): bytes written, or -1 with errno set. nullptr restores the real call.

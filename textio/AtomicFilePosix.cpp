@@ -115,7 +115,7 @@ std::optional<FileWriteResult> Resolve(const std::string& target, Resolved& out)
             return FileWriteFailure(errno);
         }
         if (!KernelAllows(st, folder)) {
-            return FileWriteRefusal(EACCES, kForeignLinkText);
+            return FileWriteRefusal(EACCES, MessageText("files", kForeignLinkText));
         }
         const std::optional<std::string> next = LinkText(path);
         if (!next || next->empty()) {
@@ -137,20 +137,20 @@ std::optional<FileWriteResult> CheckTarget(const Resolved& t) {
         return FileWriteFailure(EISDIR);
     }
     if (!S_ISREG(t.st.st_mode)) {
-        return FileWriteRefusal(EINVAL, kNotRegularTargetText);
+        return FileWriteRefusal(EINVAL, MessageText("files", kNotRegularTargetText));
     }
     struct stat folder {};
     if (::stat(Split(t.path).folder.c_str(), &folder) != 0) {
         return FileWriteFailure(errno);
     }
     if (!KernelAllows(t.st, folder)) {
-        return FileWriteRefusal(EACCES, kForeignFileText);
+        return FileWriteRefusal(EACCES, MessageText("files", kForeignFileText));
     }
     if ((t.st.st_mode & 0222) == 0) {
-        return FileWriteRefusal(EACCES, kReadOnlyTargetText);
+        return FileWriteRefusal(EACCES, MessageText("files", kReadOnlyTargetText));
     }
     if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return errno == EACCES ? FileWriteRefusal(EACCES, kReadOnlyTargetText) : FileWriteFailure(errno);
+        return errno == EACCES ? FileWriteRefusal(EACCES, MessageText("files", kReadOnlyTargetText)) : FileWriteFailure(errno);
     }
     return std::nullopt;
 }

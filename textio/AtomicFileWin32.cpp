@@ -110,7 +110,7 @@ FileWriteResult ReplaceContent(const std::string& target, const std::string& dat
         return FileWriteFailure(EISDIR);
     }
     if (TargetIsReadOnly(target)) {
-        return FileWriteRefusal(EACCES, kReadOnlyTargetText);
+        return FileWriteRefusal(EACCES, MessageText("files", kReadOnlyTargetText));
     }
     const std::string folder = FolderPrefix(target);
     RemoveLeftovers(folder);

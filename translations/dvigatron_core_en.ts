@@ -1047,6 +1047,22 @@
         <source>Файл сейчас записывает другой процесс.</source>
         <translation>Another process is writing the file now.</translation>
     </message>
+    <message>
+        <source>Символическая ссылка в общей папке принадлежит другому пользователю: запись через неё запрещена.</source>
+        <translation>The symbolic link in a shared folder belongs to another user: writing through it is not allowed.</translation>
+    </message>
+    <message>
+        <source>Файл в общей папке принадлежит другому пользователю: запись в него запрещена.</source>
+        <translation>The file in a shared folder belongs to another user: writing to it is not allowed.</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл (устройство, канал или сокет).</source>
+        <translation>This is not a regular file (a device, a pipe or a socket).</translation>
+    </message>
+    <message>
+        <source>Файл только для чтения.</source>
+        <translation>The file is read-only.</translation>
+    </message>
 </context>
 <context>
     <name>help</name>
