@@ -6,6 +6,7 @@
 #include "files/RecordingTarget.h"
 #include "files/RecoveryCopy.h"
 #include "textio/AtomicFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,17 +116,10 @@ TEST(DataFolder, FallbacksAreBesideTheTargetThenDataThenTemporary) {
 
 // ---- on disk ----------------------------------------------------------------------------------
 
-class OnDisk : public ::testing::Test {
+class OnDisk : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-checkpoint-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         SetAtomicFileWriteFn(nullptr);
-        fs::remove_all(dir_);
     }
     std::string P(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -142,7 +136,6 @@ protected:
         r.Reasons = {"проверка"};
         return r;
     }
-    fs::path dir_;
 };
 
 TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTakesIt) {

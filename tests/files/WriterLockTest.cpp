@@ -2,6 +2,7 @@
 // never blocks, two names of one file, and the recovery copy's slot as the same lock.
 #include "files/WriterLock.h"
 #include "files/RecoveryCopy.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class WriterLockTest : public testing::Test {
+class WriterLockTest : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-writer-lock-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string P(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
 };
 
 TEST_F(WriterLockTest, SecondWriterIsRefusedWithTheHoldersPidAndTheFileGoesAtRelease) {

@@ -8,6 +8,7 @@
 #include "textio/AtomicFile.h"
 #include "tool/PlotPicture.h"
 #include "ui/GraphPlot.h"
+#include "common/TestFolder.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -55,7 +56,7 @@ struct Window {
     int S, N, c;
 };
 
-class PlotTool : public ::testing::Test {
+class PlotTool : public TestFolderTest {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -65,13 +66,6 @@ protected:
             new QGuiApplication(argc, argv); // one for the whole run, on the offscreen platform
     }
 
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-plot-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Dvg(const std::vector<std::string>& args) {
         std::string cmd = std::string(kNoDisplay) + " " + Quote(DVG_TOOL);
@@ -143,7 +137,6 @@ protected:
         return plot.Bitmap();
     }
 
-    fs::path dir_;
 };
 
 QImage Png(const fs::path& path) {

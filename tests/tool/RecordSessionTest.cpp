@@ -3,6 +3,7 @@
 // progress lines and what the end says.
 #include "tool/RecordSession.h"
 #include "files/RecordingFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Session : public ::testing::Test {
+class Session : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-session-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "fallback");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<RecordSession> Make(long limit, bool terminal = false) {
         Recording attachments;
@@ -59,7 +56,6 @@ protected:
         EXPECT_FALSE(s.Step(now_, 0, queue_));
     }
 
-    fs::path dir_;
     std::unique_ptr<FrameStore> store_ = std::make_unique<FrameStore>();
     RxFrame rx_;
     FrameQueue queue_;

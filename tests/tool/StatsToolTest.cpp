@@ -1,5 +1,6 @@
 // dvg stats on recordings whose totals can be worked out by hand.
 #include "files/RecordingFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,8 @@ ToolRun Dvg(const std::string& args) {
     return r;
 }
 
-class Stats : public ::testing::Test {
+class Stats : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-stats-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Frames at the given times of day (seconds), each with speed byte A8 and engine speed
     // byte A4; injection time 3 ms (A1 = 24); the frames numbered in suspect are suspect frames.
@@ -62,7 +58,6 @@ protected:
         EXPECT_TRUE(WriteRecording(out, r));
         return path.string();
     }
-    fs::path dir_;
 };
 
 std::string Row(const std::string& csv, const std::string& name) {

@@ -2,6 +2,7 @@
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
 #include "tool/TerminalText.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,8 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-class Tool : public ::testing::Test {
+class Tool : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("dvg-tool-test-") + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // env: assignments placed before the command, e.g. "LC_ALL=C".
     Outcome Dvg(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C") {
@@ -106,7 +99,6 @@ protected:
         return r;
     }
     static std::string Fixture(const char* name) { return kFixtures + "/" + name; }
-    std::filesystem::path dir_;
 };
 
 std::vector<std::string> Lines(const std::string& text) {
