@@ -4,6 +4,7 @@
 #include "graph/GraphView.h"
 #include "graph/PlotGeometry.h"
 #include "ui/GraphPlot.h"
+#include "ui/WindowFont.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,20 +23,6 @@ constexpr int kScaleRow = 13;     // the scale labels' pitch in the window
 constexpr int kGap = 6;           // between the plot and its texts
 constexpr int kSampleWidth = 20;  // the colour sample before a legend text
 constexpr int kFooterHeight = 18; // the line of frames under the plot
-
-// The window's faces: the bold texts of the channel lists and labels, in the narrow faces a
-// desktop has when "MS Sans Serif" is missing.
-QFont Face(int pixelSize) {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    return f;
-}
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -78,8 +65,9 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
     }
     plot.DrawCursor(window.N, window.c);
 
-    const QFont listFace = Face(11);
-    const QFont labelFace = Face(13);
+    // The window's faces: the bold texts of the channel lists and labels.
+    const QFont listFace = WindowFont(11, true);
+    const QFont labelFace = WindowFont(13, true);
     const QFontMetrics listMetrics(listFace);
     const QFontMetrics labelMetrics(labelFace);
     const int labelHeight = labelMetrics.height();
