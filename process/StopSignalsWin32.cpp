@@ -1,0 +1,53 @@
+#include "process/StopSignalsPlatform.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGBREAK};
+
+std::atomic<StopSignalHandler> installed{nullptr};
+
+// The C runtime resets a handler to the default before calling it: it goes in again each time.
+extern "C" void OnStopSignal(int sig) {
+    std::signal(sig, OnStopSignal);
+    if (const StopSignalHandler handler = installed.load())
+        handler(sig);
+}
+
+} // namespace
+
+namespace stopSignals {
+
+std::span<const int> PlatformStopSignals() {
+    return kStopSignals;
+}
+
+// The C runtime gives no way to ask without changing it; Windows launchers do not ignore these.
+bool IgnoredNow(int) {
+    return false;
+}
+
+void InstallStopHandler(int sig, StopSignalHandler handler) {
+    installed.store(handler);
+    std::signal(sig, OnStopSignal);
+}
+
+// The C runtime's signals are never blocked.
+void UnblockSignals(std::span<const int>) {}
+
+} // namespace stopSignals
+
+const char* StopSignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGBREAK:
+        return "SIGBREAK";
+    default:
+        return "";
+    }
+}
