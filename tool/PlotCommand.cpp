@@ -6,8 +6,8 @@
 // The window defaults to the window's opening (the whole recording, the cursor at
 // S + ceil(N / 2)); a value given explicitly outside the recording is refused with the valid
 // range rather than bounded, so a script never gets a picture of frames it did not ask for.
-// No display is needed: the command runs Qt on its offscreen platform whatever the environment
-// says. The PNG is written atomically: a failed write leaves no partial file.
+// No display is needed: the command runs in Qt's offscreen application (OffscreenQt.h). The PNG
+// is written atomically: a failed write leaves no partial file.
 #include "graph/ChannelItems.h"
 #include "graph/GraphView.h"
 #include "textio/AtomicFile.h"
@@ -18,8 +18,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
-#include <QtGlobal>
 
 #include <iostream>
 #include <ostream>
@@ -69,13 +67,6 @@ std::optional<int> ChannelItem(const std::string& value, const Settings& setting
 
 int32_t ColorSetting(const Settings& s, int n) {
     return s.GraphColours[static_cast<size_t>(n)];
-}
-
-// Qt's own notices (a missing runtime folder, font fallbacks) are not the user's business here;
-// what fails is reported by the command itself.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << "dvg plot: " << message.toStdString() << "\n";
 }
 
 std::optional<long> NumberOption(const CommandLine& line, const std::string& name, std::string& error) {
@@ -143,13 +134,6 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
     if (N < 2)
         std::cerr
             << "dvg plot: в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне\n";
-
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
-    int argc = 1;
-    char name[] = "dvg";
-    char* argv[] = {name, nullptr};
-    const QGuiApplication app(argc, argv);
 
     const QImage picture = PlotPicture(frames, window, channels, context.settings);
     QByteArray png;
