@@ -115,23 +115,23 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
     const std::vector<Frame>& frames = loaded->recording.Frames;
     if (frames.empty())
         return FileError(path, "в записи нет кадров");
-    const long M = static_cast<long>(frames.size());
-    const std::string all = "кадры 1..." + std::to_string(M);
-    const long S = from.value_or(1);
-    if (S > M)
-        return UsageError(plot, "начальный кадр " + std::to_string(S) + " вне записи: " + all);
-    const long room = M - S + 1;
-    const long N = length.value_or(room);
-    if (N > room)
-        return UsageError(plot, "окно из " + std::to_string(N) + " кадров с кадра " + std::to_string(S) +
+    const long recorded = static_cast<long>(frames.size());
+    const std::string all = "кадры 1..." + std::to_string(recorded);
+    const long first = from.value_or(1);
+    if (first > recorded)
+        return UsageError(plot, "начальный кадр " + std::to_string(first) + " вне записи: " + all);
+    const long room = recorded - first + 1;
+    const long count = length.value_or(room);
+    if (count > room)
+        return UsageError(plot, "окно из " + std::to_string(count) + " кадров с кадра " + std::to_string(first) +
                                     " выходит за запись (" + all + "): --frames 1..." + std::to_string(room));
-    const long last = S + N - 1;
-    if (cursor && (*cursor < S || *cursor > last))
+    const long last = first + count - 1;
+    if (cursor && (*cursor < first || *cursor > last))
         return UsageError(plot, "кадр курсора " + std::to_string(*cursor) + " вне окна: кадры " +
-                                    std::to_string(S) + "..." + std::to_string(last));
-    const PlotWindow window{static_cast<int>(S), static_cast<int>(N),
-                            cursor ? static_cast<int>(*cursor - S) : OpeningView(static_cast<int>(N)).c};
-    if (N < 2)
+                                    std::to_string(first) + "..." + std::to_string(last));
+    const PlotWindow window{static_cast<int>(first), static_cast<int>(count),
+                            cursor ? static_cast<int>(*cursor - first) : OpeningView(static_cast<int>(count)).c};
+    if (count < 2)
         std::cerr
             << "dvg plot: в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне\n";
 

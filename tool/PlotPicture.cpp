@@ -57,13 +57,13 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
         t.color = ch.color;
         t.name = ch.item >= 0 && ch.item < kChannelItemCount ? Text(names[static_cast<size_t>(ch.item)])
                                                              : QString();
-        if (const auto scale = plot.PlotChannel(frames, window.S, window.N, ch.item, ch.color, settings))
+        if (const auto scale = plot.PlotChannel(frames, window.firstFrame, window.frameCount, ch.item, ch.color, settings))
             t.scale = *scale;
-        if (const auto value = ChannelValueText(ch.item, frames, window.S + window.c, settings))
+        if (const auto value = ChannelValueText(ch.item, frames, window.firstFrame + window.cursorOffset, settings))
             t.value = Text(*value);
         texts.push_back(std::move(t));
     }
-    plot.DrawCursor(window.N, window.c);
+    plot.DrawCursor(window.frameCount, window.cursorOffset);
 
     // The window's faces: the bold texts of the channel lists and labels.
     const QFont listFace = WindowFont(11, true);
@@ -117,9 +117,9 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
 
     // Under the plot: the window's title (its frames) and the cursor frame.
     const int footerY = kPictureTop + kPlotHeight + kGap;
-    const int titleEnd = place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.S, window.N)),
+    const int titleEnd = place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.firstFrame, window.frameCount)),
                                Qt::black, labelFace, labelMetrics);
-    const QString cursor = QStringLiteral("Кадр ") + QString::number(window.S + window.c);
+    const QString cursor = QStringLiteral("Кадр ") + QString::number(window.firstFrame + window.cursorOffset);
     const int cursorRight = std::max(plotRight, titleEnd + 4 * kGap + labelMetrics.horizontalAdvance(cursor));
     place(cursorRight, footerY, kFooterHeight, cursor, Qt::black, labelFace, labelMetrics, Qt::AlignRight);
 

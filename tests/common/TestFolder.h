@@ -45,4 +45,6 @@ private:
 
 protected:
     const std::filesystem::path& dir_ = folder_.path;
+    // The path of name in the folder, as the functions under test take it.
+    std::string InFolder(const std::string& name) const { return (dir_ / name).string(); }
 };

@@ -53,7 +53,7 @@ struct Channel {
 };
 
 struct Window {
-    int S, N, c;
+    int firstFrame, frameCount, cursorOffset;
 };
 
 class PlotTool : public TestFolderTest {
@@ -132,8 +132,8 @@ protected:
         GraphPlot plot;
         plot.DrawGrid();
         for (const Channel& ch : channels)
-            plot.PlotChannel(loaded.Value.Frames, w.S, w.N, ch.item, ColorOfSetting(ch.color), s);
-        plot.DrawCursor(w.N, w.c);
+            plot.PlotChannel(loaded.Value.Frames, w.firstFrame, w.frameCount, ch.item, ColorOfSetting(ch.color), s);
+        plot.DrawCursor(w.frameCount, w.cursorOffset);
         return plot.Bitmap();
     }
 
