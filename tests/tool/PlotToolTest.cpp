@@ -8,6 +8,7 @@
 #include "textio/AtomicFile.h"
 #include "tool/PlotPicture.h"
 #include "ui/GraphPlot.h"
+#include "common/ShellRun.h"
 #include "common/TestFolder.h"
 
 #include <QGuiApplication>
@@ -29,22 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C";
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = ShellOutcome;
 
 // A channel as the test expects the window to draw it: item and settings colour.
 struct Channel {
@@ -72,16 +58,7 @@ protected:
         for (const auto& a : args)
             cmd += " " + Quote(a);
         const fs::path errPath = dir_ / "stderr.txt";
-        cmd += " 2>" + Quote(errPath.string());
-        Outcome r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        std::array<char, 4096> buf;
-        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-            r.out.append(buf.data(), n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        Outcome r = RunShell(cmd + " 2>" + Quote(errPath.string()));
         r.err = Slurp(errPath);
         return r;
     }

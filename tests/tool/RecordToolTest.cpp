@@ -7,6 +7,7 @@
 // hang. Every run gets an empty device folder, so no real port of this machine can be reached.
 #include "files/RecordingFile.h"
 #include "textio/Cp1251.h"
+#include "common/ShellRun.h"
 #include "common/TestFolder.h"
 
 #include <gmock/gmock.h>
@@ -39,11 +40,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kFixtures = DVG_TOOL_FIXTURES;
 // Generous: the sanitizer builds run the receiver several times slower.
 constexpr auto kBound = std::chrono::seconds(60);
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // How a dvg process is started beyond its arguments.
 struct Launch {

@@ -1,5 +1,6 @@
 // dvg stats on recordings whose totals can be worked out by hand.
 #include "files/RecordingFile.h"
+#include "common/ShellRun.h"
 #include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = ShellOutcome;
 
 // stderr joins stdout: the messages are part of what the user sees.
 ToolRun Dvg(const std::string& args) {
-    ToolRun r;
-    FILE* p = popen((std::string("LC_ALL=C ") + DVG_TOOL + " " + args + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-        r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunShell(std::string("LC_ALL=C ") + DVG_TOOL + " " + args + " 2>&1");
 }
 
 class Stats : public TestFolderTest {

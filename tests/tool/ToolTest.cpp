@@ -2,6 +2,7 @@
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
 #include "tool/TerminalText.h"
+#include "common/ShellRun.h"
 #include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,7 @@ namespace {
 
 const std::string kFixtures = DVG_TOOL_FIXTURES;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = ShellOutcome;
 
 class Tool : public TestFolderTest {
 protected:
@@ -48,16 +34,7 @@ protected:
         for (const auto& a : args)
             cmd += " " + Quote(a);
         const auto errPath = dir_ / "stderr.txt";
-        cmd += " 2>" + Quote(errPath.string());
-        Outcome r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        std::array<char, 4096> buf;
-        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-            r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        Outcome r = RunShell(cmd + " 2>" + Quote(errPath.string()));
         r.err = Slurp(errPath);
         return r;
     }
