@@ -13,7 +13,8 @@ std::vector<int> taken; // the signals CatchStopSignals installed its handler fo
 
 void CatchStopSignals(StopSignalHandler handler) {
     taken.clear();
-    for (int sig : stopSignals::PlatformStopSignals()) {
+    for (const stopSignals::NamedSignal& stop : stopSignals::PlatformStopSignals()) {
+        const int sig = stop.number;
         if (stopSignals::IgnoredNow(sig))
             continue;
         stopSignals::InstallStopHandler(sig, handler);
@@ -25,4 +26,11 @@ void CatchStopSignals(StopSignalHandler handler) {
 void RestoreStopSignals() {
     for (int sig : taken)
         std::signal(sig, SIG_DFL);
+}
+
+const char* StopSignalName(int signal) {
+    for (const stopSignals::NamedSignal& stop : stopSignals::PlatformStopSignals())
+        if (stop.number == signal)
+            return stop.name;
+    return "";
 }

@@ -6,8 +6,13 @@
 
 namespace stopSignals {
 
+struct NamedSignal {
+    int number;
+    const char* name; // "SIGTERM"
+};
+
 // The platform's stop signals, in a fixed order.
-std::span<const int> PlatformStopSignals();
+std::span<const NamedSignal> PlatformStopSignals();
 // Whether sig is ignored now (at the start: by the launcher).
 bool IgnoredNow(int sig);
 // Installs handler for sig.

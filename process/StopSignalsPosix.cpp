@@ -5,13 +5,15 @@
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR};
+constexpr stopSignals::NamedSignal kStopSignals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}, {SIGPWR, "SIGPWR"},
+};
 
 } // namespace
 
 namespace stopSignals {
 
-std::span<const int> PlatformStopSignals() {
+std::span<const NamedSignal> PlatformStopSignals() {
     return kStopSignals;
 }
 
@@ -38,20 +40,3 @@ void UnblockSignals(std::span<const int> signals) {
 }
 
 } // namespace stopSignals
-
-const char* StopSignalName(int signal) {
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    case SIGQUIT:
-        return "SIGQUIT";
-    case SIGPWR:
-        return "SIGPWR";
-    default:
-        return "";
-    }
-}

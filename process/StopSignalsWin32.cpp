@@ -5,7 +5,11 @@
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGBREAK};
+constexpr stopSignals::NamedSignal kStopSignals[] = {
+    {SIGINT, "SIGINT"},
+    {SIGTERM, "SIGTERM"},
+    {SIGBREAK, "SIGBREAK"},
+};
 
 std::atomic<StopSignalHandler> installed{nullptr};
 
@@ -20,7 +24,7 @@ extern "C" void OnStopSignal(int sig) {
 
 namespace stopSignals {
 
-std::span<const int> PlatformStopSignals() {
+std::span<const NamedSignal> PlatformStopSignals() {
     return kStopSignals;
 }
 
@@ -38,16 +42,3 @@ void InstallStopHandler(int sig, StopSignalHandler handler) {
 void UnblockSignals(std::span<const int>) {}
 
 } // namespace stopSignals
-
-const char* StopSignalName(int signal) {
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGBREAK:
-        return "SIGBREAK";
-    default:
-        return "";
-    }
-}
