@@ -14,8 +14,8 @@ constexpr stopSignals::NamedSignal kStopSignals[] = {
 std::atomic<StopSignalHandler> installed{nullptr};
 
 // The C runtime resets a handler to the default before calling it: it goes in again each time.
-extern "C" void OnStopSignal(int sig) {
-    std::signal(sig, OnStopSignal);
+extern "C" void ForwardStopSignal(int sig) {
+    std::signal(sig, ForwardStopSignal);
     if (const StopSignalHandler handler = installed.load())
         handler(sig);
 }
@@ -35,7 +35,7 @@ bool IgnoredNow(int) {
 
 void InstallStopHandler(int sig, StopSignalHandler handler) {
     installed.store(handler);
-    std::signal(sig, OnStopSignal);
+    std::signal(sig, ForwardStopSignal);
 }
 
 // The C runtime's signals are never blocked.
