@@ -1,8 +1,8 @@
-# One static library of the project: dvg_library(<name> SOURCES ... [POSIX ...] [WINDOWS ...]
-# [USES ...]). POSIX and WINDOWS list a platform's own files, so that a source file holds one
-# platform's code and never chooses between them itself; USES are the libraries whose headers
-# it includes (linked PUBLIC). Headers are included from the project root ("textio/Cp1251.h"),
-# also where a folder is built from another project (fuzz/).
+# One static library of the project, of the core or of the shell: dvg_library(<name> SOURCES ...
+# [POSIX ...] [WINDOWS ...] [USES ...]). POSIX and WINDOWS list a platform's own files, so that a
+# source file holds one platform's code and never chooses between them itself; USES are the
+# libraries whose headers it includes (linked PUBLIC). Headers are included from the project root
+# ("textio/Cp1251.h"), also where a folder is built from another project (fuzz/).
 get_filename_component(DVG_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 function(dvg_library name)
