@@ -1,8 +1,9 @@
 #pragma once
 // The dvg tool's commands. Each command lives in its own source file and has one row in the
 // table of Commands.cpp, which also says what the command needs set up before it runs (the stop
-// signals, Qt); adding a command means adding both, nothing else. The options common to every
-// command are in GlobalOptions.h. Main thread only.
+// signals, Qt). Adding a command: its source file (listed in tool/CMakeLists.txt), its Run
+// function in Commands.h and its row, nothing else. The options common to every command are one
+// row each in GlobalOptions.cpp. Main thread only.
 //
 // Exit status of every command: 0 success, 1 a bad or unreadable file (message on stderr),
 // 2 bad usage.
