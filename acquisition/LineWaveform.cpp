@@ -13,14 +13,6 @@ RxFrame MakeRxFrame(const std::array<bool, 12>& ident, const std::array<uint8_t,
     return f;
 }
 
-uint8_t ByteValue(const std::array<bool, 8>& bits) {
-    unsigned v = 0;
-    for (size_t j = 0; j < 8; ++j)
-        if (bits[j])
-            v |= 1u << j;
-    return static_cast<uint8_t>(v);
-}
-
 namespace {
 
 uint64_t SplitMix(uint64_t& state) {

@@ -47,7 +47,6 @@ struct WaveformOptions {
 
 // A frame's content from byte values (byte 1 first) and identifier bits.
 RxFrame MakeRxFrame(const std::array<bool, 12>& ident, const std::array<uint8_t, 12>& bytes, bool tail);
-uint8_t ByteValue(const std::array<bool, 8>& bits); // bit 1 (first received) least significant
 
 class LineWaveform {
 public:

@@ -8,9 +8,9 @@
 // empty frame 1, then the event loop. The main window's close is the program's end.
 //
 // A polite end from outside (SIGTERM, a closed session's SIGHUP, Ctrl-C in the starting terminal)
-// runs the same close: reading stops, the recovery copy gets the last frames, the settings are
-// written and the port is given back. The handlers go in before anything else; a signal that
+// runs the same close (StopSignalClose.h). The handlers go in before anything else; a signal that
 // was ignored when the program started stays ignored.
+#include "app/StopSignalClose.h"
 #include "dvg/Version.h"
 #include "emulator/EcuEmulator.h"
 #include "handover/FrameQueue.h"
@@ -26,63 +26,6 @@
 
 #include <cstdio>
 #include <string_view>
-
-#ifndef _WIN32
-#include <QSocketNotifier>
-
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// The handler only writes a byte; the event loop reads it and closes the main window.
-int stopPipe[2] = {-1, -1};
-
-extern "C" void OnStopSignal(int) {
-    const char byte = 1;
-    const ssize_t ignored = write(stopPipe[1], &byte, 1);
-    (void)ignored;
-}
-
-void CatchStopSignals() {
-    if (pipe(stopPipe) != 0)
-        return;
-    for (int fd : stopPipe)
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-    fcntl(stopPipe[1], F_SETFL, O_NONBLOCK);
-    sigset_t stops;
-    sigemptyset(&stops);
-    // SIGPWR: a UPS or the car computer's power supply says the system is going down.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPWR}) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction sa {};
-        sa.sa_handler = OnStopSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(sig, &sa, nullptr);
-        sigaddset(&stops, sig);
-    }
-    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
-}
-
-void CloseOnStopSignal(QObject* parent) {
-    if (stopPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-        char bytes[16];
-        const ssize_t ignored = read(stopPipe[0], bytes, sizeof bytes);
-        (void)ignored;
-        EndProgramFromOutside();
-    });
-}
-
-} // namespace
-#endif
 
 int main(int argc, char** argv) {
     // As GNU programs do: these two print and end, without a window or a display; any other
@@ -102,9 +45,7 @@ int main(int argc, char** argv) {
                    stdout);
         return 0;
     }
-#ifndef _WIN32
-    CatchStopSignals();
-#endif
+    CatchStopSignalsForClose();
     if (const auto message = MissingDisplayMessage(CurrentDisplayEnvironment(argc, argv))) {
         std::fputs(message->c_str(), stderr);
         return 1;
@@ -121,9 +62,7 @@ int main(int argc, char** argv) {
     TheMainWindow->show();
     TheFrameQueue.Push(RxFrame{}, SteadyNowNs());
     TheMainWindow->NotifyFrameReady();
-#ifndef _WIN32
     CloseOnStopSignal(&app);
-#endif
     // Once the window is up: a reading that was never saved is named to the user.
     QTimer::singleShot(0, TheMainWindow, [] { TheMainWindow->AnnounceRecovery(); });
     const int result = QApplication::exec();

@@ -1,6 +1,5 @@
 // The POSIX instance lock: flock on a descriptor of its own (flock locks belong to the open file,
 // so two opens in one process exclude each other as two processes do).
-#ifndef _WIN32
 #include "files/InstanceLock.h"
 
 #include <cerrno>
@@ -110,4 +109,3 @@ void InstanceLock::Release() {
     }
     handle_ = kNone;
 }
-#endif

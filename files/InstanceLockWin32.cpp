@@ -1,7 +1,6 @@
 // The Windows instance lock: the lock file opened sharing reading only, so every other open for
 // writing fails with a sharing violation until the handle is closed (by the holder or at its
 // end); opened delete-on-close, so it goes with its holder. A reader may still read the pid.
-#ifdef _WIN32
 #include "files/InstanceLock.h"
 #include "textio/Utf8Path.h"
 
@@ -72,4 +71,3 @@ void InstanceLock::Release() {
         CloseHandle(reinterpret_cast<HANDLE>(handle_));
     handle_ = kNone;
 }
-#endif

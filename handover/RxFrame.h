@@ -26,4 +26,8 @@ struct RxFrame {
     bool Suspect() const { return Faults != 0; }
 };
 
+// A byte's value from its bits in the order received: data bit 1 arrives first and is the least
+// significant.
+uint8_t ByteValue(const std::array<bool, 8>& bits);
+
 extern SharedFlag Idle;

@@ -77,9 +77,9 @@ void SetDecimalSeparator(std::string separator) {
     Separator() = std::move(separator);
 }
 
-std::string FixedText(long double value, int P, int D, const std::string& separator) {
-    P = std::clamp(P, 1, kDigits);
-    D = std::clamp(D, 0, kDigits);
+std::string FixedText(long double value, int precision, int decimals, const std::string& separator) {
+    precision = std::clamp(precision, 1, kDigits);
+    decimals = std::clamp(decimals, 0, kDigits);
     if (std::isnan(value)) {
         return "NAN";
     }
@@ -88,9 +88,9 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
     }
     auto zero = [&] {
         std::string text = "0";
-        if (D > 0) {
+        if (decimals > 0) {
             text += separator;
-            text.append(static_cast<size_t>(D), '0');
+            text.append(static_cast<size_t>(decimals), '0');
         }
         return text;
     };
@@ -102,8 +102,8 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
     if (!ToDecimal(value, dec)) {
         return "NAN";
     }
-    // The kept position: P significant digits, but never more than D decimals.
-    const int keepExp = std::max(dec.exp10 - P + 1, -D);
+    // The kept position: `precision` significant digits, but no more than `decimals` decimals.
+    const int keepExp = std::max(dec.exp10 - precision + 1, -decimals);
     int kept = dec.exp10 - keepExp + 1; // digits kept of the 18
     char digits[kDigits + 1];
     int exp10 = dec.exp10;
@@ -144,8 +144,8 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
     if (dec.negative) {
         text += '-';
     }
-    if (exp10 + 1 > P) {
-        // More integer digits than P: scientific form, trailing zeros dropped.
+    if (exp10 + 1 > precision) {
+        // More integer digits than precision: scientific form, trailing zeros dropped.
         int last = kept - 1;
         while (last > 0 && digits[last] == '0') {
             --last;
@@ -160,8 +160,8 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
             text += '-';
         }
         std::string power = std::to_string(std::abs(exp10));
-        if (D <= 4 && static_cast<int>(power.size()) < D) {
-            power.insert(0, static_cast<size_t>(D) - power.size(), '0');
+        if (decimals <= 4 && static_cast<int>(power.size()) < decimals) {
+            power.insert(0, static_cast<size_t>(decimals) - power.size(), '0');
         }
         text += power;
         return text;
@@ -173,9 +173,9 @@ std::string FixedText(long double value, int P, int D, const std::string& separa
             text += digitAt(power);
         }
     }
-    if (D > 0) {
+    if (decimals > 0) {
         text += separator;
-        for (int power = -1; power >= -D; --power) {
+        for (int power = -1; power >= -decimals; --power) {
             text += digitAt(power);
         }
     }

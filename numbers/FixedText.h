@@ -12,6 +12,8 @@
 const std::string& DecimalSeparator();
 void SetDecimalSeparator(std::string separator);
 
-// At most P significant digits, exactly D decimals (P 1..18, D 0..18, clamped); more integer
-// digits than P give the scientific form; NAN, INF and -INF for those values.
-std::string FixedText(long double value, int P, int D, const std::string& separator = DecimalSeparator());
+// At most `precision` significant digits, exactly `decimals` decimals (precision 1..18, decimals
+// 0..18, clamped); more integer digits than precision give the scientific form; NAN, INF and -INF
+// for those values.
+std::string FixedText(long double value, int precision, int decimals,
+                      const std::string& separator = DecimalSeparator());

@@ -11,15 +11,6 @@ void CheckSlot(int n) {
         throw std::out_of_range("frame " + std::to_string(n) + " outside 1.." + std::to_string(kMaxFrames));
     }
 }
-
-// Data bit 1 arrives first and is the least significant.
-uint8_t ByteValue(const std::array<bool, 8>& bits) {
-    unsigned value = 0;
-    for (unsigned j = 0; j < 8; ++j) {
-        value |= static_cast<unsigned>(bits[j]) << j;
-    }
-    return static_cast<uint8_t>(value);
-}
 } // namespace
 
 Frame& FrameStore::operator[](int n) {

@@ -2,12 +2,19 @@
 
 #include "textio/TextLines.h"
 
+#include <limits>
 #include <sstream>
 
 namespace {
 
 // GetPrivateProfileString reads into a buffer of 2048 characters.
 constexpr size_t kMaxValueLength = 2047;
+
+// An integer value is 32 bits: hexadecimal up to the full unsigned range, decimal from the most
+// negative to the most positive signed value.
+constexpr uint64_t kLargestHex = std::numeric_limits<uint32_t>::max();
+constexpr int64_t kLargestPositive = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMostNegativeMagnitude = -static_cast<int64_t>(std::numeric_limits<int32_t>::min());
 
 std::string_view Trim(std::string_view s) {
     // The profile functions' notion of white space; a stray CR of a damaged line end is one too.
@@ -116,7 +123,7 @@ std::optional<int32_t> ProfileInteger(std::string_view s) {
                 return std::nullopt;
             }
             v = v * 16 + static_cast<uint64_t>(d);
-            if (v > 0xFFFFFFFFu) {
+            if (v > kLargestHex) {
                 return std::nullopt;
             }
         }
@@ -136,14 +143,14 @@ std::optional<int32_t> ProfileInteger(std::string_view s) {
             return std::nullopt;
         }
         v = v * 10 + (c - '0');
-        if (v > 2147483648LL) {
+        if (v > kMostNegativeMagnitude) {
             return std::nullopt;
         }
     }
     if (negative) {
         v = -v;
     }
-    if (v > 2147483647LL) {
+    if (v > kLargestPositive) {
         return std::nullopt;
     }
     return static_cast<int32_t>(v);

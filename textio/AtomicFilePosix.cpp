@@ -1,7 +1,6 @@
 // The POSIX part of the atomic replace: every step after the folder is opened works relative to
 // the folder's descriptor, so the temporary name stays short whatever the length of the path and
 // a folder renamed in the middle of a save cannot send the rename elsewhere.
-#ifndef _WIN32
 #include "textio/AtomicFilePlatform.h"
 
 #include <array>
@@ -394,4 +393,3 @@ FileWriteResult ReplaceContent(const std::string& target, const std::string& dat
 }
 
 } // namespace atomicFile
-#endif

@@ -1,5 +1,4 @@
 // The Windows part of the atomic replace. rand_s draws from the system's random source.
-#ifdef _WIN32
 #define _CRT_RAND_S
 #include "textio/AtomicFilePlatform.h"
 #include "textio/Utf8Path.h"
@@ -148,4 +147,3 @@ FileWriteResult ReplaceContent(const std::string& target, const std::string& dat
 }
 
 } // namespace atomicFile
-#endif

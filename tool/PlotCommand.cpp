@@ -6,8 +6,8 @@
 // The window defaults to the window's opening (the whole recording, the cursor at
 // S + ceil(N / 2)); a value given explicitly outside the recording is refused with the valid
 // range rather than bounded, so a script never gets a picture of frames it did not ask for.
-// No display is needed: the command runs Qt on its offscreen platform whatever the environment
-// says. The PNG is written atomically: a failed write leaves no partial file.
+// No display is needed: the command runs in Qt's offscreen application (OffscreenQt.h). The PNG
+// is written atomically: a failed write leaves no partial file.
 #include "graph/ChannelItems.h"
 #include "graph/GraphView.h"
 #include "textio/AtomicFile.h"
@@ -19,8 +19,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
-#include <QtGlobal>
 
 #include <iostream>
 #include <ostream>
@@ -73,13 +71,6 @@ int32_t ColorSetting(const Settings& s, int n) {
     return s.GraphColours[static_cast<size_t>(n)];
 }
 
-// Qt's own notices (a missing runtime folder, font fallbacks) are not the user's business here;
-// what fails is reported by the command itself.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << "dvg plot: " << message.toStdString() << "\n";
-}
-
 std::optional<long> NumberOption(const CommandLine& line, const std::string& name, std::string& error) {
     const auto it = line.options.find(name);
     if (it == line.options.end())
@@ -128,37 +119,30 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
     const std::vector<Frame>& frames = loaded->recording.Frames;
     if (frames.empty())
         return FileError(path, ToolText("dvg", "в записи нет кадров"));
-    const long M = static_cast<long>(frames.size());
-    const std::string all = FillText(ToolText("plot", "кадры 1...%1"), {std::to_string(M)});
-    const long S = from.value_or(1);
-    if (S > M)
+    const long recorded = static_cast<long>(frames.size());
+    const std::string all = FillText(ToolText("plot", "кадры 1...%1"), {std::to_string(recorded)});
+    const long first = from.value_or(1);
+    if (first > recorded)
         return UsageError(
-            plot, FillText(ToolText("plot", "начальный кадр %1 вне записи: %2"), {std::to_string(S), all}));
-    const long room = M - S + 1;
-    const long N = length.value_or(room);
-    if (N > room)
+            plot, FillText(ToolText("plot", "начальный кадр %1 вне записи: %2"), {std::to_string(first), all}));
+    const long room = recorded - first + 1;
+    const long count = length.value_or(room);
+    if (count > room)
         return UsageError(
             plot,
             FillText(ToolText("plot", "окно из %1 кадров с кадра %2 выходит за запись (%3): --frames 1...%4"),
-                     {std::to_string(N), std::to_string(S), all, std::to_string(room)}));
-    const long last = S + N - 1;
-    if (cursor && (*cursor < S || *cursor > last))
+                     {std::to_string(count), std::to_string(first), all, std::to_string(room)}));
+    const long last = first + count - 1;
+    if (cursor && (*cursor < first || *cursor > last))
         return UsageError(plot, FillText(ToolText("plot", "кадр курсора %1 вне окна: кадры %2...%3"),
-                                         {std::to_string(*cursor), std::to_string(S), std::to_string(last)}));
-    const PlotWindow window{static_cast<int>(S), static_cast<int>(N),
-                            cursor ? static_cast<int>(*cursor - S) : OpeningView(static_cast<int>(N)).c};
-    if (N < 2)
+                                         {std::to_string(*cursor), std::to_string(first), std::to_string(last)}));
+    const PlotWindow window{static_cast<int>(first), static_cast<int>(count),
+                            cursor ? static_cast<int>(*cursor - first) : OpeningView(static_cast<int>(count)).c};
+    if (count < 2)
         std::cerr << "dvg plot: "
                   << ToolText("plot",
                               "в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне")
                   << "\n";
-
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
-    int argc = 1;
-    char name[] = "dvg";
-    char* argv[] = {name, nullptr};
-    const QGuiApplication app(argc, argv);
 
     const QImage picture = PlotPicture(frames, window, channels, context.settings);
     QByteArray png;

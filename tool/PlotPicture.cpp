@@ -6,6 +6,7 @@
 #include "recording/ParameterTable.h"
 #include "textio/CoreText.h"
 #include "ui/GraphPlot.h"
+#include "ui/WindowFont.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -24,20 +25,6 @@ constexpr int kScaleRow = 13;     // the scale labels' pitch in the window
 constexpr int kGap = 6;           // between the plot and its texts
 constexpr int kSampleWidth = 20;  // the colour sample before a legend text
 constexpr int kFooterHeight = 18; // the line of frames under the plot
-
-// The window's faces: the bold texts of the channel lists and labels, in the narrow faces a
-// desktop has when "MS Sans Serif" is missing.
-QFont Face(int pixelSize) {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    f.setBold(true);
-    return f;
-}
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -72,16 +59,17 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
         t.color = ch.color;
         t.name = ch.item >= 0 && ch.item < kChannelItemCount ? Text(names[static_cast<size_t>(ch.item)])
                                                              : QString();
-        if (const auto scale = plot.PlotChannel(frames, window.S, window.N, ch.item, ch.color, settings))
+        if (const auto scale = plot.PlotChannel(frames, window.firstFrame, window.frameCount, ch.item, ch.color, settings))
             t.scale = *scale;
-        if (const auto value = ChannelValueText(ch.item, frames, window.S + window.c, settings))
+        if (const auto value = ChannelValueText(ch.item, frames, window.firstFrame + window.cursorOffset, settings))
             t.value = Text(*value);
         texts.push_back(std::move(t));
     }
-    plot.DrawCursor(window.N, window.c);
+    plot.DrawCursor(window.frameCount, window.cursorOffset);
 
-    const QFont listFace = Face(11);
-    const QFont labelFace = Face(13);
+    // The window's faces: the bold texts of the channel lists and labels.
+    const QFont listFace = WindowFont(11, true);
+    const QFont labelFace = WindowFont(13, true);
     const QFontMetrics listMetrics(listFace);
     const QFontMetrics labelMetrics(labelFace);
     const int labelHeight = labelMetrics.height();
@@ -132,10 +120,10 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
     // Under the plot: the window's title (its frames) and the cursor frame.
     const int footerY = kPictureTop + kPlotHeight + kGap;
     const int titleEnd =
-        place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.S, window.N, settings)), Qt::black,
-              labelFace, labelMetrics);
+        place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.firstFrame, window.frameCount, settings)),
+              Qt::black, labelFace, labelMetrics);
     const QString cursor = QString::fromUtf8(InLanguage("plot", DVG_TEXT("plot", "Кадр "), settings)) +
-                           QString::number(window.S + window.c);
+                           QString::number(window.firstFrame + window.cursorOffset);
     const int cursorRight = std::max(plotRight, titleEnd + 4 * kGap + labelMetrics.horizontalAdvance(cursor));
     place(cursorRight, footerY, kFooterHeight, cursor, Qt::black, labelFace, labelMetrics, Qt::AlignRight);
 

@@ -30,12 +30,13 @@ struct PlotChannelChoice {
     QColor color;
 };
 
-// The window of frames: frames S..S + N - 1 of frames (frames 1..FrameCount as elements
-// 0..FrameCount - 1), the cursor at offset c; the caller keeps it inside the recording.
+// The window of frames: frames firstFrame..firstFrame + frameCount - 1 of frames (frames
+// 1..FrameCount as elements 0..FrameCount - 1), the cursor cursorOffset frames after firstFrame;
+// the caller keeps it inside the recording.
 struct PlotWindow {
-    int S = 1;
-    int N = 1;
-    int c = 0;
+    int firstFrame = 1;
+    int frameCount = 1;
+    int cursorOffset = 0;
 };
 
 // Up to six channels, drawn in the order given (a later curve lies over an earlier one).

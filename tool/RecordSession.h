@@ -69,7 +69,6 @@ public:
     // queue had no room for (queue.Lost()) are counted and shown. True when a frame was taken.
     bool Step(int64_t nowMs, DateTime localNow, FrameQueue& queue);
     bool Full() const { return progress_.received >= progress_.limit; }
-    int Received() const { return progress_.received; }
     int Suspect() const { return progress_.suspect; }
     int Lost() const { return progress_.lost; }
     // The end: the stop's line, the final save and its result; the exit status (0 saved in the

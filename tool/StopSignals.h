@@ -7,8 +7,11 @@
 // the first milliseconds is caught as well; signals a launcher left blocked are unblocked. A
 // signal that was ignored when the process started (nohup, a background job of a script) stays
 // ignored. SIGPIPE is ignored: progress written into a pipe whose reader has gone is dropped, the
-// reading goes on. Commands other than record give the signals back (ReleaseStopSignals), and a
-// signal caught before that then takes its default effect at once.
+// reading goes on. Each command's row says how it takes a stop (Command.h, StopSignalUse); the
+// entry point gives the signals back (ReleaseStopSignals) where the command leaves them to their
+// default effect, and a signal caught before that then takes its effect at once. Which signals
+// are caught, and how, is process/StopSignals.h; what a console adds on each platform is
+// StopSignalsPosix.cpp / StopSignalsWin32.cpp.
 //
 // Also here: the three standard descriptors are made valid (/dev/null for a closed one), so that
 // no file or port the tool opens can become "stderr" and receive progress text.
@@ -17,7 +20,7 @@
 
 // main's first call.
 void InstallStopSignals();
-// For every command but record: default handling again; a signal caught so far is raised now.
+// Default handling again; a signal caught so far is raised now.
 void ReleaseStopSignals();
 
 bool StopRequested();

@@ -75,20 +75,3 @@ InterfaceLanguage EarlyToolLanguage(const std::vector<std::string>& args) {
     }
     return LanguageForEnvironment();
 }
-
-std::optional<std::string> ApplyInterfaceOptions(const std::optional<std::string>& language,
-                                                 const std::optional<std::string>& units, Settings& s) {
-    if (language) {
-        const auto chosen = LanguageOption(*language);
-        if (!chosen)
-            return FillText(ToolText("dvg", "--lang: нужно ru или en, а не %1"), {*language});
-        s.Language = *chosen;
-    }
-    if (units) {
-        const auto chosen = UnitsOption(*units);
-        if (!chosen)
-            return FillText(ToolText("dvg", "--units: нужно metric или imperial, а не %1"), {*units});
-        s.Units = *chosen;
-    }
-    return std::nullopt;
-}

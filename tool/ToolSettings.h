@@ -21,8 +21,3 @@ std::optional<UnitSystem> UnitsOption(const std::string& value);
 // --lang when given and valid, otherwise the choice of the --settings file when it names one,
 // otherwise the locale's. Options after "--" are not options.
 InterfaceLanguage EarlyToolLanguage(const std::vector<std::string>& args);
-
-// Sets the language and units of s from the values of --lang and --units where given (the rest
-// stays as the settings file or the defaults chose). An error message for a value neither takes.
-std::optional<std::string> ApplyInterfaceOptions(const std::optional<std::string>& language,
-                                                 const std::optional<std::string>& units, Settings& s);

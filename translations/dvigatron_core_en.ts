@@ -1083,40 +1083,60 @@ Commands:
     <message>
         <source>
 Общие параметры:
-  --settings FILE.ini       настройки из этого файла (только чтение): единицы,
+</source>
+        <translation>
+Common options:
+</translation>
+    </message>
+    <message>
+        <source>  --settings FILE.ini       настройки из этого файла (только чтение): единицы,
                             данные форсунок; для record также адаптер, DTR,
                             снижение загрузки и комментарий (без него -
                             значения первого запуска программы)
-  --decimal-separator C     десятичный разделитель (без него - из локали,
+</source>
+        <translation>  --settings FILE.ini       settings from this file (read only): units, injector
+                            data; for record also adapter, DTR, reduced load and
+                            comment (without it the values of the program&apos;s
+                            first run)
+</translation>
+    </message>
+    <message>
+        <source>  --decimal-separator C     десятичный разделитель (без него - из локали,
                             запятая для ru_RU)
-  --lang ru|en              язык сообщений и показанных значений (без него -
+</source>
+        <translation>  --decimal-separator C     decimal separator (without it the locale&apos;s, a comma
+                            for ru_RU)
+</translation>
+    </message>
+    <message>
+        <source>  --lang ru|en              язык сообщений и показанных значений (без него -
                             из файла настроек, иначе из локали: en* - английский,
                             остальные - русский); файлы всегда пишутся по-русски
-  --units metric|imperial   единицы показанных значений (без него - из файла
+</source>
+        <translation>  --lang ru|en              language of messages and shown values (without it
+                            the settings file&apos;s, else the locale&apos;s: en* English,
+                            all others Russian); files are always written in
+                            Russian
+</translation>
+    </message>
+    <message>
+        <source>  --units metric|imperial   единицы показанных значений (без него - из файла
                             настроек, иначе метрические): °F, миль/ч, мили,
                             дюймы рт. ст., галлоны США и миль/гал
-  --help                    эта справка; dvg КОМАНДА --help - справка команды
+</source>
+        <translation>  --units metric|imperial   units of shown values (without it the settings
+                            file&apos;s, else metric): °F, mph, miles, inHg, US
+                            gallons and mpg
+</translation>
+    </message>
+    <message>
+        <source>  --help                    эта справка; dvg КОМАНДА --help - справка команды
   --version                 версия
 
 Код выхода: 0 - успешно, 1 - плохой или нечитаемый файл (record и timing: порт не
 открылся, нет кадров, ошибка записи), 2 - неверный вызов.
 </source>
-        <translation>
-Common options:
-  --settings FILE.ini       settings from this file (read only): units, injector
-                            data; for record also adapter, DTR, reduced load and
-                            comment (without it the values of the program&apos;s
-                            first run)
-  --decimal-separator C     decimal separator (without it the locale&apos;s, a comma
-                            for ru_RU)
-  --lang ru|en              language of messages and shown values (without it
-                            the settings file&apos;s, else the locale&apos;s: en* English,
-                            all others Russian); files are always written in
-                            Russian
-  --units metric|imperial   units of shown values (without it the settings
-                            file&apos;s, else metric): °F, mph, miles, inHg, US
-                            gallons and mpg
-  --help                    this help; dvg COMMAND --help for a command&apos;s help
+        <translation>  --help                    this help; dvg COMMAND --help for a command&apos;s help
   --version                 version
 
 Exit status: 0 success, 1 a bad or unreadable file (record and timing: the port did

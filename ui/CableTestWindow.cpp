@@ -32,14 +32,6 @@ const char* const kInstructions[7] = {
     "инверсии, если 0 - то с инверсией.",
 };
 
-QTimer* NewTimer(QObject* parent, int ms, bool once) {
-    auto* t = new QTimer(parent);
-    t->setInterval(ms);
-    t->setSingleShot(once);
-    t->setTimerType(Qt::PreciseTimer);
-    return t;
-}
-
 QString PortName() {
     return TheMainWindow ? TheMainWindow->portBox->currentText() : QString();
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -164,18 +165,12 @@ void SetDialogs(AppDialogs* d) {
     current = d;
 }
 
-QFont WindowFont(int pixelSize, bool bold) {
-    QFont f;
-    // Linux has no "MS Sans Serif": the list falls through to the fonts a desktop usually has,
-    // narrow ones first, because the windows' fixed places were measured for that narrow face.
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+QTimer* NewTimer(QObject* parent, int ms, bool once) {
+    auto* t = new QTimer(parent);
+    t->setInterval(ms);
+    t->setSingleShot(once);
+    t->setTimerType(Qt::PreciseTimer);
+    return t;
 }
 
 QFont FittedFont(QFont font, const QStringList& texts, int width) {

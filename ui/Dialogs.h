@@ -3,9 +3,11 @@
 // save dialog and colour dialog goes through AppDialogs, so that tests can install a scripted
 // implementation that records each message and answers at once (no test waits on a modal box).
 // The real implementation uses Qt's dialogs. Also the small window helpers every window shares:
-// the type face, the fixed dialog frame and "show or bring to the front".
+// the type face (WindowFont.h), timers, the fixed dialog frame and "show or bring to the front".
 //
 // Window thread only.
+#include "ui/WindowFont.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -72,9 +74,12 @@ inline constexpr int kMinBoxWidth = 280;
 class QMessageBox;
 std::unique_ptr<QMessageBox> MakeMessageBox(bool error, const QString& caption, const QString& text);
 
-// The windows' type face: "MS Sans Serif" where it exists, otherwise the platform's sans serif
-// at the same pixel size.
-QFont WindowFont(int pixelSize, bool bold = false);
+// A timer of the window thread, not yet started: every ms milliseconds, or once. Precise, because
+// the intervals are timings of the line and of the program (the 30 ms intake, the cable test's
+// polls), not hints.
+class QObject;
+class QTimer;
+QTimer* NewTimer(QObject* parent, int ms, bool once);
 
 // font, narrowed just enough that each of the texts fits into width pixels (never below 60 % of
 // its own width): the windows' fixed places were measured for a narrower face than the stand-ins

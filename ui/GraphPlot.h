@@ -61,7 +61,6 @@ public:
     void SaveCursorColumn(int x);
     // Paints the saved column back.
     void RestoreCursorColumn();
-    int CursorColumnX() const { return columnX_; }
 
 private:
     QImage bitmap_;

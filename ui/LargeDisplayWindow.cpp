@@ -212,27 +212,25 @@ void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f
     for (int k = 1; k <= 10; ++k)
         valueLabels[static_cast<size_t>(k)]->setText(line(k));
     for (int k = 1; k <= 12; ++k) {
-        const QString name = QStringLiteral("Image%1").arg(k);
         if (IsSet(kStatusBits[static_cast<size_t>(k - 1)], f))
-            LightIndicator(name);
+            LightIndicator(k);
         else
-            DarkenIndicator(name);
+            DarkenIndicator(k);
     }
     frameCounterLabel->setText(f.Suspect ? line(26) + QStringLiteral(" (сбой)") : line(26));
 }
 
-void LargeDisplayWindow::Draw(const QString& name, const QPixmap& picture) {
-    for (int k = 1; k <= 12; ++k)
-        if (QLabel* box = indicators[static_cast<size_t>(k)]; box->objectName() == name)
-            box->setPixmap(picture);
+void LargeDisplayWindow::Draw(int k, const QPixmap& picture) {
+    if (k >= 1 && k <= 12)
+        indicators[static_cast<size_t>(k)]->setPixmap(picture);
 }
 
-void LargeDisplayWindow::LightIndicator(const QString& name) {
-    Draw(name, on_);
+void LargeDisplayWindow::LightIndicator(int k) {
+    Draw(k, on_);
 }
 
-void LargeDisplayWindow::DarkenIndicator(const QString& name) {
-    Draw(name, off_);
+void LargeDisplayWindow::DarkenIndicator(int k) {
+    Draw(k, off_);
 }
 
 void LargeDisplayWindow::showEvent(QShowEvent* e) {

@@ -55,10 +55,10 @@ public:
     // main columns show for it (value lines 1 ... 10, fuel lines 23 and 24, counter line 26).
     void ShowFrameTexts(const DisplayText& texts, const Frame& f);
 
-    // Paint the "on" (lime "1") or "off" (red "0") picture into the picture box of that name
-    // ("Image1" ... "Image12"); another name paints nothing.
-    void LightIndicator(const QString& name);
-    void DarkenIndicator(const QString& name);
+    // Paint the "on" (lime "1") or "off" (red "0") picture into indicator k (1 ... 12); another
+    // number paints nothing.
+    void LightIndicator(int k);
+    void DarkenIndicator(int k);
     const QPixmap& OnPicture() const { return on_; }
     const QPixmap& OffPicture() const { return off_; }
 
@@ -71,7 +71,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void Draw(const QString& name, const QPixmap& picture);
+    void Draw(int k, const QPixmap& picture);
 
     QPixmap on_;
     QPixmap off_;

@@ -76,14 +76,6 @@ QLabel* NewLabel(QWidget* parent, const QString& caption, int left, int top) {
     return l;
 }
 
-QTimer* NewTimer(QObject* parent, int ms, bool once) {
-    auto* t = new QTimer(parent);
-    t->setInterval(ms);
-    t->setSingleShot(once);
-    t->setTimerType(Qt::PreciseTimer);
-    return t;
-}
-
 } // namespace
 
 MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)

@@ -207,7 +207,6 @@ private:
     // window-length follow-up after a deletion, and the release of the drawing pictures at exit.
     void RefreshGraph();
     void GraphAfterDeletion();
-    void ReleaseBitmaps();
     // The recovery copy of the reading in progress (files/RecoveryCopy.h): after each intake,
     // and with what came since when reading stops.
     void RecoveryFrameTaken();

@@ -61,13 +61,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         infoField->setText(infoField->text() + QLatin1Char('.'));
         QCoreApplication::processEvents();
     }
-    ReleaseBitmaps();
     // The port is given back at the end, whatever ended the program: a tty left in exclusive
     // mode refuses every later open until it is re-created.
     serial::CloseCOM();
     e->accept();
 }
-
-// The graph window's drawing picture and the large display's two indicator pictures belong to
-// their windows, which free them when they are destroyed at the program's end.
-void MainWindow::ReleaseBitmaps() {}

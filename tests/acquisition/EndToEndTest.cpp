@@ -11,6 +11,7 @@
 #include "emulator/EcuEmulator.h"
 #include "files/RecordingFile.h"
 #include "serial/ComPort.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +53,11 @@ bool SameBits(const RxFrame& a, const RxFrame& b) {
 
 // A recording in a folder of its own, the emulated port replaying it on virtual time, and the
 // intake's side of the hand-over on the test's thread.
-class EndToEnd : public testing::Test {
+class EndToEnd : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("dvg-e2e-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
     void TearDown() override {
         serial::CloseCOM();
         emulator_->UseVirtualTime(std::nullopt);
-        std::filesystem::remove_all(dir_);
     }
     // Opens "<prefix><fixture>" on virtual time, letting `frames` frames through.
     void Open(const std::string& prefix, const Recording& sent, int frames) {
@@ -101,7 +95,6 @@ protected:
         return got;
     }
 
-    std::filesystem::path dir_;
     EcuEmulator* emulator_ = nullptr;
     SharedFlag idle_{false}, reduceCpuLoad_{true};
     FrameQueue queue_;

@@ -7,6 +7,7 @@
 #include "files/RecordingFile.h"
 #include "recording/Decode.h"
 #include "serial/ComPort.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -135,19 +136,14 @@ Recording Fixture(int n) {
     return r;
 }
 
-class EmulatedPort : public testing::Test {
+class EmulatedPort : public TestFolderTest {
 protected:
     void SetUp() override {
         RegisterEcuEmulator();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("dvg-emu-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
         serial::CloseCOM();
-        std::filesystem::remove_all(dir_);
     }
-    std::filesystem::path dir_;
 };
 
 TEST_F(EmulatedPort, OpensUnderSimInAnyLetterCase) {

@@ -6,6 +6,7 @@
 #include "files/RecordingTarget.h"
 #include "files/RecoveryCopy.h"
 #include "textio/AtomicFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,19 +116,11 @@ TEST(DataFolder, FallbacksAreBesideTheTargetThenDataThenTemporary) {
 
 // ---- on disk ----------------------------------------------------------------------------------
 
-class OnDisk : public ::testing::Test {
+class OnDisk : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-checkpoint-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         SetAtomicFileWriteFn(nullptr);
-        fs::remove_all(dir_);
     }
-    std::string P(const std::string& name) const { return (dir_ / name).string(); }
 
     static size_t FramesIn(const std::string& path) {
         const RecordingReadResult r = LoadRecordingFile(path);
@@ -142,14 +135,13 @@ protected:
         r.Reasons = {"проверка"};
         return r;
     }
-    fs::path dir_;
 };
 
 TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTakesIt) {
     fs::create_directories(dir_ / "stick");
     fs::create_directories(dir_ / "data");
     fs::create_directories(dir_ / "tmp");
-    std::ofstream(P("blocked")) << "a file where the data folder should be";
+    std::ofstream(InFolder("blocked")) << "a file where the data folder should be";
     struct Case {
         const char* name;
         std::string target;
@@ -157,20 +149,20 @@ TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTak
         std::string landsIn; // "" for the target itself
     };
     const std::vector<Case> cases = {
-        {"writable target", P("stick/run.dvg"), {{P("stick")}, {P("data")}, {P("tmp")}}, ""},
+        {"writable target", InFolder("stick/run.dvg"), {{InFolder("stick")}, {InFolder("data")}, {InFolder("tmp")}}, ""},
         {"a folder in the target's place: beside it",
-         P("stick/dir.dvg"),
-         {{P("stick")}, {P("data")}, {P("tmp")}},
-         P("stick")},
+         InFolder("stick/dir.dvg"),
+         {{InFolder("stick")}, {InFolder("data")}, {InFolder("tmp")}},
+         InFolder("stick")},
         {"the stick's folder is gone: never re-made, the data folder is made",
-         P("gone/run.dvg"),
-         {{P("gone")}, {P("data/Dvigatron"), true}, {P("tmp")}},
-         P("data/Dvigatron")},
+         InFolder("gone/run.dvg"),
+         {{InFolder("gone")}, {InFolder("data/Dvigatron"), true}, {InFolder("tmp")}},
+         InFolder("data/Dvigatron")},
         {"no data folder possible: temporary",
-         P("gone/run.dvg"),
-         {{P("gone")}, {P("blocked/Dvigatron"), true}, {P("tmp")}},
-         P("tmp")},
-        {"an empty name: beside, in the current folder's place", "", {{P("stick")}}, P("stick")},
+         InFolder("gone/run.dvg"),
+         {{InFolder("gone")}, {InFolder("blocked/Dvigatron"), true}, {InFolder("tmp")}},
+         InFolder("tmp")},
+        {"an empty name: beside, in the current folder's place", "", {{InFolder("stick")}}, InFolder("stick")},
     };
     fs::create_directories(dir_ / "stick" / "dir.dvg");
     for (const Case& c : cases) {
@@ -186,27 +178,27 @@ TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTak
             EXPECT_EQ(FramesIn(t.FallbackPath()), 3u) << c.name;
             fs::remove(t.FallbackPath());
         }
-        EXPECT_FALSE(fs::exists(P("gone"))) << c.name << ": a vanished folder is not made again";
+        EXPECT_FALSE(fs::exists(InFolder("gone"))) << c.name << ": a vanished folder is not made again";
     }
 }
 
 TEST_F(OnDisk, FallbackNeverReplacesAForeignFileAndGoesOnceTheTargetTakesAll) {
     const std::string name = "dvg-record-20261224-101500.dvg";
-    std::ofstream(P(name)) << "someone else's";
+    std::ofstream(InFolder(name)) << "someone else's";
     fs::create_directories(dir_ / "target.dvg"); // not writable as a file, for now
-    RecordingTarget t(P("target.dvg"), {{dir_.string()}}, name);
+    RecordingTarget t(InFolder("target.dvg"), {{dir_.string()}}, name);
     ASSERT_EQ(t.Write(Frames(1)), WrittenTo::Fallback);
-    EXPECT_EQ(t.FallbackPath(), P("dvg-record-20261224-101500-2.dvg"));
+    EXPECT_EQ(t.FallbackPath(), InFolder("dvg-record-20261224-101500-2.dvg"));
     ASSERT_EQ(t.Write(Frames(20)), WrittenTo::Fallback);
-    EXPECT_EQ(t.FallbackPath(), P("dvg-record-20261224-101500-2.dvg")) << "the same file, replaced";
+    EXPECT_EQ(t.FallbackPath(), InFolder("dvg-record-20261224-101500-2.dvg")) << "the same file, replaced";
     EXPECT_EQ(FramesIn(t.FallbackPath()), 20u);
 
     fs::remove(dir_ / "target.dvg"); // the obstacle is gone
     ASSERT_EQ(t.Write(Frames(21)), WrittenTo::Target);
-    EXPECT_EQ(FramesIn(P("target.dvg")), 21u);
-    EXPECT_FALSE(fs::exists(P("dvg-record-20261224-101500-2.dvg"))) << "no stale partial copy stays";
+    EXPECT_EQ(FramesIn(InFolder("target.dvg")), 21u);
+    EXPECT_FALSE(fs::exists(InFolder("dvg-record-20261224-101500-2.dvg"))) << "no stale partial copy stays";
     EXPECT_EQ(t.FallbackPath(), "");
-    std::ifstream foreign(P(name));
+    std::ifstream foreign(InFolder(name));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(foreign), {}), "someone else's");
 }
 
@@ -215,11 +207,11 @@ TEST_F(OnDisk, FullDiskEverywhereWritesNowhereAndSaysSo) {
         errno = ENOSPC;
         return -1;
     });
-    RecordingTarget t(P("run.dvg"), {{dir_.string()}, {P("data"), true}}, "fallback.dvg");
+    RecordingTarget t(InFolder("run.dvg"), {{dir_.string()}, {InFolder("data"), true}}, "fallback.dvg");
     EXPECT_EQ(t.Write(Frames(2)), WrittenTo::Nowhere);
     EXPECT_EQ(t.FallbackPath(), "");
-    EXPECT_FALSE(fs::exists(P("run.dvg")));
-    EXPECT_FALSE(fs::exists(P("fallback.dvg")));
+    EXPECT_FALSE(fs::exists(InFolder("run.dvg")));
+    EXPECT_FALSE(fs::exists(InFolder("fallback.dvg")));
 }
 
 TEST(RecordingTargetName, FallbackNameIsShortAndDated) {
@@ -234,7 +226,7 @@ class Recovery : public OnDisk {
 protected:
     void SetUp() override {
         OnDisk::SetUp();
-        copy_ = RecoveryCopy(P("data/Dvigatron/recovery.dvg"));
+        copy_ = RecoveryCopy(InFolder("data/Dvigatron/recovery.dvg"));
     }
     void Take(int n) {
         for (int i = 0; i < n; ++i) {
@@ -284,7 +276,7 @@ TEST_F(Recovery, FollowsAReadingUntilItIsSaved) {
     copy_.ReadingStopped(store_, attachments_, now_);
     EXPECT_EQ(FramesIn(copy_.Path()), 46u) << "a stop writes what came since";
     EXPECT_EQ(LoadRecordingFile(copy_.Path()).Value.CarModel, "Королла") << "a normal recording file";
-    copy_.Saved(P("run.dvg"));
+    copy_.Saved(InFolder("run.dvg"));
     EXPECT_FALSE(copy_.Exists());
     EXPECT_FALSE(copy_.Following());
 }
@@ -311,10 +303,10 @@ TEST_F(Recovery, NewReadingRemovesTheOldCopyALoadKeepsIt) {
     copy_.ReadingStopped(store_, attachments_, now_);
     ASSERT_EQ(FramesIn(copy_.Path()), 3u);
 
-    copy_.Loaded(P("other.dvg")); // a load put another recording into the store
+    copy_.Loaded(InFolder("other.dvg")); // a load put another recording into the store
     Take(1);
     copy_.ReadingStopped(store_, attachments_, now_);
-    copy_.Saved(P("other.dvg")); // the loaded recording saved: the copy of the reading is not its business
+    copy_.Saved(InFolder("other.dvg")); // the loaded recording saved: the copy of the reading is not its business
     ASSERT_TRUE(copy_.Exists());
     EXPECT_EQ(FramesIn(copy_.Path()), 3u);
 
@@ -322,25 +314,25 @@ TEST_F(Recovery, NewReadingRemovesTheOldCopyALoadKeepsIt) {
     ASSERT_TRUE(copy_.Exists());
     copy_.Saved(copy_.Path()); // saved over itself: still the copy
     ASSERT_TRUE(copy_.Exists());
-    copy_.Saved(P("rescued.dvg"));
+    copy_.Saved(InFolder("rescued.dvg"));
     EXPECT_FALSE(copy_.Exists()) << "the copy, saved under a name of the user's, is no longer needed";
 
     store_.NextFrame = 1;
     copy_.ReadingStarted(now_);
     Take(1);
-    copy_.Loaded(P("other.dvg"));
+    copy_.Loaded(InFolder("other.dvg"));
     store_.NextFrame = 1;
     copy_.ReadingStarted(now_);
     EXPECT_FALSE(copy_.Exists()) << "the user started a new reading";
 }
 
 TEST_F(Recovery, FailedWriteIsQuietAndRetriedWithTheNextFrame) {
-    std::ofstream(P("data")) << "a file where the folder should be";
+    std::ofstream(InFolder("data")) << "a file where the folder should be";
     store_.NextFrame = 1;
     copy_.ReadingStarted(now_);
     Take(2);
     EXPECT_EQ(written_, (std::vector<bool>{false, false}));
-    fs::remove(P("data"));
+    fs::remove(InFolder("data"));
     Take(1);
     EXPECT_EQ(written_.back(), true);
     EXPECT_EQ(FramesIn(copy_.Path()), 3u);

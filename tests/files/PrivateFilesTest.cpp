@@ -5,6 +5,7 @@
 #include "files/DataFolder.h"
 #include "files/RecordingFile.h"
 #include "files/RecordingTarget.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,13 @@ mode_t ModeOf(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
-class PrivateFiles : public ::testing::Test {
+class PrivateFiles : public TestFolderTest {
 protected:
     void SetUp() override {
         old_ = ::umask(022);
-        dir_ = fs::temp_directory_path() / ("dvg-private-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
     }
     void TearDown() override {
         ::umask(old_);
-        fs::remove_all(dir_);
     }
     static Recording OneFrame() {
         Recording r;
@@ -41,7 +38,6 @@ protected:
         return r;
     }
     mode_t old_ = 0;
-    fs::path dir_;
 };
 
 TEST_F(PrivateFiles, TheDataFolderAndTheFallbackAreTheUsersAlone) {

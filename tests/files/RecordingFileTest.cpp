@@ -3,6 +3,7 @@
 #include "files/RecordingTarget.h"
 #include "files/RecoveryCopy.h"
 #include "textio/Cp1251.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -808,21 +809,12 @@ TEST(RecordingFile, RecordingFromStoreKeepsTheMarks) {
         EXPECT_EQ(r.Frames[i].Suspect, i == 1) << i;
 }
 
-class RecordingFileOnDisk : public ::testing::Test {
+class RecordingFileOnDisk : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("dvg-files-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     static std::string Slurp(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::filesystem::path dir_;
 };
 
 TEST_F(RecordingFileOnDisk, SaveAndLoad) {

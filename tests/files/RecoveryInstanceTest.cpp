@@ -3,6 +3,7 @@
 // the copies of instances that ended are named and can be rescued.
 #include "files/RecordingFile.h"
 #include "files/RecoveryCopy.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecoveryInstances : public testing::Test {
+class RecoveryInstances : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("dvg-recovery-instances-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         folder_ = (dir_ / "Dvigatron").string(); // made by the first instance
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Slot(int n) const { return (fs::path(folder_) / RecoveryCopy::SlotName(n)).string(); }
     // A reading of n frames whose first data byte is `tag`, written to the copy at its stop.
@@ -60,7 +54,6 @@ protected:
         return std::pair<size_t, uint8_t>{r.Value.Frames.size(), r.Value.Frames[0].Analog[1]};
     }
 
-    fs::path dir_;
     std::string folder_;
 };
 

@@ -5,6 +5,7 @@
 // flood the disk of a machine that runs real-time tests.
 #include "files/CheckpointSchedule.h"
 #include "files/RecordingFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,8 @@ bool RunAndKill(const fs::path& copy, int killAfter) {
 }
 
 TEST(RecoveryCopyKilled, LoadsWithEveryCheckpointBeforeTheKill) {
-    const fs::path dir = fs::temp_directory_path() / ("dvg-recovery-kill-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const TestFolder folder;
+    const fs::path& dir = folder.path;
     for (int killAfter : {1, 2, 20, 21, 45, 300}) {
         SCOPED_TRACE("killed after frame " + std::to_string(killAfter));
         const fs::path copy = dir / "Dvigatron" / "recovery.dvg";
@@ -79,7 +80,6 @@ TEST(RecoveryCopyKilled, LoadsWithEveryCheckpointBeforeTheKill) {
         for (int f = 1; f <= n; ++f)
             ASSERT_EQ(r.Value.Frames[static_cast<size_t>(f - 1)].Analog[1], static_cast<uint8_t>(f)) << f;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

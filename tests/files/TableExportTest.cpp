@@ -1,4 +1,5 @@
 #include "files/TableExport.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,16 +101,13 @@ TEST(TableExport, FrameCountStandsInTheSeventhCell) {
 }
 
 TEST(TableExport, AtomicFileWrite) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("dvg-table-export-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TestFolder folder;
+    const auto& dir = folder.path;
     const auto path = (dir / "run.csv").string();
     ASSERT_TRUE(SaveTableExport(path, TwoFrames()));
     EXPECT_EQ(Slurp(path), Export(TwoFrames()));
     EXPECT_FALSE(SaveTableExport((dir / "absent" / "run.csv").string(), TwoFrames()));
     EXPECT_EQ(Slurp(path), Export(TwoFrames()));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // never blocks, two names of one file, and the recovery copy's slot as the same lock.
 #include "files/WriterLock.h"
 #include "files/RecoveryCopy.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +16,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class WriterLockTest : public testing::Test {
+class WriterLockTest : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-writer-lock-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string P(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
 };
 
 TEST_F(WriterLockTest, SecondWriterIsRefusedWithTheHoldersPidAndTheFileGoesAtRelease) {
-    ASSERT_EQ(WriterLockPath(P("run.dvg")), P("run.dvg.lock"));
+    ASSERT_EQ(WriterLockPath(InFolder("run.dvg")), InFolder("run.dvg.lock"));
     {
-        const WriterLock first = TakeWriterLock(P("run.dvg"));
+        const WriterLock first = TakeWriterLock(InFolder("run.dvg"));
         ASSERT_TRUE(first.lock.Held());
         EXPECT_FALSE(first.heldElsewhere);
-        ASSERT_TRUE(fs::exists(P("run.dvg.lock")));
+        ASSERT_TRUE(fs::exists(InFolder("run.dvg.lock")));
         // Another open of the lock file is another writer, in this process as in another one.
-        const WriterLock second = TakeWriterLock(P("run.dvg"));
+        const WriterLock second = TakeWriterLock(InFolder("run.dvg"));
         EXPECT_FALSE(second.lock.Held());
         EXPECT_TRUE(second.heldElsewhere);
         EXPECT_EQ(second.otherPid, static_cast<long>(::getpid()));
-        EXPECT_TRUE(InstanceLock::HeldElsewhere(P("run.dvg.lock")));
-        EXPECT_TRUE(fs::exists(P("run.dvg.lock"))) << "a look at a held lock leaves it alone";
+        EXPECT_TRUE(InstanceLock::HeldElsewhere(InFolder("run.dvg.lock")));
+        EXPECT_TRUE(fs::exists(InFolder("run.dvg.lock"))) << "a look at a held lock leaves it alone";
     }
-    EXPECT_FALSE(fs::exists(P("run.dvg.lock"))) << "a clean end leaves no lock file";
-    EXPECT_TRUE(TakeWriterLock(P("run.dvg")).lock.Held());
+    EXPECT_FALSE(fs::exists(InFolder("run.dvg.lock"))) << "a clean end leaves no lock file";
+    EXPECT_TRUE(TakeWriterLock(InFolder("run.dvg")).lock.Held());
 }
 
 TEST_F(WriterLockTest, AKilledHoldersLockNeverBlocks) {
@@ -53,7 +45,7 @@ TEST_F(WriterLockTest, AKilledHoldersLockNeverBlocks) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const WriterLock held = TakeWriterLock(P("run.dvg"));
+        const WriterLock held = TakeWriterLock(InFolder("run.dvg"));
         const char c = held.lock.Held() ? '1' : '0';
         if (::write(ready[1], &c, 1) != 1)
             ::_exit(2);
@@ -63,7 +55,7 @@ TEST_F(WriterLockTest, AKilledHoldersLockNeverBlocks) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, '1');
-    const WriterLock whileAlive = TakeWriterLock(P("run.dvg"));
+    const WriterLock whileAlive = TakeWriterLock(InFolder("run.dvg"));
     EXPECT_TRUE(whileAlive.heldElsewhere);
     EXPECT_EQ(whileAlive.otherPid, static_cast<long>(child)) << "the refusal names the other process";
     ::kill(child, SIGKILL);
@@ -71,29 +63,29 @@ TEST_F(WriterLockTest, AKilledHoldersLockNeverBlocks) {
     ::waitpid(child, &status, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    ASSERT_TRUE(fs::exists(P("run.dvg.lock"))) << "a killed holder cannot remove its file";
-    EXPECT_FALSE(InstanceLock::HeldElsewhere(P("run.dvg.lock")));
-    EXPECT_FALSE(fs::exists(P("run.dvg.lock"))) << "the free file left behind is removed";
-    EXPECT_TRUE(TakeWriterLock(P("run.dvg")).lock.Held());
+    ASSERT_TRUE(fs::exists(InFolder("run.dvg.lock"))) << "a killed holder cannot remove its file";
+    EXPECT_FALSE(InstanceLock::HeldElsewhere(InFolder("run.dvg.lock")));
+    EXPECT_FALSE(fs::exists(InFolder("run.dvg.lock"))) << "the free file left behind is removed";
+    EXPECT_TRUE(TakeWriterLock(InFolder("run.dvg")).lock.Held());
 }
 
 TEST_F(WriterLockTest, TwoNamesOfOneFileShareTheLock) {
-    std::ofstream(P("run.dvg")) << "x";
+    std::ofstream(InFolder("run.dvg")) << "x";
     fs::create_symlink("run.dvg", dir_ / "link.dvg");
     fs::create_directories(dir_ / "sub");
     fs::create_symlink("../link.dvg", dir_ / "sub" / "chain.dvg");
-    EXPECT_EQ(WriterLockPath(P("link.dvg")), P("run.dvg.lock"));
-    const WriterLock held = TakeWriterLock(P("run.dvg"));
+    EXPECT_EQ(WriterLockPath(InFolder("link.dvg")), InFolder("run.dvg.lock"));
+    const WriterLock held = TakeWriterLock(InFolder("run.dvg"));
     ASSERT_TRUE(held.lock.Held());
     EXPECT_TRUE(TakeWriterLock((dir_ / "sub" / "chain.dvg").string()).heldElsewhere);
 }
 
 TEST_F(WriterLockTest, TheRecoveryCopysSlotIsTheSameLock) {
-    RecoveryCopy copy = RecoveryCopy::ForThisInstance(P("data"));
-    ASSERT_EQ(copy.Path(), P("data/recovery.dvg"));
-    EXPECT_TRUE(copy.HoldsLockOf(P("data/recovery.dvg")));
-    EXPECT_FALSE(copy.HoldsLockOf(P("data/recovery-2.dvg")));
-    const WriterLock recorder = TakeWriterLock(P("data/recovery.dvg"));
+    RecoveryCopy copy = RecoveryCopy::ForThisInstance(InFolder("data"));
+    ASSERT_EQ(copy.Path(), InFolder("data/recovery.dvg"));
+    EXPECT_TRUE(copy.HoldsLockOf(InFolder("data/recovery.dvg")));
+    EXPECT_FALSE(copy.HoldsLockOf(InFolder("data/recovery-2.dvg")));
+    const WriterLock recorder = TakeWriterLock(InFolder("data/recovery.dvg"));
     EXPECT_TRUE(recorder.heldElsewhere) << "a recorder aimed at a running program's copy";
     EXPECT_EQ(recorder.otherPid, static_cast<long>(::getpid()));
 }

@@ -5,6 +5,7 @@
 #include "recording/StatusBits.h"
 
 #include "numbers/FixedText.h"
+#include "common/CommaSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,7 @@ std::vector<Frame> Constant(int count, int item, int b) {
     return std::vector<Frame>(static_cast<size_t>(count), WithByte(item, b));
 }
 
-class ChannelItemsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = DecimalSeparator();
-        SetDecimalSeparator(",");
-    }
-    void TearDown() override { SetDecimalSeparator(saved_); }
-    std::string saved_;
-};
+using ChannelItemsTest = CommaSeparatorTest;
 
 struct RowCase {
     int item;

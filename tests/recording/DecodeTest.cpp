@@ -1,4 +1,5 @@
 #include "recording/Decode.h"
+#include "common/CommaSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,7 @@
 
 namespace {
 
-class DecodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = DecimalSeparator();
-        SetDecimalSeparator(",");
-    }
-    void TearDown() override { SetDecimalSeparator(saved_); }
-    std::string saved_;
-};
+using DecodeTest = CommaSeparatorTest;
 
 Settings Units(int airMeter = 1, int coolantSensor = 1, int idleValveUnit = 1, int throttleUnit = 1) {
     Settings s;

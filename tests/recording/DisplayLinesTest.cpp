@@ -4,20 +4,13 @@
 #include "recording/LocaleClock.h"
 #include "recording/ParameterTable.h"
 #include "recording/StatusBits.h"
+#include "common/CommaSeparator.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DisplayLinesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = DecimalSeparator();
-        SetDecimalSeparator(",");
-    }
-    void TearDown() override { SetDecimalSeparator(saved_); }
-    std::string saved_;
-};
+using DisplayLinesTest = CommaSeparatorTest;
 
 Frame Sample() {
     Frame f;

@@ -3,6 +3,7 @@
 #include "settings/SettingsFile.h"
 
 #include "textio/Cp1251.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,16 +108,11 @@ TEST(SettingsRewrite, OwnFileWrittenOverGivesTheFreshFile) {
     EXPECT_EQ(SettingsFileText(other, ""), SettingsFileText(other)) << "an empty file";
 }
 
-class SettingsRewriteOnDisk : public ::testing::Test {
+class SettingsRewriteOnDisk : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg_rewrite_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         path_ = (dir_ / kSettingsFileName).string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void Put(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
     std::string Bytes() const {
         std::ifstream in(path_, std::ios::binary);
@@ -124,7 +120,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    fs::path dir_;
     std::string path_;
 };
 

@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "textio/Cp1251.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsFileTest : public ::testing::Test {
+class SettingsFileTest : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg_settings_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         path_ = (dir_ / kSettingsFileName).string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void Put(const std::string& utf8Text) const {
         std::ofstream(path_, std::ios::binary) << Utf8ToCp1251(utf8Text);
@@ -36,7 +32,6 @@ protected:
         return s.str();
     }
 
-    fs::path dir_;
     std::string path_;
 };
 

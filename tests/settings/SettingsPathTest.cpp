@@ -1,4 +1,5 @@
 #include "settings/SettingsFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsPathTest : public ::testing::Test {
+class SettingsPathTest : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg_settings_path_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "bin");
         std::ofstream(dir_ / "plainfile") << "x";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
 };
 
 TEST_F(SettingsPathTest, WritableProgramFolderHoldsTheFile) {

@@ -3,19 +3,12 @@
 // name. Under Wine these run with code page 1252.
 #include "settings/SettingsFile.h"
 #include "textio/Utf8Path.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#ifdef _WIN32
-#include <process.h>
-#include <stdlib.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -29,14 +22,11 @@ const std::string kModel = "\xD0\x9A\xD0\xBE\xD1\x80\xD0\xBE\xD0\xBB\xD0\xBB\xD0
 class SettingsUnicodePath : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = Utf8Text(fs::temp_directory_path()) + "/dvg_settings_unicode_" + std::to_string(getpid()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(FilePath(dir_));
         fs::create_directories(FilePath(dir_ + "/" + kProgramFolder));
         std::ofstream(FilePath(dir_ + "/plainfile")) << "x";
     }
-    void TearDown() override { fs::remove_all(FilePath(dir_)); }
-    std::string dir_; // UTF-8
+    TestFolder folder_;
+    const std::string dir_ = Utf8Text(folder_.path); // UTF-8
 };
 
 TEST_F(SettingsUnicodePath, ProgramFolderHoldsTheFileUnderItsExactName) {

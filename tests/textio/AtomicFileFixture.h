@@ -1,6 +1,7 @@
 #pragma once
 // The atomic-write tests' folder of their own (one per test, removed afterwards) and helpers.
 #include "textio/AtomicFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,10 @@ namespace fs = std::filesystem;
 
 // Not in an unnamed namespace: both test files share one fixture class, as GoogleTest requires
 // of a test suite.
-class AtomicFileTest : public ::testing::Test {
+class AtomicFileTest : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg_atomic_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         SetAtomicFileWriteFn(nullptr);
-        fs::remove_all(dir_);
     }
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -39,7 +33,6 @@ protected:
     size_t FileCount() const {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
-    fs::path dir_;
 };
 
 inline auto Writes(const std::string& text) {

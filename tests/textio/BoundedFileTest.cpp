@@ -1,4 +1,5 @@
 #include "textio/BoundedFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class BoundedFileTest : public ::testing::Test {
+class BoundedFileTest : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg_bounded_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-    fs::path dir_;
 };
 
 } // namespace

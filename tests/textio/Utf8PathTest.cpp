@@ -3,6 +3,7 @@
 // through the 8-bit calls.
 #include "textio/Utf8Path.h"
 #include "textio/AtomicFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +68,8 @@ TEST(Utf8Path, LoneSurrogatesHaveNoUtf8Form) {
         EXPECT_EQ(Utf8FromWide(text), std::nullopt) << what;
 }
 
-class Utf8PathOnDisk : public ::testing::Test {
+class Utf8PathOnDisk : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dvg_utf8path_" + std::to_string(getpid()) + "_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Utf8In(const std::string& name) const { return Utf8Text(dir_) + "/" + name; }
     std::string Read(const std::string& name) const {
         std::ifstream in(FilePath(Utf8In(name)), std::ios::binary);
@@ -88,7 +81,6 @@ protected:
             names.push_back(Utf8Text(e.path().filename()));
         return names;
     }
-    fs::path dir_;
 };
 
 // Cyrillic, Greek (outside Windows-1251 as well) and a letter beyond the 16-bit range.

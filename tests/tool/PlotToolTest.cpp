@@ -8,6 +8,8 @@
 #include "textio/AtomicFile.h"
 #include "tool/PlotPicture.h"
 #include "ui/GraphPlot.h"
+#include "common/ShellRun.h"
+#include "common/TestFolder.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -28,22 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C";
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = ShellOutcome;
 
 // A channel as the test expects the window to draw it: item and settings colour.
 struct Channel {
@@ -52,10 +39,10 @@ struct Channel {
 };
 
 struct Window {
-    int S, N, c;
+    int firstFrame, frameCount, cursorOffset;
 };
 
-class PlotTool : public ::testing::Test {
+class PlotTool : public TestFolderTest {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -65,29 +52,13 @@ protected:
             new QGuiApplication(argc, argv); // one for the whole run, on the offscreen platform
     }
 
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-plot-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Dvg(const std::vector<std::string>& args) {
         std::string cmd = std::string(kNoDisplay) + " " + Quote(DVG_TOOL);
         for (const auto& a : args)
             cmd += " " + Quote(a);
         const fs::path errPath = dir_ / "stderr.txt";
-        cmd += " 2>" + Quote(errPath.string());
-        Outcome r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        std::array<char, 4096> buf;
-        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-            r.out.append(buf.data(), n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        Outcome r = RunShell(cmd + " 2>" + Quote(errPath.string()));
         r.err = Slurp(errPath);
         return r;
     }
@@ -138,12 +109,11 @@ protected:
         GraphPlot plot;
         plot.DrawGrid();
         for (const Channel& ch : channels)
-            plot.PlotChannel(loaded.Value.Frames, w.S, w.N, ch.item, ColorOfSetting(ch.color), s);
-        plot.DrawCursor(w.N, w.c);
+            plot.PlotChannel(loaded.Value.Frames, w.firstFrame, w.frameCount, ch.item, ColorOfSetting(ch.color), s);
+        plot.DrawCursor(w.frameCount, w.cursorOffset);
         return plot.Bitmap();
     }
 
-    fs::path dir_;
 };
 
 QImage Png(const fs::path& path) {

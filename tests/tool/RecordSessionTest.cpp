@@ -3,6 +3,7 @@
 // progress lines and what the end says.
 #include "tool/RecordSession.h"
 #include "files/RecordingFile.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Session : public ::testing::Test {
+class Session : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-session-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "fallback");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<RecordSession> Make(long limit, bool terminal = false) {
         Recording attachments;
@@ -59,7 +56,6 @@ protected:
         EXPECT_FALSE(s.Step(now_, 0, queue_));
     }
 
-    fs::path dir_;
     std::unique_ptr<FrameStore> store_ = std::make_unique<FrameStore>();
     RxFrame rx_;
     FrameQueue queue_;
@@ -234,9 +230,9 @@ protected:
         while (!s.Full() && sent_ < frames + 200) {
             now_ = std::max(now_, DueMs(sent_ + 1));
             QueueDue();
-            const int before = s.Received();
+            const int before = store_->FrameCount; // 1 before the first frame as well
             s.Step(now_, kLocalStart + now_, queue_);
-            mostInOneStep_ = std::max(mostInOneStep_, s.Received() - before);
+            mostInOneStep_ = std::max(mostInOneStep_, store_->FrameCount - before);
         }
     }
 
@@ -252,7 +248,7 @@ TEST_F(SlowDisk, ThreeSecondWritesKeepEveryFrameInOrderWithItsOwnTime) {
     writeMs_ = 3000;
     auto s = Make(45);
     Run(*s, 45);
-    ASSERT_EQ(s->Received(), 45);
+    ASSERT_EQ(store_->FrameCount, 45);
     EXPECT_EQ(mostInOneStep_, 3) << "the frames that came during a write waited in the queue";
     EXPECT_EQ(s->Lost(), 0);
     for (int k = 1; k <= 45; ++k) {
@@ -279,7 +275,7 @@ TEST_F(SlowDisk, WriteLongerThanTheQueueLosesFramesCountsThemAndFails) {
     // for the queue's 128 places.
     const int lost = 154 - static_cast<int>(FrameQueue::kCapacity);
     EXPECT_EQ(s->Lost(), lost);
-    ASSERT_EQ(s->Received(), 150);
+    ASSERT_EQ(store_->FrameCount, 150);
     // Frames 1 to 129 arrived in order (the first and the 128 queued), then the gap of the lost ones.
     EXPECT_EQ((*store_)[129].Analog[1], 129);
     EXPECT_EQ((*store_)[130].Analog[1], static_cast<uint8_t>(130 + lost));

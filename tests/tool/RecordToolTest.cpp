@@ -7,6 +7,8 @@
 // hang. Every run gets an empty device folder, so no real port of this machine can be reached.
 #include "files/RecordingFile.h"
 #include "textio/Cp1251.h"
+#include "common/ShellRun.h"
+#include "common/TestFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,11 +40,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kFixtures = DVG_TOOL_FIXTURES;
 // Generous: the sanitizer builds run the receiver several times slower.
 constexpr auto kBound = std::chrono::seconds(60);
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // How a dvg process is started beyond its arguments.
 struct Launch {
@@ -190,17 +187,12 @@ struct Outcome {
     std::string out, err;
 };
 
-class RecordTool : public ::testing::Test {
+class RecordTool : public TestFolderTest {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / (std::string("dvg-record-test-") + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "dev"); // empty: no device of this machine is reachable
         fs::create_directories(dir_ / "tmp");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // The user's data folder and the temporary folder of every run are the test's own; the
     // emulated port runs on virtual time.
@@ -232,7 +224,6 @@ protected:
 
     static std::string Fixture(const char* name) { return kFixtures + "/" + name; }
     static std::string Replay() { return "SIM:" + Fixture("three-frames.dvg"); }
-    fs::path dir_;
 };
 
 Recording Load(const fs::path& p) {

@@ -1,5 +1,7 @@
 // dvg stats on recordings whose totals can be worked out by hand.
 #include "files/RecordingFile.h"
+#include "common/ShellRun.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = ShellOutcome;
 
 // stderr joins stdout: the messages are part of what the user sees.
 ToolRun Dvg(const std::string& args) {
-    ToolRun r;
-    FILE* p = popen((std::string("LC_ALL=C ") + DVG_TOOL + " " + args + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-        r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunShell(std::string("LC_ALL=C ") + DVG_TOOL + " " + args + " 2>&1");
 }
 
-class Stats : public ::testing::Test {
+class Stats : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvg-stats-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Frames at the given times of day (seconds), each with speed byte A8 and engine speed
     // byte A4; injection time 3 ms (A1 = 24); the frames numbered in suspect are suspect frames.
@@ -62,7 +47,6 @@ protected:
         EXPECT_TRUE(WriteRecording(out, r));
         return path.string();
     }
-    fs::path dir_;
 };
 
 std::string Row(const std::string& csv, const std::string& name) {

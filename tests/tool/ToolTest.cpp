@@ -2,6 +2,8 @@
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
 #include "tool/TerminalText.h"
+#include "common/ShellRun.h"
+#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,33 +23,10 @@ namespace {
 
 const std::string kFixtures = DVG_TOOL_FIXTURES;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = ShellOutcome;
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class Tool : public ::testing::Test {
+class Tool : public TestFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("dvg-tool-test-") + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // env: assignments placed before the command, e.g. "LC_ALL=C".
     Outcome Dvg(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C") {
@@ -55,16 +34,7 @@ protected:
         for (const auto& a : args)
             cmd += " " + Quote(a);
         const auto errPath = dir_ / "stderr.txt";
-        cmd += " 2>" + Quote(errPath.string());
-        Outcome r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        std::array<char, 4096> buf;
-        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-            r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        Outcome r = RunShell(cmd + " 2>" + Quote(errPath.string()));
         r.err = Slurp(errPath);
         return r;
     }
@@ -106,7 +76,6 @@ protected:
         return r;
     }
     static std::string Fixture(const char* name) { return kFixtures + "/" + name; }
-    std::filesystem::path dir_;
 };
 
 std::vector<std::string> Lines(const std::string& text) {

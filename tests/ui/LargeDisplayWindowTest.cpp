@@ -153,18 +153,18 @@ TEST(LargeDisplayWindow, IndicatorPicturesAreALimeOneAndARedZero) {
     EXPECT_NE(ink[0], ink[1]) << "a 1 and a 0 are different glyphs";
 }
 
-TEST(LargeDisplayWindow, DrawPaintsOnlyThePictureBoxOfThatName) {
+TEST(LargeDisplayWindow, DrawPaintsOnlyTheIndicatorOfThatNumber) {
     LargeDisplayWindow w;
-    w.LightIndicator(QStringLiteral("Image7"));
-    w.DarkenIndicator(QStringLiteral("Image12"));
-    w.LightIndicator(QStringLiteral("Label11")); // no picture box
-    w.LightIndicator(QStringLiteral("Image13"));
+    w.LightIndicator(7);
+    w.DarkenIndicator(12);
+    w.LightIndicator(0); // no indicator
+    w.LightIndicator(13);
     EXPECT_EQ(Fill(w.indicators[7]), kLime);
     EXPECT_EQ(Fill(w.indicators[12]), kRed);
     EXPECT_TRUE(w.valueLabels[1]->pixmap().isNull());
     for (int k : {1, 6, 8, 11})
         EXPECT_TRUE(w.indicators[static_cast<size_t>(k)]->pixmap().isNull()) << k;
-    w.DarkenIndicator(QStringLiteral("Image7"));
+    w.DarkenIndicator(7);
     EXPECT_EQ(Fill(w.indicators[7]), kRed);
 }
 
