@@ -81,6 +81,16 @@ GraphView LengthChangeView(int typed, int P, int M) {
     return v;
 }
 
+int StartShowingFrame(int p, int start, int cursorMax) {
+    if (p < start) {
+        return p;
+    }
+    if (start + cursorMax < p) {
+        return p - cursorMax;
+    }
+    return start;
+}
+
 int LengthPageStep(int N) {
     return N / 5 + (N % 5 != 0 ? 1 : 0);
 }

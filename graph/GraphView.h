@@ -28,6 +28,10 @@ std::optional<int> ParseWindowLength(std::string_view text);
 // current frame and M the frame count: the length is bounded to 1..M, the window put around P
 // (S = P - ceil(N / 2), then kept inside the recording) and the cursor on P.
 GraphView LengthChangeView(int typed, int P, int M);
+// The window start that shows frame p in a window whose cursor reaches offsets 0..cursorMax,
+// moved as little as it must from `start`: start itself when p is inside the window, p when it
+// lies before it, p - cursorMax when after it.
+int StartShowingFrame(int p, int start, int cursorMax);
 // The window-start bar's large step for a window of N frames: ceil(N / 5).
 int LengthPageStep(int N);
 

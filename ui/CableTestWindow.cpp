@@ -41,7 +41,7 @@ QTimer* NewTimer(QObject* parent, int ms, bool once) {
 }
 
 QString PortName() {
-    return TheMainWindow ? TheMainWindow->portBox->currentText() : QString();
+    return TheMainWindow ? TheMainWindow->PortName() : QString();
 }
 
 } // namespace
@@ -150,11 +150,7 @@ void CableTestWindow::closeEvent(QCloseEvent* e) {
 }
 
 void CableTestWindow::BringMainWindowBack() {
-    if (!TheMainWindow || TheMainWindow->isVisible() || isVisible() ||
-        (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible()))
+    if (!TheMainWindow || Shown(TheMainWindow) || isVisible() || Shown(TheLargeDisplayWindow))
         return;
-    TheMainWindow->show();
-    // Its columns kept their text while it was hidden; the recording may have changed meanwhile
-    // (frames deleted in the graph window).
-    TheMainWindow->ShowFrame(TheMainWindow->positionBar->value());
+    TheMainWindow->ReturnToScreen();
 }

@@ -187,12 +187,12 @@ int GraphWindow::FrameCount() {
 }
 
 int GraphWindow::MainFrame() const {
-    return TheMainWindow ? TheMainWindow->positionBar->value() : S() + C();
+    return TheMainWindow ? TheMainWindow->CurrentFrame() : S() + C();
 }
 
 void GraphWindow::MoveMainFrame() {
-    if (TheMainWindow && !TheMainWindow->syncingGraph)
-        TheMainWindow->positionBar->setValue(S() + C());
+    if (TheMainWindow && !followingMainFrame_)
+        TheMainWindow->GoToFrame(S() + C());
 }
 
 int GraphWindow::Item(int n) const {
@@ -474,6 +474,35 @@ void GraphWindow::StepCursorRight() {
 void GraphWindow::DeleteCursorFrame() {
     if (TheMainWindow)
         TheMainWindow->DeleteCurrentFrame();
+}
+
+void GraphWindow::FollowMainFrame(int p) {
+    followingMainFrame_ = true;
+    windowStartBar->setValue(StartShowingFrame(p, S(), cursorSlider->maximum()));
+    cursorSlider->setValue(p - S());
+    followingMainFrame_ = false;
+}
+
+void GraphWindow::PutCursorOn(int p) {
+    cursorSlider->setValue(p - S());
+}
+
+void GraphWindow::StepForward() {
+    if (C() == cursorSlider->maximum())
+        windowStartBar->setValue(S() + 1);
+    else
+        cursorSlider->setValue(C() + 1);
+}
+
+void GraphWindow::LockForReading(bool locked) {
+    for (QWidget* w : std::initializer_list<QWidget*>{windowLengthBox, cursorSlider, windowStartBar,
+                                                      cursorLeftButton, cursorRightButton, deleteFrameButton})
+        w->setEnabled(!locked);
+}
+
+void GraphWindow::Reopen() {
+    close();
+    OpenWindow(this);
 }
 
 void GraphWindow::PlotClicked(Qt::MouseButton button, int x) {

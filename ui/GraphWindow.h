@@ -16,8 +16,8 @@
 //
 // Change handlers run for user moves and program moves alike, as the main window's navigation
 // expects; operations that set several controls at once set them quietly and then redraw once.
-// While the main window brings this window to its current frame (MainWindow::syncingGraph), the
-// handlers redraw but leave the main window's frame alone. Window thread only.
+// While the main window brings this window to its current frame (FollowMainFrame), the handlers
+// redraw but leave the main window's frame alone. Window thread only.
 #include "GraphPlot.h"
 
 #include <QColor>
@@ -107,6 +107,22 @@ public:
     // window-length change runs.
     void AfterDeletion();
 
+    // What the main window asks of this one.
+    // Its current frame moved to p: the window moves as little as it must to show p and the
+    // cursor goes onto p, through the window's change handlers (which leave the main frame alone).
+    void FollowMainFrame(int p);
+    // A mark took the main window to p: the cursor to p's offset in the window as it stands (held
+    // inside it); the main frame then follows the cursor.
+    void PutCursorOn(int p);
+    // One replay step: the cursor one frame right, at the window's right edge the window one
+    // frame on; the change handlers carry the main frame along.
+    void StepForward();
+    // While reading runs, the controls that move the view or delete a frame are locked.
+    void LockForReading(bool locked);
+    // After a load while shown: closed (the channel choices stored) and opened again over the
+    // new recording.
+    void Reopen();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -134,6 +150,7 @@ private:
     void ShowPicture();
 
     GraphPlot plot_;
-    bool reportingLength_ = false;   // EndLengthEntry's message is up
-    std::array<QColor, 6> colors_{}; // font colours of the colour buttons
+    bool reportingLength_ = false;    // EndLengthEntry's message is up
+    bool followingMainFrame_ = false; // FollowMainFrame is moving the controls
+    std::array<QColor, 6> colors_{};  // font colours of the colour buttons
 };

@@ -187,6 +187,23 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     connect(positionBar, &QScrollBar::valueChanged, this, &LargeDisplayWindow::MoveToPosition);
 }
 
+void LargeDisplayWindow::FollowMainFrame(int p, int maximum) {
+    positionBar->setMaximum(maximum);
+    positionBar->setValue(p);
+}
+
+void LargeDisplayWindow::SetReadCaption(const QString& caption) {
+    readButton->setText(caption);
+}
+
+void LargeDisplayWindow::SetReplayCaption(const QString& caption) {
+    replayButton->setText(caption);
+}
+
+void LargeDisplayWindow::SetInfoText(const QString& text) {
+    infoField->setText(text);
+}
+
 void LargeDisplayWindow::ToggleReading() {
     if (TheMainWindow)
         TheMainWindow->ToggleReading();
@@ -200,8 +217,7 @@ void LargeDisplayWindow::ToggleReplay() {
 void LargeDisplayWindow::MoveToPosition() {
     if (!TheMainWindow || !isVisible())
         return;
-    TheMainWindow->positionBar->setValue(positionBar->value());
-    TheMainWindow->positionBar->setMaximum(positionBar->maximum());
+    TheMainWindow->FollowStandIn(positionBar->value(), positionBar->maximum());
 }
 
 void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f) {

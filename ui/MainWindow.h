@@ -138,9 +138,18 @@ public:
     void FollowLiveGraph();
     void FillChannelLists();
 
-    // Raised while the position bar's change brings the graph window's view and cursor to the
-    // current frame: the graph window's own change handlers must not move the position back then.
-    bool syncingGraph = false;
+    // What the other windows ask of this one.
+    QString PortName() const; // the port box's text
+    int CurrentFrame() const; // the position bar's frame
+    // The position bar to frame p; its change handler applies every rule of the navigation.
+    void GoToFrame(int p);
+    // The large display's position bar moved while it stands in for this window: this window's
+    // bar to the same frame, then to the same maximum.
+    void FollowStandIn(int p, int maximum);
+    // Back on screen after a window that stood in for it closed, showing the current frame of the
+    // recording as it is now (its columns kept their text while it was hidden, and frames may have
+    // been deleted in the graph window meanwhile).
+    void ReturnToScreen();
 
     // The blocking waits of the window thread (the save's wait for a pending frame, the dots of
     // the exit sequence). Tests put a function here that advances a virtual clock instead.

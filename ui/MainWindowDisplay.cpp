@@ -40,7 +40,7 @@ void MainWindow::ShowFrame(int n) {
         SetMemoLines(labelColumn, ToQt(texts.Labels));
         SetMemoLines(valueColumn, ToQt(texts.Values));
     }
-    if (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible())
+    if (Shown(TheLargeDisplayWindow))
         TheLargeDisplayWindow->ShowFrameTexts(texts, f);
     if (rawBytesAction->isChecked())
         SetMemoLines(rawColumn, ToQt(RawLines(f)));
@@ -98,7 +98,7 @@ void MainWindow::LayOutMarks() {
 
 void MainWindow::MirrorInfoField() {
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->infoField->setText(infoField->text());
+        TheLargeDisplayWindow->SetInfoText(infoField->text());
 }
 
 void MainWindow::SampleButtonPressed(size_t k, Qt::MouseButton button) {

@@ -225,9 +225,8 @@ void MainWindow::LoadRecording(const QString& path) {
 }
 
 void MainWindow::AfterLoad(bool loaded) {
-    if (TheGraphWindow && TheGraphWindow->isVisible()) {
-        TheGraphWindow->close();
-        OpenWindow(TheGraphWindow);
+    if (Shown(TheGraphWindow)) {
+        TheGraphWindow->Reopen();
         FillChannelLists();
         RefreshGraph();
     }

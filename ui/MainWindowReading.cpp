@@ -95,7 +95,7 @@ void MainWindow::ToggleReading() {
     }
     // Reading never runs while settings can change: the settings window closes first, as its "Ок"
     // closes it, and a refused close (it stays, with the focus in the wrong field) starts nothing.
-    if (TheSettingsWindow && TheSettingsWindow->isVisible() && !TheSettingsWindow->close())
+    if (TheSettingsWindow && !TheSettingsWindow->CloseIfShown())
         return;
     TryTypedPort();
     TheFrameStore.NextFrame = 1;
@@ -161,13 +161,9 @@ void MainWindow::SwitchState(bool idle) {
     const QString caption = idle ? QStringLiteral("Читать") : QStringLiteral("Стоп");
     readButton->setText(caption);
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->readButton->setText(caption);
+        TheLargeDisplayWindow->SetReadCaption(caption);
     if (TheGraphWindow)
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 TheGraphWindow->windowLengthBox, TheGraphWindow->cursorSlider,
-                 TheGraphWindow->windowStartBar, TheGraphWindow->cursorLeftButton,
-                 TheGraphWindow->cursorRightButton, TheGraphWindow->deleteFrameButton})
-            w->setEnabled(idle);
+        TheGraphWindow->LockForReading(!idle);
 }
 
 void MainWindow::ShowSecondary(QWidget* w) {

@@ -87,6 +87,9 @@ public:
     // The program's exit closes the window (when shown) without a box: a valid window is applied,
     // a refused one is left unapplied and its refusals go to stderr; the window then hides.
     void CloseAtExit();
+    // Before reading starts: a shown window closes through its validation; false when that close
+    // was refused (the window stays, with the focus in the refused field).
+    bool CloseIfShown();
 
     // Builds the message of a field that holds no whole number: the field's text in the message.
     static QString NotANumberText(const QString& text);

@@ -213,12 +213,12 @@ void SettingsWindow::Apply(int flow, int count, int frequency) {
     TheSettings.InjectionsPerCycle = frequency;
     if (TheMainWindow) {
         // Reopening the port is what sets the DTR line to the new level.
-        if (!TheMainWindow->portBox->currentText().isEmpty())
+        if (!TheMainWindow->PortName().isEmpty())
             TheMainWindow->OpenChosenPort();
-        if (TheMainWindow->isVisible())
+        if (Shown(TheMainWindow))
             TheMainWindow->MoveToPosition(); // the current frame in the new units
     }
-    if (TheGraphWindow && TheGraphWindow->isVisible())
+    if (Shown(TheGraphWindow))
         TheGraphWindow->RedrawAtWindowStart();
     if (TheMainWindow)
         TheMainWindow->FillChannelLists();
@@ -230,6 +230,10 @@ void SettingsWindow::OnOk() {
 
 void SettingsWindow::CloseOnDeactivate() {
     close();
+}
+
+bool SettingsWindow::CloseIfShown() {
+    return !isVisible() || close();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* e) {

@@ -67,6 +67,26 @@ TEST(GraphView, EveryLengthChangeFitsTheRecording) {
     }
 }
 
+TEST(GraphView, TheWindowMovesAsLittleAsItMustToShowAFrame) {
+    struct Case {
+        int frame, start, cursorMax, expected;
+    };
+    for (const Case& c : {
+             Case{15, 10, 9, 10}, // inside: stays
+             Case{10, 10, 9, 10}, // the first frame of the window
+             Case{19, 10, 9, 10}, // the last frame of the window
+             Case{9, 10, 9, 9},   // one before: the window starts with it
+             Case{1, 10, 9, 1},
+             Case{20, 10, 9, 11}, // one after: the window ends with it
+             Case{500, 10, 9, 491},
+             Case{7, 7, 0, 7}, // a window of one frame
+             Case{8, 7, 0, 8},
+         }) {
+        EXPECT_EQ(StartShowingFrame(c.frame, c.start, c.cursorMax), c.expected)
+            << c.frame << " from " << c.start << " with " << c.cursorMax;
+    }
+}
+
 TEST(GraphView, PageStepIsAFifthRoundedUp) {
     EXPECT_EQ(LengthPageStep(1), 1);
     EXPECT_EQ(LengthPageStep(5), 1);
