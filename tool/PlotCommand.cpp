@@ -139,7 +139,7 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
         return UsageError(plot, "кадр курсора " + std::to_string(*cursor) + " вне окна: кадры " +
                                     std::to_string(S) + "..." + std::to_string(last));
     const PlotWindow window{static_cast<int>(S), static_cast<int>(N),
-                            cursor ? static_cast<int>(*cursor - S) : OpeningView(static_cast<int>(N)).c};
+                            cursor ? static_cast<int>(*cursor - S) : OpeningView(static_cast<int>(N)).Cursor};
     if (N < 2)
         std::cerr
             << "dvg plot: в окне один кадр: кривые не рисуются, на картинке сетка и подписи, как в окне\n";

@@ -140,7 +140,7 @@ protected:
         for (const Channel& ch : channels)
             plot.PlotChannel(loaded.Value.Frames, w.S, w.N, ch.item, ColorOfSetting(ch.color), s);
         plot.DrawCursor(w.N, w.c);
-        return plot.Bitmap();
+        return plot.Picture();
     }
 
     fs::path dir_;
@@ -447,7 +447,7 @@ TEST_F(PlotTool, OneFrameGivesTheGridAsTheWindowDoes) {
         GraphPlot grid;
         grid.DrawGrid();
         const QImage picture = Png(dir_ / "out.png");
-        EXPECT_EQ(PlotDifference(picture, grid.Bitmap()), "") << args.size();
+        EXPECT_EQ(PlotDifference(picture, grid.Picture()), "") << args.size();
     }
 }
 
