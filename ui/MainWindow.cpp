@@ -32,12 +32,12 @@
 
 namespace {
 
-// The stretch (percent) that makes every sample text fit into width pixels in font: 100 where it
-// fits already, as with the narrow face the fixed places were measured for; less where the
-// platform's stand-in is wider.
-int FitStretch(const QFont& font, const QStringList& samples, int width) {
+// The stretch (percent) that makes every one of the texts fit into width pixels in font: 100
+// where they fit already, as with the narrow face the fixed places were measured for; less where
+// the platform's stand-in is wider.
+int FitStretch(const QFont& font, const QStringList& texts, int width) {
     int widest = 0;
-    for (const QString& s : samples)
+    for (const QString& s : texts)
         widest = std::max(widest, QFontMetrics(font).horizontalAdvance(s));
     return widest > width ? std::max(60, 100 * width / widest) : 100;
 }
@@ -49,8 +49,8 @@ void Narrow(QFont& font, int percent) {
     font.setLetterSpacing(QFont::PercentageSpacing, percent);
 }
 
-QFont Fitted(QFont font, const QStringList& samples, int width) {
-    const int stretch = FitStretch(font, samples, width);
+QFont Fitted(QFont font, const QStringList& texts, int width) {
+    const int stretch = FitStretch(font, texts, width);
     if (stretch < 100)
         Narrow(font, stretch);
     return font;
@@ -170,12 +170,12 @@ void MainWindow::BuildControls() {
                                   QStringLiteral("Удалить текуший кадр"));
     connect(deleteFrameButton, &QPushButton::clicked, this, &MainWindow::DeleteCurrentFrame);
 
-    labelColumn = NewMemo(0, QStringLiteral("Параметры"), true, Qt::AlignLeft);
-    valueColumn = NewMemo(160, QStringLiteral("Значения"), true);
-    sampleColumns[0] = NewMemo(256, QStringLiteral("Данные"), false);
-    sampleColumns[1] = NewMemo(354, QStringLiteral("Данные"), false);
-    sampleColumns[2] = NewMemo(452, QStringLiteral("Данные"), false);
-    rawColumn = NewMemo(258, QStringLiteral("Данные"), false);
+    labelColumn = NewColumn(0, QStringLiteral("Параметры"), true, Qt::AlignLeft);
+    valueColumn = NewColumn(160, QStringLiteral("Значения"), true);
+    sampleColumns[0] = NewColumn(256, QStringLiteral("Данные"), false);
+    sampleColumns[1] = NewColumn(354, QStringLiteral("Данные"), false);
+    sampleColumns[2] = NewColumn(452, QStringLiteral("Данные"), false);
+    rawColumn = NewColumn(258, QStringLiteral("Данные"), false);
     labelColumn->resize(161, 479);
     for (QTextEdit* m : {sampleColumns[0], sampleColumns[1], sampleColumns[2], rawColumn})
         m->hide();
@@ -218,7 +218,7 @@ void MainWindow::BuildControls() {
     }
 }
 
-QFont MainWindow::MemoFont() {
+QFont MainWindow::ColumnFont() {
     // The widest texts of the label column and of a value column decide.
     static const QFont font = [] {
         const QFont f = WindowFont(13);
@@ -237,12 +237,12 @@ QFont MainWindow::MemoFont() {
     return font;
 }
 
-QTextEdit* MainWindow::NewMemo(int left, const QString& hint, bool readOnly, Qt::Alignment alignment) {
+QTextEdit* MainWindow::NewColumn(int left, const QString& hint, bool readOnly, Qt::Alignment alignment) {
     auto* m = new QTextEdit(client_);
     m->setAcceptRichText(false);
     m->setReadOnly(readOnly);
     m->setGeometry(left, 26, 99, 479);
-    m->setFont(MemoFont());
+    m->setFont(ColumnFont());
     m->setToolTip(hint);
     m->setFrameShape(QFrame::Box);
     m->setFrameShadow(QFrame::Plain);
@@ -439,8 +439,8 @@ QString MainWindow::BareName(const QString& path) {
     return path.mid(cut + 1);
 }
 
-QStringList MemoLines(const QTextEdit* memo) {
-    const QString text = memo->toPlainText();
+QStringList ColumnLines(const QTextEdit* column) {
+    const QString text = column->toPlainText();
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -449,10 +449,10 @@ QStringList MemoLines(const QTextEdit* memo) {
     return lines;
 }
 
-void SetMemoLines(QTextEdit* memo, const QStringList& lines) {
+void SetColumnLines(QTextEdit* column, const QStringList& lines) {
     QString text = lines.join(QLatin1Char('\n'));
     // A final empty line needs its own break, or reading the lines back would drop it.
     if (!lines.isEmpty() && lines.last().isEmpty())
         text += QLatin1Char('\n');
-    memo->setPlainText(text);
+    column->setPlainText(text);
 }

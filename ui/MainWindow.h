@@ -203,9 +203,9 @@ private:
     void BuildControls();
     void BuildMenu();
     void SetClientWidth(int width);
-    QTextEdit* NewMemo(int left, const QString& hint, bool readOnly,
-                       Qt::Alignment alignment = Qt::AlignHCenter);
-    static QFont MemoFont();
+    QTextEdit* NewColumn(int left, const QString& hint, bool readOnly,
+                         Qt::Alignment alignment = Qt::AlignHCenter);
+    static QFont ColumnFont();
     void ShowSecondary(QWidget* w);
     void SetReplayCaptions(const QString& caption);
     void StandInHidden(QWidget* standIn);
@@ -246,7 +246,7 @@ private:
     RecoveryCopy recovery_ = RecoveryCopy::InUserDataFolder(); // this instance's slot, held while it runs
 };
 
-// Lines of a memo as a list: its text split at line breaks, where a final empty line does not
-// count (a memo ending in a line break, or an empty one).
-QStringList MemoLines(const QTextEdit* memo);
-void SetMemoLines(QTextEdit* memo, const QStringList& lines);
+// Lines of a display column as a list: its text split at line breaks, where a final empty line
+// does not count (a column ending in a line break, or an empty one).
+QStringList ColumnLines(const QTextEdit* column);
+void SetColumnLines(QTextEdit* column, const QStringList& lines);

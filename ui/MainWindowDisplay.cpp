@@ -37,13 +37,13 @@ void MainWindow::ShowFrame(int n) {
     // While the large display stands in for this window the columns keep their old text; its
     // close draws the current frame again.
     if (isVisible()) {
-        SetMemoLines(labelColumn, ToQt(texts.Labels));
-        SetMemoLines(valueColumn, ToQt(texts.Values));
+        SetColumnLines(labelColumn, ToQt(texts.Labels));
+        SetColumnLines(valueColumn, ToQt(texts.Values));
     }
     if (Shown(TheLargeDisplayWindow))
         TheLargeDisplayWindow->ShowFrameTexts(texts, f);
     if (rawBytesAction->isChecked())
-        SetMemoLines(rawColumn, ToQt(RawLines(f)));
+        SetColumnLines(rawColumn, ToQt(RawLines(f)));
 }
 
 void MainWindow::ApplyModes() {

@@ -69,7 +69,7 @@ Recording MainWindow::Attachments() const {
     Recording r;
     for (size_t k = 0; k < 3; ++k)
         r.Samples[k] = ToStd(
-            MemoLines(std::array<QTextEdit*, 3>{sampleColumns[0], sampleColumns[1], sampleColumns[2]}[k]));
+            ColumnLines(std::array<QTextEdit*, 3>{sampleColumns[0], sampleColumns[1], sampleColumns[2]}[k]));
     for (size_t k = 0; k < 10; ++k)
         r.Marks[k] = markButtons[k]->text().toStdString();
     if (TheCommentWindow) {
@@ -198,7 +198,7 @@ void MainWindow::LoadRecording(const QString& path) {
         QStringList rows = ToQt(r.Samples[k]);
         while (rows.size() < kSampleRowsInFile)
             rows << QString();
-        SetMemoLines(samples[k], rows.mid(0, kSampleRowsInFile));
+        SetColumnLines(samples[k], rows.mid(0, kSampleRowsInFile));
     }
     for (size_t k = 0; k < 10; ++k)
         markButtons[k]->setText(r.Marks[k].empty() ? QStringLiteral("0")
@@ -239,7 +239,7 @@ void MainWindow::AfterLoad(bool loaded) {
         return;
     bool samples = false;
     for (QTextEdit* memo : {sampleColumns[0], sampleColumns[1], sampleColumns[2]}) {
-        const QStringList rows = MemoLines(memo);
+        const QStringList rows = ColumnLines(memo);
         samples = samples || (!rows.isEmpty() && !rows.first().isEmpty());
     }
     if (samples)

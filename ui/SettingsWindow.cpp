@@ -32,11 +32,10 @@ QString FromUtf8(const std::string& s) {
 }
 
 // The windows whose places the file keeps, by window number (no window 2).
-std::array<QWidget*, 10> PlacedWindows(QWidget* settingsWindow) {
-    return {nullptr,          TheMainWindow,         nullptr,
-            TheGraphWindow,   TheHelpWindow,         TheAboutWindow,
-            TheCommentWindow, TheLargeDisplayWindow, TheCableTestWindow,
-            settingsWindow};
+// In the order of PlacedWindow.
+std::array<QWidget*, kPlacedWindowCount> PlacedWindows(QWidget* settingsWindow) {
+    return {TheMainWindow,    TheGraphWindow,        TheHelpWindow,      TheAboutWindow,
+            TheCommentWindow, TheLargeDisplayWindow, TheCableTestWindow, settingsWindow};
 }
 
 } // namespace
@@ -67,9 +66,9 @@ void SettingsWindow::ReadSettings() {
         TheCommentWindow->SetTransmissionText(FromUtf8(content.Transmission));
     }
     const auto windows = PlacedWindows(this);
-    for (size_t n = 1; n < windows.size(); ++n)
+    for (size_t n = 0; n < windows.size(); ++n)
         if (windows[n])
-            windows[n]->move(content.Pos[n].X, content.Pos[n].Y);
+            windows[n]->move(content.Places[n].X, content.Places[n].Y);
 }
 
 FileWriteResult SettingsWindow::WriteSettings() {
@@ -81,9 +80,9 @@ FileWriteResult SettingsWindow::WriteSettings() {
         content.Transmission = TheCommentWindow->TransmissionText().toStdString();
     }
     const auto windows = PlacedWindows(this);
-    for (size_t n = 1; n < windows.size(); ++n)
+    for (size_t n = 0; n < windows.size(); ++n)
         if (windows[n])
-            content.Pos[n] = {windows[n]->x(), windows[n]->y()};
+            content.Places[n] = {windows[n]->x(), windows[n]->y()};
     bool foreignDropped = false;
     FileWriteResult written = WriteSettingsFile(NativePath(SettingsFileName()), content, &foreignDropped);
     if (foreignDropped)

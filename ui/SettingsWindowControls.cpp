@@ -29,21 +29,21 @@ int ContentTop(const QGroupBox* g) {
 // keyboard's space bar still toggles the tick, and reports nothing.
 class ActionBox final : public QCheckBox {
 public:
-    ActionBox(const QString& caption, QWidget* parent, SettingsWindow* form)
-        : QCheckBox(caption, parent), form_(form) {}
+    ActionBox(const QString& caption, QWidget* parent, SettingsWindow* window)
+        : QCheckBox(caption, parent), window_(window) {}
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QCheckBox::mouseReleaseEvent(e);
         // Over the box means over its tick mark or caption, the part that toggles it.
         if (isEnabled() && hitButton(e->position().toPoint())) {
-            form_->BoxReleased(this);
+            window_->BoxReleased(this);
             e->accept(); // also a right or middle button's: the window behind has nothing to do
         }
     }
 
 private:
-    SettingsWindow* form_;
+    SettingsWindow* window_;
 };
 
 // A group at left, top and width whose frame holds content pixels of height below its title;
@@ -74,8 +74,8 @@ QFrame* Panel(QWidget* parent, const QString& heading, QRect place, bool cream, 
     return p;
 }
 
-QCheckBox* Box(QFrame* panel, const QString& caption, int top, SettingsWindow* form) {
-    QCheckBox* b = form ? new ActionBox(caption, panel, form) : new QCheckBox(caption, panel);
+QCheckBox* Box(QFrame* panel, const QString& caption, int top, SettingsWindow* window) {
+    QCheckBox* b = window ? new ActionBox(caption, panel, window) : new QCheckBox(caption, panel);
     b->setGeometry(10, top, panel->width() - 16, kBoxHeight);
     b->setFont(WindowFont(11));
     return b;
