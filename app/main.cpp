@@ -2,7 +2,8 @@
 // through a simple cable on a serial port's DSR input.
 //
 // Start: without a display to show windows on, a Russian message that points to the headless
-// "dvg record" and exit code 1. Otherwise the application title, Qt's Russian texts, every window
+// "dvg record" and exit code 1. Otherwise the application title, the texts of the interface
+// language (the settings file's choice or the locale's) for the windows and Qt's own, every window
 // in the order MainWindow, GraphWindow ... SettingsWindow (the main window lists the ports, the settings
 // window reads the settings file), the main window shown, one empty frame queued so that the intake takes the
 // empty frame 1, then the event loop. The main window's close is the program's end.
@@ -18,6 +19,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindows.h"
+#include "ui/SettingsWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));
     QApplication::setDesktopFileName(QStringLiteral("dvigatron"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dvigatron.svg")));
-    InstallQtTranslations(app);
+    InstallTranslations(app, LanguageAtStart(SettingsWindow::SettingsFileName()));
 
     // The emulated ECU answers on the port name "SIM" (or "SIM:file.dvg"); it is never probed.
     RegisterEcuEmulator();

@@ -80,7 +80,7 @@ int32_t* ChannelSetting(int n) {
 } // namespace
 
 GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Графики"), 734, 344);
+    MakeFixedWindow(this, tr("Графики"), 734, 344);
 
     channelBoxes[0] = ChannelList(this, 32, 4);
     channelBoxes[1] = ChannelList(this, 32, 28);
@@ -90,7 +90,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     channelBoxes[5] = ChannelList(this, 392, 52);
 
     for (int n = 1; n <= 6; ++n) {
-        auto* b = new QPushButton(QStringLiteral("Цв"), this);
+        auto* b = new QPushButton(tr("Цв"), this);
         b->setGeometry(n <= 3 ? 4 : 364, 4 + 24 * ((n - 1) % 3), 25, 17);
         b->setFont(WindowFont(11, true));
         b->setFlat(true);
@@ -104,7 +104,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     cursorSlider->setRange(0, 0);
     cursorRightButton = BlueButton(this, QStringLiteral("+1"), 680, 80);
 
-    scaleCaption = BoldLabel(this, QStringLiteral("Масштаб"), 11, 672, 106);
+    scaleCaption = BoldLabel(this, tr("Масштаб"), 11, 672, 106);
     windowLengthBox = new QComboBox(this);
     windowLengthBox->setEditable(true);
     windowLengthBox->setGeometry(672, 126, 60, 24);
@@ -126,7 +126,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
         bottomScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 8, 240 + row);
     }
 
-    frameCaption = BoldLabel(this, QStringLiteral("Кадр"), 13, 680, 260);
+    frameCaption = BoldLabel(this, tr("Кадр"), 13, 680, 260);
     cursorFrameLabel = BoldLabel(this, QStringLiteral("1"), 16, 680, 276);
 
     windowStartBar = new QScrollBar(Qt::Horizontal, this);
@@ -135,7 +135,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     windowStartBar->setValue(1);
     windowStartBar->setPageStep(20);
 
-    deleteFrameButton = new QPushButton(QStringLiteral("Удал.кадр"), this);
+    deleteFrameButton = new QPushButton(tr("Удал.кадр"), this);
     deleteFrameButton->setGeometry(672, 304, 57, 33);
     // The platform style pads buttons for larger captions; this one is sized for its text.
     deleteFrameButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
@@ -231,7 +231,8 @@ void GraphWindow::SetLengthList(const std::vector<std::string>& items) {
 }
 
 void GraphWindow::SetTitle() {
-    setWindowTitle(Text(GraphTitle(WindowStart(), windowLength)));
+    // GraphTitle's text, in the window's language.
+    setWindowTitle(tr("Графики  с %1 по %2 кадр").arg(WindowStart()).arg(WindowStart() + windowLength - 1));
 }
 
 void GraphWindow::SetChannelColour(int n, QColor colour) {
@@ -365,8 +366,7 @@ bool GraphWindow::EndLengthEntry() {
         if (!typed)
             Dialogs().ErrorBox(SettingsWindow::NotANumberText(text), kAppTitle);
         else
-            Dialogs().Message(
-                QStringLiteral("Неверный масштаб: нужно число кадров от 1 до %1.").arg(FrameCount()));
+            Dialogs().Message(tr("Неверный масштаб: нужно число кадров от 1 до %1.").arg(FrameCount()));
         reportingLength_ = false;
     }
     SetLengthText(QString::number(windowLength));

@@ -5,6 +5,7 @@
 #include "ProgramWindows.h"
 #include "recording/ParameterTable.h"
 #include "recording/StatusBits.h"
+#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -98,27 +99,27 @@ QPixmap IndicatorPicture(const QColor& fill, const QString& digit) {
 } // namespace
 
 LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Большой шрифт"), kWidth, kHeight);
+    MakeFixedWindow(this, tr("Большой шрифт"), kWidth, kHeight);
     on_ = IndicatorPicture(kLime, QStringLiteral("1"));
     off_ = IndicatorPicture(kRed, QStringLiteral("0"));
 
-    infoField = new QLineEdit(QStringLiteral("Информационное поле"), this);
+    infoField = new QLineEdit(tr("Информационное поле"), this);
     infoField->setGeometry(8, 8, 505, 28);
     infoField->setFont(WindowFont(16, true));
     infoField->setReadOnly(true);
 
     // The style pads buttons for larger captions; these are sized for their 19-pixel text.
     const QFont buttonFont = WindowFont(19, true);
-    readButton = new QPushButton(QStringLiteral("Читать"), this);
+    readButton = new QPushButton(tr("Читать"), this);
     readButton->setGeometry(528, 8, 97, 25);
-    readButton->setFont(FittedFont(buttonFont, {QStringLiteral("Читать"), QStringLiteral("Стоп")}, 97 - 8));
+    readButton->setFont(FittedFont(buttonFont, {tr("Читать"), tr("Стоп")}, 97 - 8));
     readButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     replayButton = new QPushButton(QStringLiteral(">"), this);
     replayButton->setGeometry(640, 8, 33, 25);
     replayButton->setFont(buttonFont);
     replayButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
-    replayButton->setToolTip(QStringLiteral("Начать/остановить проигрывание записи"));
+    replayButton->setToolTip(tr("Начать/остановить проигрывание записи"));
 
     // The places were measured for a narrow face: a wider stand-in is narrowed so that every
     // caption and value keeps to its column.
@@ -153,7 +154,7 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
 
     // Frame counter and fuel: the captions at their places, each value label beside its caption,
     // wide enough for the longest text it can get ("2000 / 2000 (сбой)", "9754,00л/ч", "9,75E5л/100").
-    QLabel* frameCaption = NewText(this, QStringLiteral("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
+    QLabel* frameCaption = NewText(this, tr("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
     frameCaption->resize(QFontMetrics(big).horizontalAdvance(frameCaption->text()) + 2, lineHeight);
     const int counterLeft = frameCaption->geometry().right() + 8;
     frameCounterLabel =
@@ -162,14 +163,14 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
                            kImageLeft - 6 - counterLeft),
                 Qt::black, {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
 
-    QLabel* fuelCaption = NewText(this, QStringLiteral("Расход:"), big, kRed, {20, 408, 0, lineHeight});
+    QLabel* fuelCaption = NewText(this, tr("Расход:"), big, kRed, {20, 408, 0, lineHeight});
     fuelCaption->resize(QFontMetrics(big).horizontalAdvance(fuelCaption->text()) + 2, lineHeight);
     const int rateLeft = fuelCaption->geometry().right() + 8;
     const int per100Left = rateLeft + (kImageLeft - 4 - rateLeft) * 9 / 20;
-    fuelRateLabel = NewText(this, QStringLiteral("0 л/ч"),
-                            FittedFont(big, {QStringLiteral("9754,00л/ч")}, per100Left - 6 - rateLeft), kTeal,
-                            {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
-    fuelPer100Label = NewText(this, QStringLiteral("999,0 л/100"),
+    fuelRateLabel =
+        NewText(this, tr("0 л/ч"), FittedFont(big, {QStringLiteral("9754,00л/ч")}, per100Left - 6 - rateLeft),
+                kTeal, {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
+    fuelPer100Label = NewText(this, tr("999,0 л/100"),
                               FittedFont(big, {QStringLiteral("9,75E5л/100"), QStringLiteral("999,0 л/100")},
                                          kImageLeft - 4 - per100Left),
                               kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
@@ -223,8 +224,10 @@ void LargeDisplayWindow::MoveToPosition() {
 void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
     auto line = [&texts](int k) { return QString::fromStdString(texts.Values[static_cast<size_t>(k)]); };
     // No space before the units here, unlike the start texts: the numbers need the room.
-    fuelRateLabel->setText(line(23) + QStringLiteral("л/ч"));
-    fuelPer100Label->setText(line(24) + QStringLiteral("л/100"));
+    // The units of the fuel lines as the decoding gives them under the unit system in force.
+    const bool imperial = TheSettings.Units == UnitSystem::Imperial;
+    fuelRateLabel->setText(line(23) + (imperial ? tr("гал/ч") : tr("л/ч")));
+    fuelPer100Label->setText(line(24) + (imperial ? tr("миль/гал") : tr("л/100")));
     for (int k = 1; k <= 10; ++k)
         valueLabels[static_cast<size_t>(k)]->setText(line(k));
     for (int k = 1; k <= 12; ++k) {
@@ -234,7 +237,7 @@ void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f
         else
             DarkenIndicator(name);
     }
-    frameCounterLabel->setText(f.Suspect ? line(26) + QStringLiteral(" (сбой)") : line(26));
+    frameCounterLabel->setText(f.Suspect ? line(26) + tr(" (сбой)") : line(26));
 }
 
 void LargeDisplayWindow::Draw(const QString& name, const QPixmap& picture) {

@@ -11,6 +11,7 @@
 // Windows frame three pixels wide on each side, so the client area is six pixels narrower and
 // every control keeps its place relative to the client area.
 #include "files/RecoveryCopy.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -72,6 +73,12 @@ public:
     QAction* timingCheckAction;  // "Проверить производительность"
     QAction* cableTestAction;    // "Проверить кабель на инверсию"
     QAction* rawBytesAction;     // "Байты с протокола", check item
+    QMenu* languageMenu;         // "Язык интерфейса": takes effect at the next start
+    QAction* russianAction;      // "Русский", check item
+    QAction* englishAction;      // "English", check item
+    QMenu* unitsMenu;            // "Единицы измерения": takes effect at once
+    QAction* metricAction;       // "Метрические", check item
+    QAction* imperialAction;     // "Имперские (США)", check item
     QMenu* extrasMenu;           // "Дополнител."
     QAction* largeDisplayAction; // "Большой шрифт"
     QAction* graphsAction;       // "Графики"
@@ -129,6 +136,10 @@ public:
     void OnSamples();
     void OnAbout();
     void OnHelp();
+    // The interface choices, kept in the settings file. A language other than the one in force
+    // is said to come at the next start; the units show at once in every window.
+    void ChooseLanguage(InterfaceLanguage language);
+    void ChooseUnits(UnitSystem units);
 
     // Records.
     void SaveRecording();

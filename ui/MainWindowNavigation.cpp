@@ -24,8 +24,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
+
+// The store's refusal in the window's language: lupdate finds the text here.
+constexpr const char* kDeleteLastFrameSource =
+    QT_TRANSLATE_NOOP("MainWindow", "Что удалять то собрались? Ничего же не останется ;)");
+static_assert(std::string_view(kDeleteLastFrameSource) == kDeleteLastFrameText);
 
 bool GraphShown() {
     return Shown(TheGraphWindow);
@@ -73,7 +79,7 @@ void MainWindow::TakeHandedOverFrame() {
     // Frames the queue had no room for are gone: said while reading, and again at the stop.
     if (const int lost = TheFrameQueue.Lost(); lost != lostShown_ && !Idle.Load()) {
         lostShown_ = lost;
-        infoField->setText(QStringLiteral("Идёт считывание.... Потеряно кадров: ") + QString::number(lost));
+        infoField->setText(tr("Идёт считывание.... Потеряно кадров: ") + QString::number(lost));
     }
     if (n == 0)
         return;
@@ -96,7 +102,7 @@ void MainWindow::DeleteCurrentFrame() {
     if (!Idle.Load())
         return; // both delete buttons are locked while reading; never shift frames under the intake
     if (!DeleteFrame(TheFrameStore, positionBar->value())) {
-        Dialogs().Message(QString::fromUtf8(kDeleteLastFrameText));
+        Dialogs().Message(tr(kDeleteLastFrameText));
         return;
     }
     positionBar->setMaximum(TheFrameStore.FrameCount);
@@ -149,7 +155,7 @@ void MainWindow::ToggleReplay() {
         replayTimer->stop();
         SetReplayCaptions(QStringLiteral(">"));
     } else if (positionBar->value() == positionBar->maximum()) {
-        infoField->setText(QStringLiteral("Что проигравать то?"));
+        infoField->setText(tr("Что проигравать то?"));
     } else {
         SetReplayCaptions(QStringLiteral("#"));
         replayTimer->start();

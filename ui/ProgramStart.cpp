@@ -1,6 +1,9 @@
 #include "ProgramStart.h"
 
+#include "settings/SettingsFile.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -148,4 +151,32 @@ bool InstallQtTranslations(QCoreApplication& app) {
     }
     delete translator;
     return false;
+}
+
+InterfaceLanguage LanguageAtStart(const QString& settingsPath) {
+    QFile file(settingsPath);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= static_cast<qint64>(kMaxSettingsFileBytes))
+        bytes = file.read(static_cast<qint64>(kMaxSettingsFileBytes));
+    SettingsFileContent content =
+        ReadSettingsText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    ApplyInterfaceChoices(content);
+    return content.Values.Language;
+}
+
+bool InstallTranslations(QCoreApplication& app, InterfaceLanguage language) {
+    if (language == InterfaceLanguage::Russian)
+        return InstallQtTranslations(app);
+    auto* windows = new QTranslator(&app);
+    if (!windows->load(QStringLiteral(":/i18n/dvigatron_en.qm"))) {
+        delete windows;
+        return false;
+    }
+    QCoreApplication::installTranslator(windows);
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_en"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+    return true;
 }

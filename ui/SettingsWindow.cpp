@@ -41,7 +41,7 @@ std::array<QWidget*, kPlacedWindowCount> PlacedWindows(QWidget* settingsWindow) 
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Окно настроек"), 577, 465);
+    MakeFixedWindow(this, tr("Окно настроек"), 577, 465);
     BuildControls();
     ReadSettings();
 }
@@ -58,8 +58,11 @@ void SettingsWindow::SetSettingsFileOverride(const QString& path) {
 }
 
 void SettingsWindow::ReadSettings() {
-    const SettingsFileContent content = ReadSettingsFile(NativePath(SettingsFileName()));
+    SettingsFileContent content = ReadSettingsFile(NativePath(SettingsFileName()));
+    ApplyInterfaceChoices(content);
     TheSettings = content.Values;
+    chosenLanguage_ = content.ChosenLanguage;
+    chosenUnits_ = content.ChosenUnits;
     if (TheCommentWindow) {
         TheCommentWindow->SetModelText(FromUtf8(content.CarModel));
         TheCommentWindow->SetEngineText(FromUtf8(content.EngineType));
@@ -71,9 +74,24 @@ void SettingsWindow::ReadSettings() {
             windows[n]->move(content.Places[n].X, content.Places[n].Y);
 }
 
+void SettingsWindow::ChooseLanguage(InterfaceLanguage language) {
+    chosenLanguage_ = language;
+}
+
+void SettingsWindow::ChooseUnits(UnitSystem units) {
+    chosenUnits_ = units;
+    TheSettings.Units = units;
+}
+
+InterfaceLanguage SettingsWindow::NextStartLanguage() const {
+    return chosenLanguage_.value_or(TheSettings.Language);
+}
+
 FileWriteResult SettingsWindow::WriteSettings() {
     SettingsFileContent content;
     content.Values = TheSettings;
+    content.ChosenLanguage = chosenLanguage_;
+    content.ChosenUnits = chosenUnits_;
     if (TheCommentWindow) {
         content.CarModel = TheCommentWindow->ModelText().toStdString();
         content.EngineType = TheCommentWindow->EngineText().toStdString();
@@ -86,9 +104,11 @@ FileWriteResult SettingsWindow::WriteSettings() {
     bool foreignDropped = false;
     FileWriteResult written = WriteSettingsFile(NativePath(SettingsFileName()), content, &foreignDropped);
     if (foreignDropped)
-        std::fputs(("Dvigatron: " + SettingsFileName().toStdString() +
-                    ": чужие строки файла настроек не записаны, иначе файл стал бы больше 1 МБ\n")
-                       .c_str(),
+        std::fputs((QStringLiteral("Dvigatron: ") + SettingsFileName() +
+                    tr(": чужие строки файла настроек не записаны, иначе файл стал бы больше 1 МБ") +
+                    QLatin1Char('\n'))
+                       .toUtf8()
+                       .constData(),
                    stderr);
     return written;
 }

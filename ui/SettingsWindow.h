@@ -13,12 +13,14 @@
 // DTR level takes effect and redraws the main and graph windows in the new units.
 //
 // Window thread only.
+#include "settings/Settings.h"
 #include "textio/AtomicFile.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -106,6 +108,14 @@ public:
     // The settings file in use: the one set by SetSettingsFileOverride, otherwise the file
     // beside the executable (or in the user's configuration folder, see SettingsFile.h).
     static QString SettingsFileName();
+
+    // The interface choices of the "Настройки" menu, kept in the settings file's [Interface]
+    // section once made (a file of a user who never chose keeps no such section). The units take
+    // effect at once (TheSettings.Units); the language is the one the next start uses.
+    void ChooseLanguage(InterfaceLanguage language);
+    void ChooseUnits(UnitSystem units);
+    // The language the next start will use: the choice made, or the one in force.
+    InterfaceLanguage NextStartLanguage() const;
     // Tests point the window at a file of their own; an empty path restores the default.
     static void SetSettingsFileOverride(const QString& path);
 
@@ -139,4 +149,6 @@ private:
     // Raised while a close validates and applies: the message boxes it shows take the activation,
     // and that loss must not start a second close.
     bool closing_ = false;
+    std::optional<InterfaceLanguage> chosenLanguage_;
+    std::optional<UnitSystem> chosenUnits_;
 };

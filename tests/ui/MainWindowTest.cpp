@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndNames) {
     const QStringList items[] = {
         {"Загрузить", "Сохранить", "Коментарий к данным", "--------------------------", "Выход"},
         {"Окно настроек", "Проверить производительность", "Проверить кабель на инверсию",
-         "Байты с протокола"},
+         "Байты с протокола", "Язык интерфейса", "Единицы измерения"},
         {"Большой шрифт", "Графики", "Три отсчёта"},
         {"О программе", "Работа с программой"},
     };
@@ -547,6 +547,11 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndNames) {
     EXPECT_TRUE(TheMainWindow->samplesAction->isCheckable());
     EXPECT_FALSE(TheMainWindow->rawBytesAction->isChecked());
     EXPECT_EQ(TheMainWindow->settingsAction->objectName(), QStringLiteral("settingsAction"));
+    QStringList choices;
+    for (QMenu* m : {TheMainWindow->languageMenu, TheMainWindow->unitsMenu})
+        for (QAction* a : m->actions())
+            choices << a->text();
+    EXPECT_EQ(choices, (QStringList{"Русский", "English", "Метрические", "Имперские (США)"}));
 }
 
 TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModeless) {
