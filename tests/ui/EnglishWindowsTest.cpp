@@ -150,15 +150,22 @@ TEST_F(EnglishWindowsTest, GraphScaleTextsInImperialUnits) {
     }
 }
 
+// With DVG_SCREENSHOT_DIR naming a folder, each window's picture is saved there for looking at.
 TEST_F(EnglishWindowsTest, EveryTextFitsItsPlace) {
+    Record(3);
+    const QString pictures = qEnvironmentVariable("DVG_SCREENSHOT_DIR");
     for (UnitSystem units : {UnitSystem::Metric, UnitSystem::Imperial}) {
         TheSettings.Units = units;
-        TheMainWindow->ShowFrame(1);
+        TheMainWindow->ShowFrame(3);
         for (QWidget* window : std::initializer_list<QWidget*>{
                  TheMainWindow, TheGraphWindow, TheHelpWindow, TheAboutWindow, TheCommentWindow,
                  TheLargeDisplayWindow, TheCableTestWindow, TheSettingsWindow}) {
             window->show();
             QApplication::processEvents();
+            if (!pictures.isEmpty())
+                window->grab().save(QStringLiteral("%1/en-%2-%3.png")
+                                        .arg(pictures, window->metaObject()->className(),
+                                             units == UnitSystem::Imperial ? "imperial" : "metric"));
             EXPECT_EQ(CutTexts(window).join(QStringLiteral("; ")).toStdString(), "")
                 << window->windowTitle().toStdString();
         }
