@@ -16,6 +16,7 @@
 #include "emulator/EcuEmulator.h"
 #include "handover/FrameQueue.h"
 #include "serial/ComPort.h"
+#include "settings/SettingsFile.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindows.h"
@@ -94,20 +95,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs("Использование: Dvigatron [ФАЙЛ.dvg]\n"
-                   "Читает, записывает и показывает поток диагностики ЭБУ Toyota OBD-I (контакт Vf1\n"
-                   "через кабель на линию DSR последовательного порта). ФАЙЛ.dvg - запись, которую\n"
-                   "открыть при запуске.\n"
-                   "  --help     эта справка\n"
-                   "  --version  версия программы\n"
-                   "Без окна - dvg record (dvg --help).\n",
-                   stdout);
+        std::fputs(ProgramHelpText(LanguageForEnvironment()).c_str(), stdout);
         return 0;
     }
 #ifndef _WIN32
     CatchStopSignals();
 #endif
-    if (const auto message = MissingDisplayMessage(CurrentDisplayEnvironment(argc, argv))) {
+    if (const auto message = MissingDisplayMessage(CurrentDisplayEnvironment(argc, argv), X11DisplayAnswers,
+                                                   LanguageForEnvironment())) {
         std::fputs(message->c_str(), stderr);
         return 1;
     }

@@ -587,6 +587,47 @@ Optional recordings:
     </message>
 </context>
 <context>
+    <name>ProgramStart</name>
+    <message>
+        <source>не задан ни DISPLAY, ни WAYLAND_DISPLAY</source>
+        <translation>neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>экран %1 не отвечает</source>
+        <translation>display %1 does not answer</translation>
+    </message>
+    <message>
+        <source>Dvigatron: нет графического экрана (%1), окна программы показать негде.
+Для записи без экрана (через ssh, на компьютере в машине) есть инструмент командной строки dvg:
+  dvg record --port COM1 запись.dvg
+Он читает порт так же, как кнопка &quot;Читать&quot;, и сохраняет запись при остановке (Ctrl-C). Все команды: dvg --help
+</source>
+        <translation>Dvigatron: no graphical display (%1), there is nowhere to show the program&apos;s windows.
+For recording without a display (over ssh, on a computer in the car) there is the command-line tool dvg:
+  dvg record --port COM1 recording.dvg
+It reads the port just as the &quot;Read&quot; button does and saves the recording when stopped (Ctrl-C). All commands: dvg --help
+</translation>
+    </message>
+    <message>
+        <source>Использование: Dvigatron [ФАЙЛ.dvg]
+Читает, записывает и показывает поток диагностики ЭБУ Toyota OBD-I (контакт Vf1
+через кабель на линию DSR последовательного порта). ФАЙЛ.dvg - запись, которую
+открыть при запуске.
+  --help     эта справка
+  --version  версия программы
+Без окна - dvg record (dvg --help).
+</source>
+        <translation>Usage: Dvigatron [FILE.dvg]
+Reads, records and shows the diagnostic stream of Toyota OBD-I ECUs (pin Vf1
+through a cable to the DSR line of a serial port). FILE.dvg is a recording to
+open at start.
+  --help     this help
+  --version  the program&apos;s version
+Without a window: dvg record (dvg --help).
+</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <source>Окно настроек</source>

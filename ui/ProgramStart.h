@@ -29,11 +29,17 @@ DisplayEnvironment CurrentDisplayEnvironment(int argc, char** argv);
 // (":N", "unix:N") are tried; a remote one is taken on trust.
 bool X11DisplayAnswers(std::string_view display);
 
-// nullopt when a window platform is there to show the windows on; otherwise the Russian message
-// to print (it names "dvg record", which records without a window). answers tells whether an X
+// nullopt when a window platform is there to show the windows on; otherwise the message (in
+// `language`) to print (it names "dvg record", which records without a window). answers tells whether an X
 // display accepts connections (X11DisplayAnswers in the program, a stand-in in tests).
 std::optional<std::string> MissingDisplayMessage(const DisplayEnvironment& env,
-                                                 bool (*answers)(std::string_view) = X11DisplayAnswers);
+                                                 bool (*answers)(std::string_view) = X11DisplayAnswers,
+                                                 InterfaceLanguage language = InterfaceLanguage::Russian);
+
+// The program's --help text in `language`. This and the message above are printed before Qt
+// starts, so their language is the locale's (LanguageForEnvironment): the settings file's place
+// is known only to the application object.
+std::string ProgramHelpText(InterfaceLanguage language);
 
 // Loads Qt's Russian texts (qtbase_ru) from Qt's translation folder or a "translations" folder
 // beside the program. False when none was found; the program then runs with Qt's English texts.
