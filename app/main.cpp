@@ -16,6 +16,7 @@
 #include "emulator/EcuEmulator.h"
 #include "handover/FrameQueue.h"
 #include "serial/ComPort.h"
+#include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
@@ -110,7 +111,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));
     QApplication::setDesktopFileName(QStringLiteral("dvigatron"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dvigatron.svg")));
-    InstallTranslations(app, LanguageAtStart(SettingsWindow::SettingsFileName()));
+    // The windows build their texts once, as they are made: the language is known before.
+    TheSettings.Language = LanguageAtStart(SettingsWindow::SettingsFileName());
+    InstallTranslations(app, TheSettings.Language);
 
     // The emulated ECU answers on the port name "SIM" (or "SIM:file.dvg"); it is never probed.
     RegisterEcuEmulator();

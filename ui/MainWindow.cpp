@@ -9,6 +9,7 @@
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
 #include "handover/RxFrame.h"
+#include "recording/DisplayLines.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -221,16 +222,20 @@ void MainWindow::BuildControls() {
 }
 
 QFont MainWindow::ColumnFont() {
-    // The widest texts of the label column and of a value column decide.
+    // The widest texts of the label column and of a value column decide; in another language than
+    // Russian the labels of that language too (the language is in TheSettings before the window is
+    // made).
     static const QFont font = [] {
         const QFont f = WindowFont(13);
-        const int stretch = std::min(
-            FitStretch(f,
-                       {QStringLiteral("3.А  Клапан ХХ(% от 255):"),
-                        QStringLiteral("5.А  MAP-T в мм.рт.ст.:"), QStringLiteral("12.1  Дроссельная засл.:"),
-                        QStringLiteral("Прибл.расход л/100:")},
-                       161 - 12),
-            FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 12));
+        QStringList labels{QStringLiteral("3.А  Клапан ХХ(% от 255):"),
+                           QStringLiteral("5.А  MAP-T в мм.рт.ст.:"),
+                           QStringLiteral("12.1  Дроссельная засл.:"), QStringLiteral("Прибл.расход л/100:")};
+        if (TheSettings.Language != InterfaceLanguage::Russian)
+            for (const std::string& label : FrameLines(Frame{}, 1, 1, TheSettings).Labels)
+                labels << QString::fromStdString(label);
+        const int stretch =
+            std::min(FitStretch(f, labels, 161 - 12),
+                     FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 12));
         QFont fitted = f;
         if (stretch < 100)
             Narrow(fitted, stretch);
