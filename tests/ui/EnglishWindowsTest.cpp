@@ -225,3 +225,19 @@ TEST_F(MainWindowTest, ASettingsFileWithoutChoiceGetsNoInterfaceSection) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("[Interface]"));
 }
+
+// The Russian windows under imperial units: only the value texts change, and they fit as well.
+TEST_F(MainWindowTest, RussianTextsFitTheirPlacesInImperialUnits) {
+    Record(3);
+    TheSettings.Units = UnitSystem::Imperial;
+    TheMainWindow->ShowFrame(3);
+    for (QWidget* window : std::initializer_list<QWidget*>{TheMainWindow, TheLargeDisplayWindow,
+                                                           TheSettingsWindow, TheCableTestWindow}) {
+        window->show();
+        QApplication::processEvents();
+        EXPECT_EQ(CutTexts(window).join(QStringLiteral("; ")).toStdString(), "")
+            << window->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(TheLargeDisplayWindow->fuelRateLabel->text().endsWith(QStringLiteral("гал/ч")));
+    EXPECT_TRUE(TheLargeDisplayWindow->fuelPer100Label->text().endsWith(QStringLiteral("миль/гал")));
+}
