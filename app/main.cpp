@@ -2,7 +2,8 @@
 // through a simple cable on a serial port's DSR input.
 //
 // Start: without a display to show windows on, a Russian message that points to the headless
-// "dvg record" and exit code 1. Otherwise the application title, Qt's Russian texts, every window
+// "dvg record" and exit code 1. Otherwise the application title, the texts of the interface
+// language (the settings file's choice or the locale's) for the windows and Qt's own, every window
 // in the order MainWindow, GraphWindow ... SettingsWindow (the main window lists the ports, the settings
 // window reads the settings file), the main window shown, one empty frame queued so that the intake takes the
 // empty frame 1, then the event loop. The main window's close is the program's end.
@@ -15,9 +16,13 @@
 #include "emulator/EcuEmulator.h"
 #include "handover/FrameQueue.h"
 #include "serial/ComPort.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "textio/CoreText.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramStart.h"
 #include "ui/ProgramWindows.h"
+#include "ui/SettingsWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,18 +40,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs("Использование: Dvigatron [ФАЙЛ.dvg]\n"
-                   "Читает, записывает и показывает поток диагностики ЭБУ Toyota OBD-I (контакт Vf1\n"
-                   "через кабель на линию DSR последовательного порта). ФАЙЛ.dvg - запись, которую\n"
-                   "открыть при запуске.\n"
-                   "  --help     эта справка\n"
-                   "  --version  версия программы\n"
-                   "Без окна - dvg record (dvg --help).\n",
-                   stdout);
+        std::fputs(ProgramHelpText(LanguageForEnvironment()).c_str(), stdout);
         return 0;
     }
     CatchStopSignalsForClose();
-    if (const auto message = MissingDisplayMessage(CurrentDisplayEnvironment(argc, argv))) {
+    if (const auto message = MissingDisplayMessage(CurrentDisplayEnvironment(argc, argv), X11DisplayAnswers,
+                                                   LanguageForEnvironment())) {
         std::fputs(message->c_str(), stderr);
         return 1;
     }
@@ -54,7 +53,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));
     QApplication::setDesktopFileName(QStringLiteral("dvigatron"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dvigatron.svg")));
-    InstallQtTranslations(app);
+    // The windows build their texts once, as they are made: the language is known before.
+    TheSettings.Language = LanguageAtStart(SettingsWindow::SettingsFileName());
+    InstallTranslations(app, TheSettings.Language);
+    // The core's own messages (a file's fault, the system's reason for a failed save) too.
+    SetMessagesInEnglish(TheSettings.Language == InterfaceLanguage::English);
 
     // The emulated ECU answers on the port name "SIM" (or "SIM:file.dvg"); it is never probed.
     RegisterEcuEmulator();

@@ -58,7 +58,7 @@ void PlotFullRedraw(benchmark::State& state) {
         for (int n = 0; n < 6; ++n)
             benchmark::DoNotOptimize(plot.PlotChannel(Frames(), 1, N, kItems[n], kColors[n], TheSettings));
         plot.DrawCursor(N, N / 2);
-        shown = plot.Bitmap(); // the next drawing step copies the pixels, as the window's does
+        shown = plot.Picture(); // the next drawing step copies the pixels, as the window's does
     }
 }
 BENCHMARK(PlotFullRedraw)->Arg(2000)->Arg(50)->Apply(Statistics);
@@ -71,11 +71,11 @@ void PlotCursorMove(benchmark::State& state) {
         plot.PlotChannel(Frames(), 1, 2000, kItems[n], kColors[n], TheSettings);
     int c = 0;
     for (auto _ : state) {
-        plot.RestoreCursorColumn();
+        plot.RestoreUnderCursor();
         plot.DrawCursor(2000, c);
         for (int item : kItems)
             benchmark::DoNotOptimize(ChannelValueText(item, Frames(), 1 + c, TheSettings));
-        shown = plot.Bitmap();
+        shown = plot.Picture();
         c = (c + 37) % 2000;
     }
 }

@@ -47,8 +47,8 @@ bool SameNumbers(const SettingsFileContent& x, const SettingsFileContent& y) {
                 bool(a.ReduceCpuLoad) == bool(b.ReduceCpuLoad) && a.GraphColours == b.GraphColours &&
                 a.GraphChannels == b.GraphChannels && a.InjectorFlow == b.InjectorFlow &&
                 a.InjectorCount == b.InjectorCount && a.InjectionsPerCycle == b.InjectionsPerCycle;
-    for (size_t w : {1, 3, 4, 5, 6, 7, 8, 9})
-        same = same && x.Pos[w].X == y.Pos[w].X && x.Pos[w].Y == y.Pos[w].Y;
+    for (size_t w = 0; w < kPlacedWindowCount; ++w)
+        same = same && x.Places[w].X == y.Places[w].X && x.Places[w].Y == y.Places[w].Y;
     return same;
 }
 

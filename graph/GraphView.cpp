@@ -16,19 +16,19 @@ bool Blank(char ch) {
     return ch == ' ' || ch == '\t';
 }
 
-std::vector<std::string> LengthList(int M, bool fiveAlways) {
+std::vector<std::string> LengthList(int frameCount, bool fiveAlways) {
     std::vector<std::string> list;
-    if (fiveAlways || M > 4) {
+    if (fiveAlways || frameCount > 4) {
         list.emplace_back("5");
     }
     static constexpr int kSteps[] = {10, 20, 50, 100, 200, 500, 1000, 2000};
     for (int step : kSteps) {
-        if (M > step - 1) {
+        if (frameCount > step - 1) {
             list.push_back(std::to_string(step));
         }
     }
-    if (M > 5) {
-        list.push_back(std::to_string(M));
+    if (frameCount > 5) {
+        list.push_back(std::to_string(frameCount));
     }
     return list;
 }
@@ -63,75 +63,85 @@ std::optional<int> ParseWindowLength(std::string_view text) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-GraphView LengthChangeView(int typed, int P, int M) {
-    M = std::max(M, 1);
-    P = std::clamp(P, 1, M);
+GraphView LengthChangeView(int typed, int currentFrame, int frameCount) {
+    frameCount = std::max(frameCount, 1);
+    currentFrame = std::clamp(currentFrame, 1, frameCount);
     GraphView v;
     // A length below 1 would give bar ranges that do not fit the recording: one frame is the least.
-    v.N = std::clamp(typed, 1, M);
-    // ceil(N / 2) back from P; for one frame that would leave P outside the window, so the
-    // window never ends before P.
-    v.S = std::max(P - CeilHalf(v.N), P - v.N + 1);
-    if (v.S < 1) {
-        v.S = 1;
+    v.Length = std::clamp(typed, 1, frameCount);
+    // ceil(length / 2) back from the current frame; for one frame that would leave the current
+    // frame outside the window, so the window never ends before it.
+    v.Start = std::max(currentFrame - CeilHalf(v.Length), currentFrame - v.Length + 1);
+    if (v.Start < 1) {
+        v.Start = 1;
     }
-    if (v.S + v.N - 1 > M) {
-        v.S = M - v.N + 1;
+    if (v.Start + v.Length - 1 > frameCount) {
+        v.Start = frameCount - v.Length + 1;
     }
-    v.SMax = M - v.N + 1;
-    v.CMax = v.N - 1;
-    v.c = P - v.S;
+    v.StartMax = frameCount - v.Length + 1;
+    v.CursorMax = v.Length - 1;
+    v.Cursor = currentFrame - v.Start;
     return v;
 }
 
-int LengthPageStep(int N) {
-    return N / 5 + (N % 5 != 0 ? 1 : 0);
+int StartShowingFrame(int frame, int start, int cursorMax) {
+    if (frame < start) {
+        return frame;
+    }
+    if (start + cursorMax < frame) {
+        return frame - cursorMax;
+    }
+    return start;
 }
 
-GraphView OpeningView(int M) {
+int LengthPageStep(int length) {
+    return length / 5 + (length % 5 != 0 ? 1 : 0);
+}
+
+GraphView OpeningView(int frameCount) {
     GraphView v;
-    v.N = std::max(M, 1);
-    v.S = 1;
-    v.SMax = 1;
-    v.CMax = v.N - 1;
-    v.c = std::min(CeilHalf(v.N), v.CMax);
+    v.Length = std::max(frameCount, 1);
+    v.Start = 1;
+    v.StartMax = 1;
+    v.CursorMax = v.Length - 1;
+    v.Cursor = std::min(CeilHalf(v.Length), v.CursorMax);
     return v;
 }
 
-GraphView FollowLiveView(int P) {
-    P = std::max(P, 1);
+GraphView FollowLiveView(int newestFrame) {
+    newestFrame = std::max(newestFrame, 1);
     GraphView v;
-    if (P > 50) {
-        v.N = 50;
-        v.S = P - 49;
-        v.SMax = P - 49;
+    if (newestFrame > 50) {
+        v.Length = 50;
+        v.Start = newestFrame - 49;
+        v.StartMax = newestFrame - 49;
     } else {
-        v.N = P;
-        v.S = 1;
-        v.SMax = 1;
+        v.Length = newestFrame;
+        v.Start = 1;
+        v.StartMax = 1;
     }
-    v.CMax = v.N - 1;
-    v.c = v.N - 1;
+    v.CursorMax = v.Length - 1;
+    v.Cursor = v.Length - 1;
     return v;
 }
 
-std::vector<std::string> OpeningLengthList(int M) {
-    return LengthList(M, false);
+std::vector<std::string> OpeningLengthList(int frameCount) {
+    return LengthList(frameCount, false);
 }
 
-std::vector<std::string> DeletionLengthList(int M) {
-    return LengthList(M, true);
+std::vector<std::string> DeletionLengthList(int frameCount) {
+    return LengthList(frameCount, true);
 }
 
-std::string DeletionLengthText(const std::string& text, int M) {
-    return text == std::to_string(M + 1) ? std::to_string(M) : text;
+std::string DeletionLengthText(const std::string& text, int frameCount) {
+    return text == std::to_string(frameCount + 1) ? std::to_string(frameCount) : text;
 }
 
-std::string GraphTitle(int S, int N) {
-    return GraphTitle(S, N, Settings{});
+std::string GraphTitle(int start, int length) {
+    return GraphTitle(start, length, Settings{});
 }
 
-std::string GraphTitle(int S, int N, const Settings& s) {
+std::string GraphTitle(int start, int length, const Settings& s) {
     return FillText(InLanguage("Graph", DVG_TEXT("Graph", "Графики  с %1 по %2 кадр"), s),
-                    {std::to_string(S), std::to_string(S + N - 1)});
+                    {std::to_string(start), std::to_string(start + length - 1)});
 }

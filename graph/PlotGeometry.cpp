@@ -18,31 +18,31 @@ namespace {
 
 // Each operation on long double rounds to the 64-bit significand (x87 extended on x86 with g++
 // and mingw), which is what puts some points one pixel right of the exact position.
-long double Product(int N, int i) {
-    const long double step = 600.0L / static_cast<long double>(N - 1);
-    return step * static_cast<long double>(i);
+long double Product(int length, int offset) {
+    const long double step = 600.0L / static_cast<long double>(length - 1);
+    return step * static_cast<long double>(offset);
 }
 
 } // namespace
 
-int PointX(int N, int i) {
-    if (N < 2) {
+int PointX(int length, int offset) {
+    if (length < 2) {
         return 0;
     }
-    return static_cast<int>(std::ceil(Product(N, i)));
+    return static_cast<int>(std::ceil(Product(length, offset)));
 }
 
-int CursorX(int N, int c) {
-    if (N < 2) {
+int CursorX(int length, int offset) {
+    if (length < 2) {
         return 0;
     }
-    return static_cast<int>(std::floor(Product(N, c)));
+    return static_cast<int>(std::floor(Product(length, offset)));
 }
 
-int ClickOffset(int x, int N) {
-    if (N < 2) {
+int ClickOffset(int x, int length) {
+    if (length < 2) {
         return 0;
     }
-    const long double at = static_cast<long double>(x) / 600.0L * static_cast<long double>(N - 1);
+    const long double at = static_cast<long double>(x) / 600.0L * static_cast<long double>(length - 1);
     return static_cast<int>(RoundHalfEven(at));
 }

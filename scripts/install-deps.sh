@@ -7,9 +7,12 @@ want=${1:-test}
 
 # qt6-translations-l10n: Qt's own Russian texts of the file dialogs and message box buttons;
 # libqt6svg6: the svg image plugin that loads the window's icon.
+# qt6-tools-dev and qt6-l10n-tools: Qt Linguist's CMake functions, lupdate and lrelease, which
+# build the windows' English catalogue (translations/).
 # Tests: xdg-utils, libfile-mimeinfo-perl and shared-mime-info check the recordings' MIME type,
 # devscripts gives hardening-check (a few small Perl modules beside lintian's).
-runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra)
+runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libqt6svg6 qt6-translations-l10n
+         fonts-dejavu-core fonts-dejavu-extra)
 testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
           wine wine64 bubblewrap socat xvfb xauth binutils lintian desktop-file-utils dpkg-dev

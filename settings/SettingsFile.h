@@ -26,12 +26,19 @@ struct WindowPos {
     int32_t Y = 0;
 };
 
+// The windows whose places the file keeps (section FormPos, keys "1X", "1Y" ... "9Y": the key
+// numbers are the file's own, see SettingsKeys.cpp).
+enum class PlacedWindow : size_t { Main, Graph, Help, About, Comment, LargeDisplay, CableTest, Settings };
+inline constexpr size_t kPlacedWindowCount = 8;
+
 struct SettingsFileContent {
     Settings Values;
     std::string CarModel = "Моя машина"; // UTF-8 in the program
     std::string EngineType = "Железный";
     std::string Transmission = "Гусеничный привод";
-    std::array<WindowPos, 10> Pos{}; // by window number 1, 3 ... 9; elements 0 and 2 unused
+    std::array<WindowPos, kPlacedWindowCount> Places{}; // in the order of PlacedWindow
+    WindowPos& Place(PlacedWindow w) { return Places[static_cast<size_t>(w)]; }
+    const WindowPos& Place(PlacedWindow w) const { return Places[static_cast<size_t>(w)]; }
     // Interface/Language ("ru", "en") and Interface/Units ("metric", "imperial"): written only once
     // chosen, so a file of a user who never chose stays byte for byte what older copies wrote (and
     // they ignore the section). No language chosen: the locale decides (LanguageForLocale).

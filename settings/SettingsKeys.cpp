@@ -2,6 +2,8 @@
 
 #include "textio/Cp1251.h"
 
+#include <array>
+
 namespace {
 
 struct Reader {
@@ -30,7 +32,9 @@ struct Reader {
     }
 };
 
-constexpr int kWindows[] = {1, 3, 4, 5, 6, 7, 8, 9};
+// The key number of each placed window in the file, in the order of PlacedWindow: the numbers
+// older copies gave their windows (there never was a window 2).
+constexpr std::array<int, kPlacedWindowCount> kWindowKeyNumbers = {1, 3, 4, 5, 6, 7, 8, 9};
 
 // The fields of the Param section in the file's order.
 struct IntKey {
@@ -99,10 +103,10 @@ SettingsFileContent SettingsFromProfile(const Profile& profile) {
     c.CarModel = r.String("Koment", "Marka", c.CarModel);
     c.EngineType = r.String("Koment", "DVS", c.EngineType);
     c.Transmission = r.String("Koment", "Transm", c.Transmission);
-    for (int w : kWindows) {
-        const std::string n = std::to_string(w);
-        c.Pos[static_cast<size_t>(w)].X = r.Integer("FormPos", n + "X", 0);
-        c.Pos[static_cast<size_t>(w)].Y = r.Integer("FormPos", n + "Y", 0);
+    for (size_t w = 0; w < kPlacedWindowCount; ++w) {
+        const std::string n = std::to_string(kWindowKeyNumbers[w]);
+        c.Places[w].X = r.Integer("FormPos", n + "X", 0);
+        c.Places[w].Y = r.Integer("FormPos", n + "Y", 0);
     }
     // An unknown value counts as no choice: a newer copy's language falls back to the locale.
     const std::string language = r.String("Interface", "Language", "");
@@ -141,10 +145,10 @@ std::vector<ProfileSection> SettingsKeys(const SettingsFileContent& c) {
     own[2].keys.emplace_back("Marka", OneLine(c.CarModel));
     own[2].keys.emplace_back("DVS", OneLine(c.EngineType));
     own[2].keys.emplace_back("Transm", OneLine(c.Transmission));
-    for (int w : kWindows) {
-        const std::string n = std::to_string(w);
-        own[3].keys.emplace_back(n + "X", integer(c.Pos[static_cast<size_t>(w)].X));
-        own[3].keys.emplace_back(n + "Y", integer(c.Pos[static_cast<size_t>(w)].Y));
+    for (size_t w = 0; w < kPlacedWindowCount; ++w) {
+        const std::string n = std::to_string(kWindowKeyNumbers[w]);
+        own[3].keys.emplace_back(n + "X", integer(c.Places[w].X));
+        own[3].keys.emplace_back(n + "Y", integer(c.Places[w].Y));
     }
     ProfileSection chosen{"Interface", {}};
     if (c.ChosenLanguage) {

@@ -137,7 +137,7 @@ int RunPlot(const CommandLine& line, const ToolContext& context) {
         return UsageError(plot, FillText(ToolText("plot", "кадр курсора %1 вне окна: кадры %2...%3"),
                                          {std::to_string(*cursor), std::to_string(first), std::to_string(last)}));
     const PlotWindow window{static_cast<int>(first), static_cast<int>(count),
-                            cursor ? static_cast<int>(*cursor - first) : OpeningView(static_cast<int>(count)).c};
+                            cursor ? static_cast<int>(*cursor - first) : OpeningView(static_cast<int>(count)).Cursor};
     if (count < 2)
         std::cerr << "dvg plot: "
                   << ToolText("plot",

@@ -132,7 +132,7 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    painter.drawImage(kPictureLeft, kPictureTop, plot.Bitmap());
+    painter.drawImage(kPictureLeft, kPictureTop, plot.Picture());
     // No text ever reaches the plot, so its pixels stay the window's.
     painter.setClipRegion(QRegion(picture.rect()) -
                           QRegion(kPictureLeft, kPictureTop, kPlotWidth, kPlotHeight));

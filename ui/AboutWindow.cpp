@@ -19,21 +19,19 @@ QLabel* FixedLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 } // namespace
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("О программе"), 363, 186);
-    titleLabel = FixedLabel(this, QStringLiteral("Программа Dvigatron "), 80, 16, 19, true);
-    purposeLabels[0] =
-        FixedLabel(this, QStringLiteral("Назначение - считывание информации"), 40, 56, 13, true);
-    purposeLabels[1] = FixedLabel(this, QStringLiteral("с блока управления двигателем "), 56, 72, 13, true);
-    purposeLabels[2] = FixedLabel(this, QStringLiteral("автомобилей марки Toyota  с OBD1"), 56, 88, 13, true);
-    versionLabel = FixedLabel(this, QStringLiteral("Версия "), 136, 112, 13, false);
-    suggestionsLabel =
-        FixedLabel(this, QStringLiteral("Предложения по улучшению можно отправлять "), 64, 136, 11, false);
-    addressLabel = FixedLabel(this, QStringLiteral("на страницу проекта Dvigatron"), 128, 152, 11, false);
+    MakeFixedWindow(this, tr("О программе"), 363, 186);
+    titleLabel = FixedLabel(this, tr("Программа Dvigatron "), 80, 16, 19, true);
+    purposeLabels[0] = FixedLabel(this, tr("Назначение - считывание информации"), 40, 56, 13, true);
+    purposeLabels[1] = FixedLabel(this, tr("с блока управления двигателем "), 56, 72, 13, true);
+    purposeLabels[2] = FixedLabel(this, tr("автомобилей марки Toyota  с OBD1"), 56, 88, 13, true);
+    versionLabel = FixedLabel(this, tr("Версия "), 136, 112, 13, false);
+    suggestionsLabel = FixedLabel(this, tr("Предложения по улучшению можно отправлять "), 64, 136, 11, false);
+    addressLabel = FixedLabel(this, tr("на страницу проекта Dvigatron"), 128, 152, 11, false);
     ShowVersion();
 }
 
 void AboutWindow::ShowVersion() {
-    versionLabel->setText(QStringLiteral("Версия ") + QString::number(kSettingsVersion));
+    versionLabel->setText(tr("Версия ") + QString::number(kSettingsVersion));
     versionLabel->adjustSize();
 }
 

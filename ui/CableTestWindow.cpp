@@ -23,23 +23,23 @@ constexpr int kHeight = 201;
 constexpr int kTextLeft = 150;
 
 const char* const kInstructions[7] = {
-    "На подключёном кабеле",
-    "необходимо подавать +5 вольт",
-    "на контакт, который будет",
-    "подключен к Vf1.",
-    "Если при подаче +5 вольт",
-    "загорается 1 - то кабель без",
-    "инверсии, если 0 - то с инверсией.",
+    QT_TRANSLATE_NOOP("CableTestWindow", "На подключёном кабеле"),
+    QT_TRANSLATE_NOOP("CableTestWindow", "необходимо подавать +5 вольт"),
+    QT_TRANSLATE_NOOP("CableTestWindow", "на контакт, который будет"),
+    QT_TRANSLATE_NOOP("CableTestWindow", "подключен к Vf1."),
+    QT_TRANSLATE_NOOP("CableTestWindow", "Если при подаче +5 вольт"),
+    QT_TRANSLATE_NOOP("CableTestWindow", "загорается 1 - то кабель без"),
+    QT_TRANSLATE_NOOP("CableTestWindow", "инверсии, если 0 - то с инверсией."),
 };
 
 QString PortName() {
-    return TheMainWindow ? TheMainWindow->portBox->currentText() : QString();
+    return TheMainWindow ? TheMainWindow->PortName() : QString();
 }
 
 } // namespace
 
 CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Проверка кабеля на инверсию"), kWidth, kHeight);
+    MakeFixedWindow(this, tr("Проверка кабеля на инверсию"), kWidth, kHeight);
 
     digitLabel = new QLabel(QStringLiteral("0"), this);
     digitLabel->setGeometry(4, 0, kTextLeft - 12, kHeight);
@@ -49,7 +49,7 @@ CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
     digit.setColor(QPalette::WindowText, QColor(128, 0, 0)); // dark red
     digitLabel->setPalette(digit);
 
-    startStopButton = new QPushButton(QStringLiteral("Начать проверку"), this);
+    startStopButton = new QPushButton(tr("Начать проверку"), this);
     startStopButton->setGeometry(kTextLeft, 10, 190, 28);
     startStopButton->setFont(WindowFont(13, true));
     connect(startStopButton, &QPushButton::clicked, this, &CableTestWindow::ToggleTest);
@@ -59,12 +59,12 @@ CableTestWindow::CableTestWindow(QWidget* parent) : QWidget(parent) {
         [] {
             QStringList all;
             for (const char* line : kInstructions)
-                all << QString::fromUtf8(line);
+                all << tr(line);
             return all;
         }(),
         kWidth - 8 - kTextLeft);
     for (size_t i = 0; i < instructionLines.size(); ++i) {
-        auto* l = new QLabel(QString::fromUtf8(kInstructions[i]), this);
+        auto* l = new QLabel(tr(kInstructions[i]), this);
         l->setFont(lineFont);
         l->setGeometry(kTextLeft, 48 + static_cast<int>(i) * 18, kWidth - 8 - kTextLeft, 18);
         instructionLines[i] = l;
@@ -91,13 +91,13 @@ void CableTestWindow::ToggleTest() {
         return;
     }
     stopped_ = false;
-    startStopButton->setText(QStringLiteral("Остановить проверку"));
+    startStopButton->setText(tr("Остановить проверку"));
     pollTimer->start();
 }
 
 void CableTestWindow::StopTest() {
     stopped_ = true;
-    startStopButton->setText(QStringLiteral("Начать проверку"));
+    startStopButton->setText(tr("Начать проверку"));
     pollTimer->stop();
     // A poll in its blank ends as if its 30 ms had passed: the digit never stays blank, and
     // nothing changes it after the stop.
@@ -119,8 +119,7 @@ void CableTestWindow::Poll() {
         // No port open, or the adapter went away: a "0" would read as a cable that inverts.
         pendingDigit_ = QStringLiteral("?");
         const QString name = PortName();
-        pendingReason_ = name.isEmpty() ? QStringLiteral("Порт не читается")
-                                        : QStringLiteral("Порт %1 не читается").arg(name);
+        pendingReason_ = name.isEmpty() ? tr("Порт не читается") : tr("Порт %1 не читается").arg(name);
     }
     digitLabel->setText(QStringLiteral(" "));
     blankTimer->start();
@@ -142,11 +141,7 @@ void CableTestWindow::closeEvent(QCloseEvent* e) {
 }
 
 void CableTestWindow::BringMainWindowBack() {
-    if (!TheMainWindow || TheMainWindow->isVisible() || isVisible() ||
-        (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible()))
+    if (!TheMainWindow || Shown(TheMainWindow) || isVisible() || Shown(TheLargeDisplayWindow))
         return;
-    TheMainWindow->show();
-    // Its columns kept their text while it was hidden; the recording may have changed meanwhile
-    // (frames deleted in the graph window).
-    TheMainWindow->ShowFrame(TheMainWindow->positionBar->value());
+    TheMainWindow->ReturnToScreen();
 }

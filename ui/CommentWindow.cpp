@@ -38,18 +38,18 @@ QPlainTextEdit* TextField(QWidget* parent, int y, int height) {
 } // namespace
 
 CommentWindow::CommentWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Коментарий к данным"), 512, 455);
-    modelCaption = FieldLabel(this, QStringLiteral("Модель автомобиля, год выпуска: "), 6);
+    MakeFixedWindow(this, tr("Коментарий к данным"), 512, 455);
+    modelCaption = FieldLabel(this, tr("Модель автомобиля, год выпуска: "), 6);
     modelField = LineField(this, QStringLiteral("Корона, 1994"), 28);
-    engineCaption = FieldLabel(this, QStringLiteral("Тип двигателя:"), 56);
+    engineCaption = FieldLabel(this, tr("Тип двигателя:"), 56);
     engineField = LineField(this, QStringLiteral("4S-FE (1.8 литра), рядный, 4 цилиндра."), 78);
-    transmissionCaption = FieldLabel(this, QStringLiteral("Тип трансмиссии:"), 106);
+    transmissionCaption = FieldLabel(this, tr("Тип трансмиссии:"), 106);
     transmissionField = LineField(this, QStringLiteral("АКПП 241Е, передний привод"), 128);
-    descriptionCaption = FieldLabel(this, QStringLiteral("Дополнительное описание:"), 156);
+    descriptionCaption = FieldLabel(this, tr("Дополнительное описание:"), 156);
     descriptionField = TextField(this, 178, 104);
-    reasonsCaption = FieldLabel(this, QStringLiteral("Причины снятия лога:"), 286);
+    reasonsCaption = FieldLabel(this, tr("Причины снятия лога:"), 286);
     reasonsField = TextField(this, 308, 104);
-    okButton = new QPushButton(QStringLiteral("Ок"), this);
+    okButton = new QPushButton(tr("Ок"), this);
     okButton->setGeometry(216, 419, 81, 28);
     connect(okButton, &QPushButton::clicked, this, &CommentWindow::AcceptAndHide);
     PressOnEnter(this, okButton);

@@ -21,7 +21,7 @@ QRgb* Row(QImage& image, int y) {
 // colour, white inside, so the curve shows a hole where the receiver doubted the frame. It stays
 // inside the black frame of the picture, which a status bit's marks at rows 2 and 198 would
 // otherwise break.
-void DrawSuspectMark(QImage& image, int x, int y, QRgb color) {
+void DrawSuspectMark(QImage& image, int x, int y, QRgb colour) {
     for (int dy = -kSuspectMarkReach; dy <= kSuspectMarkReach; ++dy) {
         const int row = y + dy;
         if (row < 1 || row > kPlotHeight - 2)
@@ -33,7 +33,7 @@ void DrawSuspectMark(QImage& image, int x, int y, QRgb color) {
                 continue;
             const bool edge = dx == -kSuspectMarkReach || dx == kSuspectMarkReach ||
                               dy == -kSuspectMarkReach || dy == kSuspectMarkReach;
-            pixels[column] = edge ? color : kWhite;
+            pixels[column] = edge ? colour : kWhite;
         }
     }
 }
@@ -52,16 +52,16 @@ int32_t SettingOfColor(const QColor& color) {
                                 static_cast<uint32_t>(c.blue()) << 16);
 }
 
-GraphPlot::GraphPlot() : bitmap_(kPlotWidth, kPlotHeight, QImage::Format_RGB32) {
-    bitmap_.fill(kWhite);
-    column_.fill(kBlack);
+GraphPlot::GraphPlot() : picture_(kPlotWidth, kPlotHeight, QImage::Format_RGB32) {
+    picture_.fill(kWhite);
+    underCursor_.fill(kBlack);
 }
 
 void GraphPlot::DrawGrid() {
     constexpr int right = kPlotWidth - 1;
     constexpr int bottom = kPlotHeight - 1;
     for (int y = 0; y <= bottom; ++y) {
-        QRgb* row = Row(bitmap_, y);
+        QRgb* row = Row(picture_, y);
         if (y == 0 || y == bottom) {
             std::fill(row, row + kPlotWidth, kBlack);
         } else {
@@ -71,74 +71,74 @@ void GraphPlot::DrawGrid() {
         }
     }
     for (int y : {99, 49, 149}) {
-        QRgb* row = Row(bitmap_, y);
+        QRgb* row = Row(picture_, y);
         for (int x = 0; x < right - 1; ++x) { // to (599, y): the end point is not painted
             if (x % kDashPeriod < kDashOn) {
                 row[x] = kBlack;
             }
         }
     }
-    SaveCursorColumn(0);
+    SaveUnderCursor(0);
 }
 
-std::optional<ScaleTexts> GraphPlot::PlotChannel(std::span<const Frame> frames, int S, int N, int item,
-                                                 QColor color, const Settings& settings) {
-    if (N < 2) {
+std::optional<ScaleTexts> GraphPlot::PlotChannel(std::span<const Frame> frames, int start, int length,
+                                                 int item, QColor colour, const Settings& settings) {
+    if (length < 2) {
         return std::nullopt;
     }
     const std::optional<ScaleTexts> scale = ChannelScale(item, settings);
     if (!scale) {
         return std::nullopt;
     }
-    const int count = std::min(N, static_cast<int>(frames.size()) - S + 1);
-    if (S < 1 || count < 2 || !ChannelRows(item, frames, S, count, settings, rows_)) {
+    const int count = std::min(length, static_cast<int>(frames.size()) - start + 1);
+    if (start < 1 || count < 2 || !ChannelRows(item, frames, start, count, settings, rows_)) {
         return scale;
     }
     lines_.resize(static_cast<size_t>(count - 1));
     int x0 = 0;
     for (int i = 0; i + 1 < count; ++i) {
-        const int x1 = PointX(N, i + 1);
+        const int x1 = PointX(length, i + 1);
         lines_[static_cast<size_t>(i)] =
             QLine(x0, rows_[static_cast<size_t>(i)], x1, rows_[static_cast<size_t>(i) + 1]);
         x0 = x1;
     }
     {
-        QPainter painter(&bitmap_);
+        QPainter painter(&picture_);
         painter.setRenderHint(QPainter::Antialiasing, false);
         // A solid pen with square caps takes the raster engine's direct path for wide lines; the
         // caps cover the start point, which the next segment starts from anyway.
-        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
     }
-    const QRgb markColor = color.rgb();
+    const QRgb markColour = colour.rgb();
     for (int i = 0; i < count; ++i)
-        if (frames[static_cast<size_t>(S - 1 + i)].Suspect)
-            DrawSuspectMark(bitmap_, PointX(N, i), rows_[static_cast<size_t>(i)], markColor);
+        if (frames[static_cast<size_t>(start - 1 + i)].Suspect)
+            DrawSuspectMark(picture_, PointX(length, i), rows_[static_cast<size_t>(i)], markColour);
     return scale;
 }
 
-void GraphPlot::DrawCursor(int N, int c) {
-    if (N <= 1) {
+void GraphPlot::DrawCursor(int length, int offset) {
+    if (length <= 1) {
         return;
     }
-    const int x = std::clamp(CursorX(N, c), 0, kPlotWidth - 1);
-    SaveCursorColumn(x);
+    const int x = std::clamp(CursorX(length, offset), 0, kPlotWidth - 1);
+    SaveUnderCursor(x);
     for (int y = 0; y < kPlotHeight - 2; ++y) { // to (x, 199): the end point is not painted
         if (y % kDashPeriod < kDashOn) {
-            Row(bitmap_, y)[x] = kBlack;
+            Row(picture_, y)[x] = kBlack;
         }
     }
 }
 
-void GraphPlot::SaveCursorColumn(int x) {
-    columnX_ = std::clamp(x, 0, kPlotWidth - 1);
+void GraphPlot::SaveUnderCursor(int x) {
+    underCursorX_ = std::clamp(x, 0, kPlotWidth - 1);
     for (int y = 0; y < kPlotHeight; ++y) {
-        column_[static_cast<size_t>(y)] = Row(bitmap_, y)[columnX_];
+        underCursor_[static_cast<size_t>(y)] = Row(picture_, y)[underCursorX_];
     }
 }
 
-void GraphPlot::RestoreCursorColumn() {
+void GraphPlot::RestoreUnderCursor() {
     for (int y = 0; y < kPlotHeight; ++y) {
-        Row(bitmap_, y)[columnX_] = column_[static_cast<size_t>(y)];
+        Row(picture_, y)[underCursorX_] = underCursor_[static_cast<size_t>(y)];
     }
 }

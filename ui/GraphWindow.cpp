@@ -58,10 +58,10 @@ void SetText(QLabel* label, const QString& text) {
     label->adjustSize(); // the labels size themselves to their text
 }
 
-void SetFontColor(QWidget* w, QColor color) {
+void SetFontColour(QWidget* w, QColor colour) {
     QPalette p = w->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        p.setColor(role, color);
+        p.setColor(role, colour);
     w->setPalette(p);
 }
 
@@ -69,7 +69,7 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-int32_t* ColorSetting(int n) {
+int32_t* ColourSetting(int n) {
     return &TheSettings.GraphColours[static_cast<size_t>(n - 1)];
 }
 
@@ -80,7 +80,7 @@ int32_t* ChannelSetting(int n) {
 } // namespace
 
 GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Графики"), 734, 344);
+    MakeFixedWindow(this, tr("Графики"), 734, 344);
 
     channelBoxes[0] = ChannelList(this, 32, 4);
     channelBoxes[1] = ChannelList(this, 32, 28);
@@ -90,7 +90,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     channelBoxes[5] = ChannelList(this, 392, 52);
 
     for (int n = 1; n <= 6; ++n) {
-        auto* b = new QPushButton(QStringLiteral("Цв"), this);
+        auto* b = new QPushButton(tr("Цв"), this);
         b->setGeometry(n <= 3 ? 4 : 364, 4 + 24 * ((n - 1) % 3), 25, 17);
         b->setFont(WindowFont(11, true));
         b->setFlat(true);
@@ -104,7 +104,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     cursorSlider->setRange(0, 0);
     cursorRightButton = BlueButton(this, QStringLiteral("+1"), 680, 80);
 
-    scaleCaption = BoldLabel(this, QStringLiteral("Масштаб"), 11, 672, 106);
+    scaleCaption = BoldLabel(this, tr("Масштаб"), 11, 672, 106);
     windowLengthBox = new QComboBox(this);
     windowLengthBox->setEditable(true);
     windowLengthBox->setGeometry(672, 126, 60, 24);
@@ -126,7 +126,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
         bottomScaleLabels[i] = BoldLabel(this, QStringLiteral("0"), 13, 8, 240 + row);
     }
 
-    frameCaption = BoldLabel(this, QStringLiteral("Кадр"), 13, 680, 260);
+    frameCaption = BoldLabel(this, tr("Кадр"), 13, 680, 260);
     cursorFrameLabel = BoldLabel(this, QStringLiteral("1"), 16, 680, 276);
 
     windowStartBar = new QScrollBar(Qt::Horizontal, this);
@@ -135,7 +135,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     windowStartBar->setValue(1);
     windowStartBar->setPageStep(20);
 
-    deleteFrameButton = new QPushButton(QStringLiteral("Удал.кадр"), this);
+    deleteFrameButton = new QPushButton(tr("Удал.кадр"), this);
     deleteFrameButton->setGeometry(672, 304, 57, 33);
     // The platform style pads buttons for larger captions; this one is sized for its text.
     deleteFrameButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
@@ -158,7 +158,7 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
     connect(deleteFrameButton, &QPushButton::clicked, this, &GraphWindow::DeleteCursorFrame);
     plotImage->MouseUp = [this](Qt::MouseButton button, int x, int) { PlotClicked(button, x); };
 
-    colors_.fill(QColor(Qt::black));
+    colours_.fill(QColor(Qt::black));
     ColourChannelLabels();
     ShowPicture();
 }
@@ -172,8 +172,8 @@ std::array<QLabel*, 4> GraphWindow::ChannelLabels(int n) const {
     return {valueLabels.at(i), topScaleLabels.at(i), middleScaleLabels.at(i), bottomScaleLabels.at(i)};
 }
 
-QColor GraphWindow::ChannelColor(int n) const {
-    return colors_[static_cast<size_t>(std::clamp(n, 1, 6) - 1)];
+QColor GraphWindow::ChannelColour(int n) const {
+    return colours_[static_cast<size_t>(std::clamp(n, 1, 6) - 1)];
 }
 
 // Frames 1..FrameCount of the recording, contiguous in the store.
@@ -187,12 +187,12 @@ int GraphWindow::FrameCount() {
 }
 
 int GraphWindow::MainFrame() const {
-    return TheMainWindow ? TheMainWindow->positionBar->value() : S() + C();
+    return TheMainWindow ? TheMainWindow->CurrentFrame() : WindowStart() + CursorOffset();
 }
 
 void GraphWindow::MoveMainFrame() {
-    if (TheMainWindow && !TheMainWindow->syncingGraph)
-        TheMainWindow->positionBar->setValue(S() + C());
+    if (TheMainWindow && !followingMainFrame_)
+        TheMainWindow->GoToFrame(WindowStart() + CursorOffset());
 }
 
 int GraphWindow::Item(int n) const {
@@ -205,14 +205,14 @@ bool GraphWindow::ChannelOn(int n) const {
 }
 
 // The window's controls set quietly; the caller redraws once.
-void GraphWindow::SetView(int N, int s, int c, int sMax, int cMax) {
+void GraphWindow::SetView(const GraphView& view) {
     const QSignalBlocker quietStart(windowStartBar);
     const QSignalBlocker quietCursor(cursorSlider);
-    windowLength = N;
-    windowStartBar->setRange(1, std::max(sMax, 1));
-    windowStartBar->setValue(s);
-    cursorSlider->setRange(0, std::max(cMax, 0));
-    cursorSlider->setValue(c);
+    windowLength = view.Length;
+    windowStartBar->setRange(1, std::max(view.StartMax, 1));
+    windowStartBar->setValue(view.Start);
+    cursorSlider->setRange(0, std::max(view.CursorMax, 0));
+    cursorSlider->setValue(view.Cursor);
 }
 
 void GraphWindow::SetLengthText(const QString& text) {
@@ -231,22 +231,23 @@ void GraphWindow::SetLengthList(const std::vector<std::string>& items) {
 }
 
 void GraphWindow::SetTitle() {
-    setWindowTitle(Text(GraphTitle(S(), windowLength)));
+    // GraphTitle's text, in the window's language.
+    setWindowTitle(tr("Графики  с %1 по %2 кадр").arg(WindowStart()).arg(WindowStart() + windowLength - 1));
 }
 
-void GraphWindow::SetChannelColor(int n, QColor color) {
-    colors_[static_cast<size_t>(n - 1)] = color;
-    SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
+void GraphWindow::SetChannelColour(int n, QColor colour) {
+    colours_[static_cast<size_t>(n - 1)] = colour;
+    SetFontColour(colourButtons[static_cast<size_t>(n - 1)], colour);
 }
 
 void GraphWindow::ColourChannelLabels() {
     const auto lists = ChannelLists();
     for (int n = 1; n <= 6; ++n) {
-        const QColor color = ChannelColor(n);
-        SetFontColor(colourButtons[static_cast<size_t>(n - 1)], color);
+        const QColor colour = ChannelColour(n);
+        SetFontColour(colourButtons[static_cast<size_t>(n - 1)], colour);
         for (QLabel* label : ChannelLabels(n))
-            SetFontColor(label, color);
-        SetFontColor(lists[static_cast<size_t>(n - 1)], color);
+            SetFontColour(label, colour);
+        SetFontColour(lists[static_cast<size_t>(n - 1)], colour);
     }
 }
 
@@ -284,7 +285,7 @@ void GraphWindow::showEvent(QShowEvent* e) {
 
 void GraphWindow::ShowWholeRecording() {
     for (int n = 1; n <= 6; ++n)
-        SetChannelColor(n, ColorOfSetting(*ColorSetting(n)));
+        SetChannelColour(n, ColorOfSetting(*ColourSetting(n)));
     ColourChannelLabels();
     FillChannelLists();
     for (int n = 1; n <= 6; ++n) {
@@ -293,11 +294,11 @@ void GraphWindow::ShowWholeRecording() {
         const int chosen = *ChannelSetting(n);
         list->setCurrentIndex(chosen >= 0 && chosen < kChannelItemCount ? chosen : -1);
     }
-    const int M = FrameCount();
-    const GraphView v = OpeningView(M);
-    SetView(v.N, v.S, v.c, v.SMax, v.CMax);
-    SetLengthList(OpeningLengthList(M));
-    SetLengthText(QString::number(v.N));
+    const int frameCount = FrameCount();
+    const GraphView v = OpeningView(frameCount);
+    SetView(v);
+    SetLengthList(OpeningLengthList(frameCount));
+    SetLengthText(QString::number(v.Length));
     Redraw(1);
     MoveMainFrame();
 }
@@ -313,7 +314,7 @@ void GraphWindow::StoreChannelChoices() {
 }
 
 void GraphWindow::RedrawAtWindowStart() {
-    Redraw(S());
+    Redraw(WindowStart());
     MoveMainFrame();
 }
 
@@ -365,8 +366,7 @@ bool GraphWindow::EndLengthEntry() {
         if (!typed)
             Dialogs().ErrorBox(SettingsWindow::NotANumberText(text), kAppTitle);
         else
-            Dialogs().Message(
-                QStringLiteral("Неверный масштаб: нужно число кадров от 1 до %1.").arg(FrameCount()));
+            Dialogs().Message(tr("Неверный масштаб: нужно число кадров от 1 до %1.").arg(FrameCount()));
         reportingLength_ = false;
     }
     SetLengthText(QString::number(windowLength));
@@ -375,46 +375,46 @@ bool GraphWindow::EndLengthEntry() {
 
 void GraphWindow::ApplyLength(int typed) {
     const GraphView v = LengthChangeView(typed, MainFrame(), FrameCount());
-    SetView(v.N, v.S, v.c, v.SMax, v.CMax);
-    SetLengthText(QString::number(v.N));
-    windowStartBar->setPageStep(LengthPageStep(v.N));
+    SetView(v);
+    SetLengthText(QString::number(v.Length));
+    windowStartBar->setPageStep(LengthPageStep(v.Length));
     SetTitle();
-    Redraw(v.S);
+    Redraw(v.Start);
     MoveMainFrame();
 }
 
-void GraphWindow::FollowLive(int P) {
-    const GraphView v = FollowLiveView(std::clamp(P, 1, FrameCount()));
-    SetView(v.N, v.S, v.c, v.SMax, v.CMax);
-    SetLengthText(QString::number(v.N));
-    Redraw(v.S);
+void GraphWindow::FollowLive(int newestFrame) {
+    const GraphView v = FollowLiveView(std::clamp(newestFrame, 1, FrameCount()));
+    SetView(v);
+    SetLengthText(QString::number(v.Length));
+    Redraw(v.Start);
     MoveMainFrame();
 }
 
 void GraphWindow::AfterDeletion() {
-    const int M = FrameCount();
-    SetLengthText(Text(DeletionLengthText(windowLengthBox->currentText().toStdString(), M)));
-    SetLengthList(DeletionLengthList(M));
+    const int frameCount = FrameCount();
+    SetLengthText(Text(DeletionLengthText(windowLengthBox->currentText().toStdString(), frameCount)));
+    SetLengthList(DeletionLengthList(frameCount));
     // A box left with a text that is no length keeps the window's own length, so the window still
     // ends inside the shorter recording.
     const std::optional<int> typed = ParseWindowLength(windowLengthBox->currentText().toStdString());
     ApplyLength(typed && *typed >= 1 ? *typed : windowLength);
 }
 
-void GraphWindow::Redraw(int s) {
+void GraphWindow::Redraw(int start) {
     DrawGrid();
     for (int n = 1; n <= 6; ++n) {
         const bool on = ChannelOn(n);
         if (on) {
-            PlotChannel(s, n);
-            CursorValue(s + C(), n);
+            PlotChannel(start, n);
+            ShowCursorValue(start + CursorOffset(), n);
         }
         for (QLabel* label : ChannelLabels(n))
             label->setVisible(on);
     }
     DrawCursor();
     ShowPicture();
-    cursorFrameLabel->setText(QString::number(s + C()));
+    cursorFrameLabel->setText(QString::number(start + CursorOffset()));
     cursorFrameLabel->adjustSize();
 }
 
@@ -426,9 +426,9 @@ void GraphWindow::DrawGrid() {
             SetText(label, QStringLiteral("0"));
 }
 
-void GraphWindow::PlotChannel(int s, int n) {
+void GraphWindow::PlotChannel(int start, int n) {
     const std::optional<ScaleTexts> scale =
-        plot_.PlotChannel(Frames(), s, windowLength, Item(n), ChannelColor(n), TheSettings);
+        plot_.PlotChannel(Frames(), start, windowLength, Item(n), ChannelColour(n), TheSettings);
     if (!scale)
         return;
     SetText(topScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Top));
@@ -436,44 +436,73 @@ void GraphWindow::PlotChannel(int s, int n) {
     SetText(bottomScaleLabels[static_cast<size_t>(n - 1)], Text(scale->Bottom));
 }
 
-void GraphWindow::CursorValue(int f, int n) {
-    if (const std::optional<std::string> text = ChannelValueText(Item(n), Frames(), f, TheSettings))
+void GraphWindow::ShowCursorValue(int frame, int n) {
+    if (const std::optional<std::string> text = ChannelValueText(Item(n), Frames(), frame, TheSettings))
         SetText(valueLabels[static_cast<size_t>(n - 1)], Text(*text));
 }
 
 void GraphWindow::DrawCursor() {
-    plot_.DrawCursor(windowLength, C());
+    plot_.DrawCursor(windowLength, CursorOffset());
 }
 
 void GraphWindow::ShowPicture() {
-    plotImage->SetPicture(plot_.Bitmap());
+    plotImage->SetPicture(plot_.Picture());
 }
 
 void GraphWindow::MoveCursor() {
-    plot_.RestoreCursorColumn();
+    plot_.RestoreUnderCursor();
     DrawCursor();
     MoveMainFrame();
-    const int f = S() + C();
+    const int frame = WindowStart() + CursorOffset();
     for (int n = 1; n <= 6; ++n)
-        CursorValue(f, n);
-    cursorFrameLabel->setText(QString::number(f));
+        ShowCursorValue(frame, n);
+    cursorFrameLabel->setText(QString::number(frame));
     cursorFrameLabel->adjustSize();
     ShowPicture();
 }
 
 void GraphWindow::StepCursorLeft() {
-    if (C() > 0)
-        cursorSlider->setValue(C() - 1);
+    if (CursorOffset() > 0)
+        cursorSlider->setValue(CursorOffset() - 1);
 }
 
 void GraphWindow::StepCursorRight() {
-    if (C() < windowLength - 1)
-        cursorSlider->setValue(C() + 1);
+    if (CursorOffset() < windowLength - 1)
+        cursorSlider->setValue(CursorOffset() + 1);
 }
 
 void GraphWindow::DeleteCursorFrame() {
     if (TheMainWindow)
         TheMainWindow->DeleteCurrentFrame();
+}
+
+void GraphWindow::FollowMainFrame(int p) {
+    followingMainFrame_ = true;
+    windowStartBar->setValue(StartShowingFrame(p, WindowStart(), cursorSlider->maximum()));
+    cursorSlider->setValue(p - WindowStart());
+    followingMainFrame_ = false;
+}
+
+void GraphWindow::PutCursorOn(int p) {
+    cursorSlider->setValue(p - WindowStart());
+}
+
+void GraphWindow::StepForward() {
+    if (CursorOffset() == cursorSlider->maximum())
+        windowStartBar->setValue(WindowStart() + 1);
+    else
+        cursorSlider->setValue(CursorOffset() + 1);
+}
+
+void GraphWindow::LockForReading(bool locked) {
+    for (QWidget* w : std::initializer_list<QWidget*>{windowLengthBox, cursorSlider, windowStartBar,
+                                                      cursorLeftButton, cursorRightButton, deleteFrameButton})
+        w->setEnabled(!locked);
+}
+
+void GraphWindow::Reopen() {
+    close();
+    OpenWindow(this);
 }
 
 void GraphWindow::PlotClicked(Qt::MouseButton button, int x) {
@@ -485,9 +514,9 @@ void GraphWindow::PlotClicked(Qt::MouseButton button, int x) {
 void GraphWindow::ChooseChannelColour(int n) {
     if (n < 1 || n > 6)
         return;
-    if (const std::optional<QColor> chosen = Dialogs().ChooseColor(ChannelColor(n)))
-        SetChannelColor(n, *chosen);
-    *ColorSetting(n) = SettingOfColor(ChannelColor(n));
+    if (const std::optional<QColor> chosen = Dialogs().ChooseColor(ChannelColour(n)))
+        SetChannelColour(n, *chosen);
+    *ColourSetting(n) = SettingOfColor(ChannelColour(n));
     ColourChannelLabels();
-    Redraw(S());
+    Redraw(WindowStart());
 }

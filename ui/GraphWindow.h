@@ -1,7 +1,7 @@
 #pragma once
-// GraphWindow, the graph window "Графики": up to six channels plotted over a window of N frames
-// starting at frame S (the window-start bar windowStartBar), with a cursor at offset c (the cursor
-// bar cursorSlider) whose frame S + c is also the main window's current frame. Beside each channel
+// GraphWindow, the graph window "Графики": up to six channels plotted over a window of frames (its
+// first frame on the window-start bar windowStartBar), with a cursor at an offset in it (the cursor
+// bar cursorSlider) whose frame is also the main window's current frame. Beside each channel
 // list stands the channel's value at the cursor frame, at the plot's edges its scale.
 //
 // Created hidden at start; opening (the main menu's "Графики", or a reload after a file load)
@@ -9,15 +9,15 @@
 // six channel choices in TheSettings.GraphChannels. While reading runs, the follow-live update shows the
 // last up to 50 frames after each stored frame.
 //
-// The picture is PlotBitmap (GraphPlot): every step draws into it, then one copy reaches plotImage,
+// The picture is GraphPlot's: every step draws into it, then one copy reaches plotImage,
 // so the window never shows a half-drawn state. A cursor move repaints only the old cursor column
 // and the new cursor line. What an item plots and shows comes from graph/ChannelItems, how the
 // window moves from graph/GraphView.
 //
 // Change handlers run for user moves and program moves alike, as the main window's navigation
 // expects; operations that set several controls at once set them quietly and then redraw once.
-// While the main window brings this window to its current frame (MainWindow::syncingGraph), the
-// handlers redraw but leave the main window's frame alone. Window thread only.
+// While the main window brings this window to its current frame (FollowMainFrame), the handlers
+// redraw but leave the main window's frame alone. Window thread only.
 #include "GraphPlot.h"
 
 #include <QColor>
@@ -32,6 +32,7 @@
 #include <span>
 
 class GraphImage;
+struct GraphView;
 
 class GraphWindow : public QWidget {
     Q_OBJECT
@@ -57,13 +58,13 @@ public:
     QScrollBar* windowStartBar;     // window start
     QPushButton* deleteFrameButton; // "Удал.кадр": delete the cursor frame
 
-    int windowLength = 1; // N, frames in the window
+    int windowLength = 1; // frames in the window
 
     std::array<QComboBox*, 6> ChannelLists() const;
     // Channel n's (1..6) value, top, middle and bottom scale labels.
     std::array<QLabel*, 4> ChannelLabels(int n) const;
     // Channel n's (1..6) colour: the font colour of its colour button.
-    QColor ChannelColor(int n) const;
+    QColor ChannelColour(int n) const;
     const GraphPlot& Plot() const { return plot_; }
 
     // Showing the window (opening): colours and channel choices from the settings, the whole
@@ -72,10 +73,10 @@ public:
     void ShowWholeRecording();
     // Stores the six channel choices into TheSettings.GraphChannels.
     void StoreChannelChoices();
-    // The full redraw for window start s.
-    void Redraw(int s);
-    // The window-start bar's change handler: redraw, then the main window's current frame :=
-    // S + c. The settings window runs it after a validated close while this window is shown, so
+    // The full redraw for a window from frame `start`.
+    void Redraw(int start);
+    // The window-start bar's change handler: redraw, then the main window's current frame := the
+    // cursor frame. The settings window runs it after a validated close while this window is shown, so
     // the curves follow the new units.
     void RedrawAtWindowStart();
     // Any channel list's selection changed: as RedrawAtWindowStart.
@@ -101,11 +102,27 @@ public:
     void FillChannelLists();
     // Saves the selections, refills, restores them and runs RedrawChannels.
     void RefillChannelLists();
-    // Follow-live with P the newest frame (MainWindow::FollowLiveGraph).
-    void FollowLive(int P);
-    // After a deletion left M = FrameCount frames: the length box and its list follow, then the
+    // Follow-live with the newest frame (MainWindow::FollowLiveGraph).
+    void FollowLive(int newestFrame);
+    // After a deletion left FrameCount frames: the length box and its list follow, then the
     // window-length change runs.
     void AfterDeletion();
+
+    // What the main window asks of this one.
+    // Its current frame moved to p: the window moves as little as it must to show p and the
+    // cursor goes onto p, through the window's change handlers (which leave the main frame alone).
+    void FollowMainFrame(int p);
+    // A mark took the main window to p: the cursor to p's offset in the window as it stands (held
+    // inside it); the main frame then follows the cursor.
+    void PutCursorOn(int p);
+    // One replay step: the cursor one frame right, at the window's right edge the window one
+    // frame on; the change handlers carry the main frame along.
+    void StepForward();
+    // While reading runs, the controls that move the view or delete a frame are locked.
+    void LockForReading(bool locked);
+    // After a load while shown: closed (the channel choices stored) and opened again over the
+    // new recording.
+    void Reopen();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -113,27 +130,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    int S() const { return windowStartBar->value(); }
-    int C() const { return cursorSlider->value(); }
+    int WindowStart() const { return windowStartBar->value(); } // the window's first frame
+    int CursorOffset() const { return cursorSlider->value(); }  // the cursor frame is WindowStart() + this
     static std::span<const Frame> Frames();
     static int FrameCount();
     int MainFrame() const;
     void MoveMainFrame();
     int Item(int n) const; // the selected item of channel n, -1 for none
     bool ChannelOn(int n) const;
-    void SetView(int N, int S, int c, int SMax, int CMax);
+    void SetView(const GraphView& view);
     void ApplyLength(int typed); // the window-length change for a length of at least 1
     void SetLengthText(const QString& text);
     void SetLengthList(const std::vector<std::string>& items);
     void SetTitle();
-    void SetChannelColor(int n, QColor color);
+    void SetChannelColour(int n, QColor colour);
     void DrawGrid();
-    void PlotChannel(int s, int n);
-    void CursorValue(int f, int n);
+    void PlotChannel(int start, int n);
+    void ShowCursorValue(int frame, int n);
     void DrawCursor();
     void ShowPicture();
 
     GraphPlot plot_;
-    bool reportingLength_ = false;   // EndLengthEntry's message is up
-    std::array<QColor, 6> colors_{}; // font colours of the colour buttons
+    bool reportingLength_ = false;    // EndLengthEntry's message is up
+    bool followingMainFrame_ = false; // FollowMainFrame is moving the controls
+    std::array<QColor, 6> colours_{}; // font colours of the colour buttons
 };

@@ -3,8 +3,10 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "ProgramWindows.h"
+#include "recording/Decode.h"
 #include "recording/ParameterTable.h"
 #include "recording/StatusBits.h"
+#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -70,14 +72,14 @@ QLabel* NewText(QWidget* parent, const QString& text, const QFont& font, const Q
 QStringList RowCaptions() {
     QStringList list;
     for (int k = 1; k <= kParameterCount; ++k)
-        list << QString::fromUtf8(Describe(ParameterOfByte(k)).LargeCaption);
+        list << QString::fromUtf8(LargeCaption(ParameterOfByte(k), TheSettings));
     return list;
 }
 
 QStringList IndicatorCaptions() {
     QStringList list;
     for (const StatusBit& status : kStatusBits)
-        list << QString::fromUtf8(status.Caption);
+        list << QString::fromUtf8(StatusCaption(status, TheSettings));
     return list;
 }
 
@@ -98,27 +100,27 @@ QPixmap IndicatorPicture(const QColor& fill, const QString& digit) {
 } // namespace
 
 LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Большой шрифт"), kWidth, kHeight);
+    MakeFixedWindow(this, tr("Большой шрифт"), kWidth, kHeight);
     on_ = IndicatorPicture(kLime, QStringLiteral("1"));
     off_ = IndicatorPicture(kRed, QStringLiteral("0"));
 
-    infoField = new QLineEdit(QStringLiteral("Информационное поле"), this);
+    infoField = new QLineEdit(tr("Информационное поле"), this);
     infoField->setGeometry(8, 8, 505, 28);
     infoField->setFont(WindowFont(16, true));
     infoField->setReadOnly(true);
 
     // The style pads buttons for larger captions; these are sized for their 19-pixel text.
     const QFont buttonFont = WindowFont(19, true);
-    readButton = new QPushButton(QStringLiteral("Читать"), this);
+    readButton = new QPushButton(tr("Читать"), this);
     readButton->setGeometry(528, 8, 97, 25);
-    readButton->setFont(FittedFont(buttonFont, {QStringLiteral("Читать"), QStringLiteral("Стоп")}, 97 - 8));
+    readButton->setFont(FittedFont(buttonFont, {tr("Читать"), tr("Стоп")}, 97 - 8));
     readButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     replayButton = new QPushButton(QStringLiteral(">"), this);
     replayButton->setGeometry(640, 8, 33, 25);
     replayButton->setFont(buttonFont);
     replayButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
-    replayButton->setToolTip(QStringLiteral("Начать/остановить проигрывание записи"));
+    replayButton->setToolTip(tr("Начать/остановить проигрывание записи"));
 
     // The places were measured for a narrow face: a wider stand-in is narrowed so that every
     // caption and value keeps to its column.
@@ -129,7 +131,7 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     for (int k = 1; k <= 10; ++k) {
         const Row& row = kRows[k - 1];
         rowCaptions[static_cast<size_t>(k)] =
-            NewText(this, QString::fromUtf8(Describe(ParameterOfByte(k)).LargeCaption), rowFont, row.Colour,
+            NewText(this, QString::fromUtf8(LargeCaption(ParameterOfByte(k), TheSettings)), rowFont, row.Colour,
                     {4, row.Top, kCaptionRight - 4, lineHeight}, Qt::AlignRight);
         QLabel* value = NewText(this, QStringLiteral("0"), valueFont, row.Colour,
                                 {kValueLeft, row.Top, kImageLeft - 6 - kValueLeft, lineHeight});
@@ -147,13 +149,13 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         indicators[static_cast<size_t>(k)] = box;
         indicatorCaptions[static_cast<size_t>(k)] =
-            NewText(this, QString::fromUtf8(status.Caption), indicatorFont, Qt::black,
+            NewText(this, QString::fromUtf8(StatusCaption(status, TheSettings)), indicatorFont, Qt::black,
                     {kImageCaptionLeft, top, kWidth - 4 - kImageCaptionLeft, lineHeight});
     }
 
     // Frame counter and fuel: the captions at their places, each value label beside its caption,
     // wide enough for the longest text it can get ("2000 / 2000 (сбой)", "9754,00л/ч", "9,75E5л/100").
-    QLabel* frameCaption = NewText(this, QStringLiteral("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
+    QLabel* frameCaption = NewText(this, tr("Кадр:"), big, Qt::black, {60, 376, 0, lineHeight});
     frameCaption->resize(QFontMetrics(big).horizontalAdvance(frameCaption->text()) + 2, lineHeight);
     const int counterLeft = frameCaption->geometry().right() + 8;
     frameCounterLabel =
@@ -162,17 +164,15 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
                            kImageLeft - 6 - counterLeft),
                 Qt::black, {counterLeft, 376, kImageLeft - 6 - counterLeft, lineHeight});
 
-    QLabel* fuelCaption = NewText(this, QStringLiteral("Расход:"), big, kRed, {20, 408, 0, lineHeight});
+    QLabel* fuelCaption = NewText(this, tr("Расход:"), big, kRed, {20, 408, 0, lineHeight});
     fuelCaption->resize(QFontMetrics(big).horizontalAdvance(fuelCaption->text()) + 2, lineHeight);
     const int rateLeft = fuelCaption->geometry().right() + 8;
     const int per100Left = rateLeft + (kImageLeft - 4 - rateLeft) * 9 / 20;
-    fuelRateLabel = NewText(this, QStringLiteral("0 л/ч"),
-                            FittedFont(big, {QStringLiteral("9754,00л/ч")}, per100Left - 6 - rateLeft), kTeal,
-                            {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
-    fuelPer100Label = NewText(this, QStringLiteral("999,0 л/100"),
-                              FittedFont(big, {QStringLiteral("9,75E5л/100"), QStringLiteral("999,0 л/100")},
-                                         kImageLeft - 4 - per100Left),
-                              kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
+    fuelFont_ = big;
+    fuelRateLabel = NewText(this, tr("0 л/ч"), big, kTeal, {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
+    fuelPer100Label =
+        NewText(this, tr("999,0 л/100"), big, kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
+    FitFuelFonts(QStringLiteral("л/ч"), QStringLiteral("л/100"), false);
     frameCounterLabel->setObjectName(QStringLiteral("frameCounterLabel"));
     fuelRateLabel->setObjectName(QStringLiteral("fuelRateLabel"));
     fuelPer100Label->setObjectName(QStringLiteral("fuelPer100Label"));
@@ -185,6 +185,38 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     connect(readButton, &QPushButton::clicked, this, &LargeDisplayWindow::ToggleReading);
     connect(replayButton, &QPushButton::clicked, this, &LargeDisplayWindow::ToggleReplay);
     connect(positionBar, &QScrollBar::valueChanged, this, &LargeDisplayWindow::MoveToPosition);
+}
+
+void LargeDisplayWindow::FitFuelFonts(const QString& rateUnit, const QString& economyUnit, bool imperial) {
+    const QString units = rateUnit + QLatin1Char('|') + economyUnit;
+    if (units == fittedUnits_)
+        return;
+    fittedUnits_ = units;
+    // The widest numbers each line can show: 9754,00 l/h (2576,865 US gal/h, one decimal more),
+    // an economy past its bound in exponent form, a standstill as the bound 999,0.
+    fuelRateLabel->setFont(FittedFont(
+        fuelFont_, {(imperial ? QStringLiteral("2576,865") : QStringLiteral("9754,00")) + rateUnit},
+        fuelRateLabel->width()));
+    fuelPer100Label->setFont(FittedFont(
+        fuelFont_, {QStringLiteral("9,75E5") + economyUnit, QStringLiteral("999,0 ") + economyUnit},
+        fuelPer100Label->width()));
+}
+
+void LargeDisplayWindow::FollowMainFrame(int p, int maximum) {
+    positionBar->setMaximum(maximum);
+    positionBar->setValue(p);
+}
+
+void LargeDisplayWindow::SetReadCaption(const QString& caption) {
+    readButton->setText(caption);
+}
+
+void LargeDisplayWindow::SetReplayCaption(const QString& caption) {
+    replayButton->setText(caption);
+}
+
+void LargeDisplayWindow::SetInfoText(const QString& text) {
+    infoField->setText(text);
 }
 
 void LargeDisplayWindow::ToggleReading() {
@@ -200,15 +232,18 @@ void LargeDisplayWindow::ToggleReplay() {
 void LargeDisplayWindow::MoveToPosition() {
     if (!TheMainWindow || !isVisible())
         return;
-    TheMainWindow->positionBar->setValue(positionBar->value());
-    TheMainWindow->positionBar->setMaximum(positionBar->maximum());
+    TheMainWindow->FollowStandIn(positionBar->value(), positionBar->maximum());
 }
 
 void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f) {
     auto line = [&texts](int k) { return QString::fromStdString(texts.Values[static_cast<size_t>(k)]); };
     // No space before the units here, unlike the start texts: the numbers need the room.
-    fuelRateLabel->setText(line(23) + QStringLiteral("л/ч"));
-    fuelPer100Label->setText(line(24) + QStringLiteral("л/100"));
+    // The units of the fuel lines as the decoding gives them under the unit system in force.
+    const QString rateUnit = QString::fromUtf8(FuelRateUnit(TheSettings));
+    const QString economyUnit = QString::fromUtf8(FuelEconomyUnit(TheSettings));
+    FitFuelFonts(rateUnit, economyUnit, TheSettings.Units == UnitSystem::Imperial);
+    fuelRateLabel->setText(line(23) + rateUnit);
+    fuelPer100Label->setText(line(24) + economyUnit);
     for (int k = 1; k <= 10; ++k)
         valueLabels[static_cast<size_t>(k)]->setText(line(k));
     for (int k = 1; k <= 12; ++k) {
@@ -217,7 +252,7 @@ void LargeDisplayWindow::ShowFrameTexts(const DisplayText& texts, const Frame& f
         else
             DarkenIndicator(k);
     }
-    frameCounterLabel->setText(f.Suspect ? line(26) + QStringLiteral(" (сбой)") : line(26));
+    frameCounterLabel->setText(f.Suspect ? line(26) + tr(" (сбой)") : line(26));
 }
 
 void LargeDisplayWindow::Draw(int k, const QPixmap& picture) {

@@ -16,6 +16,7 @@
 #include "recording/DisplayLines.h"
 #include "recording/Frame.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QWidget>
 
@@ -62,6 +63,13 @@ public:
     const QPixmap& OnPicture() const { return on_; }
     const QPixmap& OffPicture() const { return off_; }
 
+    // The main window's position: maximum first, so that the bar is never clamped to its old
+    // maximum and left showing another frame than the main window.
+    void FollowMainFrame(int p, int maximum);
+    void SetReadCaption(const QString& caption);   // the main reading button's caption
+    void SetReplayCaption(const QString& caption); // the main replay button's caption
+    void SetInfoText(const QString& text);         // the main information field's text
+
     void ToggleReading();  // the main window's reading command
     void ToggleReplay();   // the main window's replay command
     void MoveToPosition(); // moves the main position while this window is shown
@@ -72,6 +80,11 @@ protected:
 
 private:
     void Draw(int k, const QPixmap& picture);
+    // The fuel labels' type narrowed for the widest texts of the units in force (fittedUnits_).
+    void FitFuelFonts(const QString& rateUnit, const QString& economyUnit, bool imperial);
+
+    QFont fuelFont_;
+    QString fittedUnits_;
 
     QPixmap on_;
     QPixmap off_;

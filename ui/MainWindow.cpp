@@ -4,12 +4,15 @@
 #include "Dialogs.h"
 #include "LargeDisplayWindow.h"
 #include "ProgramWindows.h"
+#include "SettingsWindow.h"
 
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
 #include "handover/RxFrame.h"
+#include "recording/DisplayLines.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -32,12 +35,12 @@
 
 namespace {
 
-// The stretch (percent) that makes every sample text fit into width pixels in font: 100 where it
-// fits already, as with the narrow face the fixed places were measured for; less where the
-// platform's stand-in is wider.
-int FitStretch(const QFont& font, const QStringList& samples, int width) {
+// The stretch (percent) that makes every one of the texts fit into width pixels in font: 100
+// where they fit already, as with the narrow face the fixed places were measured for; less where
+// the platform's stand-in is wider.
+int FitStretch(const QFont& font, const QStringList& texts, int width) {
     int widest = 0;
-    for (const QString& s : samples)
+    for (const QString& s : texts)
         widest = std::max(widest, QFontMetrics(font).horizontalAdvance(s));
     return widest > width ? std::max(60, 100 * width / widest) : 100;
 }
@@ -49,8 +52,8 @@ void Narrow(QFont& font, int percent) {
     font.setLetterSpacing(QFont::PercentageSpacing, percent);
 }
 
-QFont Fitted(QFont font, const QStringList& samples, int width) {
-    const int stretch = FitStretch(font, samples, width);
+QFont Fitted(QFont font, const QStringList& texts, int width) {
+    const int stretch = FitStretch(font, texts, width);
     if (stretch < 100)
         Narrow(font, stretch);
     return font;
@@ -149,35 +152,35 @@ void MainWindow::BuildControls() {
             PortTextChosen();
     });
 
-    readButton = NewButton(c, QStringLiteral("Читать"), {102, 0, 59, 24}, bold13,
-                           QStringLiteral("Начать/остановить чтение данных с порта"));
+    readButton =
+        NewButton(c, tr("Читать"), {102, 0, 59, 24}, bold13, tr("Начать/остановить чтение данных с порта"));
     readButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; color: green; }"));
     connect(readButton, &QPushButton::clicked, this, &MainWindow::ToggleReading);
 
-    replayButton = NewButton(c, QStringLiteral(">"), {168, 0, 25, 24}, bold13,
-                             QStringLiteral("Проиграть с этого места/остановить"));
+    replayButton =
+        NewButton(c, QStringLiteral(">"), {168, 0, 25, 24}, bold13, tr("Проиграть с этого места/остановить"));
     connect(replayButton, &QPushButton::clicked, this, &MainWindow::ToggleReplay);
 
-    deleteFrameButton = NewButton(c, QStringLiteral("Удал.кадр"), {200, 0, 57, 25}, WindowFont(11),
-                                  QStringLiteral("Удалить текуший кадр"));
+    deleteFrameButton =
+        NewButton(c, tr("Удал.кадр"), {200, 0, 57, 25}, WindowFont(11), tr("Удалить текуший кадр"));
     connect(deleteFrameButton, &QPushButton::clicked, this, &MainWindow::DeleteCurrentFrame);
 
-    labelColumn = NewMemo(0, QStringLiteral("Параметры"), true, Qt::AlignLeft);
-    valueColumn = NewMemo(160, QStringLiteral("Значения"), true);
-    sampleColumns[0] = NewMemo(256, QStringLiteral("Данные"), false);
-    sampleColumns[1] = NewMemo(354, QStringLiteral("Данные"), false);
-    sampleColumns[2] = NewMemo(452, QStringLiteral("Данные"), false);
-    rawColumn = NewMemo(258, QStringLiteral("Данные"), false);
+    labelColumn = NewColumn(0, tr("Параметры"), true, Qt::AlignLeft);
+    valueColumn = NewColumn(160, tr("Значения"), true);
+    sampleColumns[0] = NewColumn(256, tr("Данные"), false);
+    sampleColumns[1] = NewColumn(354, tr("Данные"), false);
+    sampleColumns[2] = NewColumn(452, tr("Данные"), false);
+    rawColumn = NewColumn(258, tr("Данные"), false);
     labelColumn->resize(161, 479);
     for (QTextEdit* m : {sampleColumns[0], sampleColumns[1], sampleColumns[2], rawColumn})
         m->hide();
 
-    rawCaptionTop = NewLabel(c, QStringLiteral("Байты"), 288, 0);
-    rawCaptionBottom = NewLabel(c, QStringLiteral("протокола"), 280, 12);
+    rawCaptionTop = NewLabel(c, tr("Байты"), 288, 0);
+    rawCaptionBottom = NewLabel(c, tr("протокола"), 280, 12);
     rawCaptionTop->hide();
     rawCaptionBottom->hide();
 
-    const QString sampleHint = QStringLiteral("Левая-записать/правая-очистить");
+    const QString sampleHint = tr("Левая-записать/правая-очистить");
     sampleButtons[0] = NewButton(c, QStringLiteral("№1"), {269, 0, 75, 23}, WindowFont(11, true), sampleHint);
     sampleButtons[1] = NewButton(c, QStringLiteral("№2"), {367, 0, 75, 23}, WindowFont(11, true), sampleHint);
     sampleButtons[2] = NewButton(c, QStringLiteral("№3"), {465, 0, 75, 23}, WindowFont(11, true), sampleHint);
@@ -186,11 +189,11 @@ void MainWindow::BuildControls() {
         b->hide();
     }
 
-    infoField = new QLineEdit(QStringLiteral("Информационное поле"), c);
+    infoField = new QLineEdit(tr("Информационное поле"), c);
     infoField->setReadOnly(true);
     infoField->setGeometry(0, 504, 259, 24);
     infoField->setFont(bold13);
-    infoField->setToolTip(QStringLiteral("Отображается некоторая справочная информация"));
+    infoField->setToolTip(tr("Отображается некоторая справочная информация"));
     connect(infoField, &QLineEdit::textChanged, this, [this] { MirrorInfoField(); });
 
     positionBar = new QScrollBar(Qt::Horizontal, c);
@@ -198,29 +201,33 @@ void MainWindow::BuildControls() {
     positionBar->setRange(1, 1);
     positionBar->setSingleStep(1);
     positionBar->setPageStep(10);
-    positionBar->setToolTip(QStringLiteral("Позиция относительно всей записи"));
+    positionBar->setToolTip(tr("Позиция относительно всей записи"));
     connect(positionBar, &QScrollBar::valueChanged, this, [this] { MoveToPosition(); });
 
     for (int k = 0; k < 10; ++k) {
         auto* b = NewButton(c, QStringLiteral("0"), {0, k < 5 ? 550 : 570, 51, 19}, WindowFont(11),
-                            QStringLiteral("Очистить - правая кнопка мыши"));
+                            tr("Очистить - правая кнопка мыши"));
         b->setObjectName(QStringLiteral("markButtons%1").arg(k + 1));
         b->installEventFilter(this);
         markButtons[static_cast<size_t>(k)] = b;
     }
 }
 
-QFont MainWindow::MemoFont() {
-    // The widest texts of the label column and of a value column decide.
+QFont MainWindow::ColumnFont() {
+    // The widest texts of the label column and of a value column decide; in another language than
+    // Russian the labels of that language too (the language is in TheSettings before the window is
+    // made).
     static const QFont font = [] {
         const QFont f = WindowFont(13);
-        const int stretch = std::min(
-            FitStretch(f,
-                       {QStringLiteral("3.А  Клапан ХХ(% от 255):"),
-                        QStringLiteral("5.А  MAP-T в мм.рт.ст.:"), QStringLiteral("12.1  Дроссельная засл.:"),
-                        QStringLiteral("Прибл.расход л/100:")},
-                       161 - 12),
-            FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 12));
+        QStringList labels{QStringLiteral("3.А  Клапан ХХ(% от 255):"),
+                           QStringLiteral("5.А  MAP-T в мм.рт.ст.:"),
+                           QStringLiteral("12.1  Дроссельная засл.:"), QStringLiteral("Прибл.расход л/100:")};
+        if (TheSettings.Language != InterfaceLanguage::Russian)
+            for (const std::string& label : FrameLines(Frame{}, 1, 1, TheSettings).Labels)
+                labels << QString::fromStdString(label);
+        const int stretch =
+            std::min(FitStretch(f, labels, 161 - 12),
+                     FitStretch(f, {QStringLiteral("101010101010"), QStringLiteral("10,130 мс.")}, 99 - 12));
         QFont fitted = f;
         if (stretch < 100)
             Narrow(fitted, stretch);
@@ -229,12 +236,12 @@ QFont MainWindow::MemoFont() {
     return font;
 }
 
-QTextEdit* MainWindow::NewMemo(int left, const QString& hint, bool readOnly, Qt::Alignment alignment) {
+QTextEdit* MainWindow::NewColumn(int left, const QString& hint, bool readOnly, Qt::Alignment alignment) {
     auto* m = new QTextEdit(client_);
     m->setAcceptRichText(false);
     m->setReadOnly(readOnly);
     m->setGeometry(left, 26, 99, 479);
-    m->setFont(MemoFont());
+    m->setFont(ColumnFont());
     m->setToolTip(hint);
     m->setFrameShape(QFrame::Box);
     m->setFrameShadow(QFrame::Plain);
@@ -274,30 +281,54 @@ void MainWindow::BuildMenu() {
         return a;
     };
 
-    fileMenu = bar->addMenu(QStringLiteral("Файл"));
-    loadAction = item(fileMenu, QStringLiteral("Загрузить"), &MainWindow::OnLoad);
-    saveAction = item(fileMenu, QStringLiteral("Сохранить"), &MainWindow::OnSave);
-    commentAction = item(fileMenu, QStringLiteral("Коментарий к данным"), &MainWindow::OnComment);
+    fileMenu = bar->addMenu(tr("Файл"));
+    loadAction = item(fileMenu, tr("Загрузить"), &MainWindow::OnLoad);
+    saveAction = item(fileMenu, tr("Сохранить"), &MainWindow::OnSave);
+    commentAction = item(fileMenu, tr("Коментарий к данным"), &MainWindow::OnComment);
     fileSeparator = fileMenu->addAction(QStringLiteral("--------------------------"));
     fileSeparator->setEnabled(false);
-    exitAction = item(fileMenu, QStringLiteral("Выход"), &MainWindow::OnExit);
+    exitAction = item(fileMenu, tr("Выход"), &MainWindow::OnExit);
 
-    settingsMenu = bar->addMenu(QStringLiteral("Настройки"));
-    settingsAction = item(settingsMenu, QStringLiteral("Окно настроек"), &MainWindow::OnSettings);
-    timingCheckAction =
-        item(settingsMenu, QStringLiteral("Проверить производительность"), &MainWindow::OnTimingCheck);
-    cableTestAction =
-        item(settingsMenu, QStringLiteral("Проверить кабель на инверсию"), &MainWindow::OnCableTest);
-    rawBytesAction = checkItem(settingsMenu, QStringLiteral("Байты с протокола"), &MainWindow::OnRawBytes);
+    settingsMenu = bar->addMenu(tr("Настройки"));
+    settingsAction = item(settingsMenu, tr("Окно настроек"), &MainWindow::OnSettings);
+    timingCheckAction = item(settingsMenu, tr("Проверить производительность"), &MainWindow::OnTimingCheck);
+    cableTestAction = item(settingsMenu, tr("Проверить кабель на инверсию"), &MainWindow::OnCableTest);
+    rawBytesAction = checkItem(settingsMenu, tr("Байты с протокола"), &MainWindow::OnRawBytes);
+    // Each language by its own name, whatever the language in force.
+    languageMenu = settingsMenu->addMenu(tr("Язык интерфейса"));
+    russianAction = languageMenu->addAction(QStringLiteral("Русский"));
+    englishAction = languageMenu->addAction(QStringLiteral("English"));
+    unitsMenu = settingsMenu->addMenu(tr("Единицы измерения"));
+    metricAction = unitsMenu->addAction(tr("Метрические"));
+    imperialAction = unitsMenu->addAction(tr("Имперские (США)"));
+    auto* languages = new QActionGroup(languageMenu);
+    auto* systems = new QActionGroup(unitsMenu);
+    for (QAction* a : {russianAction, englishAction})
+        languages->addAction(a)->setCheckable(true);
+    for (QAction* a : {metricAction, imperialAction})
+        systems->addAction(a)->setCheckable(true);
+    connect(russianAction, &QAction::triggered, this, [this] { ChooseLanguage(InterfaceLanguage::Russian); });
+    connect(englishAction, &QAction::triggered, this, [this] { ChooseLanguage(InterfaceLanguage::English); });
+    connect(metricAction, &QAction::triggered, this, [this] { ChooseUnits(UnitSystem::Metric); });
+    connect(imperialAction, &QAction::triggered, this, [this] { ChooseUnits(UnitSystem::Imperial); });
+    // The check marks show the choices in force whenever the menu opens.
+    connect(settingsMenu, &QMenu::aboutToShow, this, [this] {
+        const InterfaceLanguage next =
+            TheSettingsWindow ? TheSettingsWindow->NextStartLanguage() : TheSettings.Language;
+        russianAction->setChecked(next == InterfaceLanguage::Russian);
+        englishAction->setChecked(next == InterfaceLanguage::English);
+        metricAction->setChecked(TheSettings.Units == UnitSystem::Metric);
+        imperialAction->setChecked(TheSettings.Units == UnitSystem::Imperial);
+    });
 
-    extrasMenu = bar->addMenu(QStringLiteral("Дополнител."));
-    largeDisplayAction = item(extrasMenu, QStringLiteral("Большой шрифт"), &MainWindow::OnLargeDisplay);
-    graphsAction = item(extrasMenu, QStringLiteral("Графики"), &MainWindow::OnGraphs);
-    samplesAction = checkItem(extrasMenu, QStringLiteral("Три отсчёта"), &MainWindow::OnSamples);
+    extrasMenu = bar->addMenu(tr("Дополнител."));
+    largeDisplayAction = item(extrasMenu, tr("Большой шрифт"), &MainWindow::OnLargeDisplay);
+    graphsAction = item(extrasMenu, tr("Графики"), &MainWindow::OnGraphs);
+    samplesAction = checkItem(extrasMenu, tr("Три отсчёта"), &MainWindow::OnSamples);
 
-    helpMenu = bar->addMenu(QStringLiteral("Справка"));
-    aboutAction = item(helpMenu, QStringLiteral("О программе"), &MainWindow::OnAbout);
-    helpAction = item(helpMenu, QStringLiteral("Работа с программой"), &MainWindow::OnHelp);
+    helpMenu = bar->addMenu(tr("Справка"));
+    aboutAction = item(helpMenu, tr("О программе"), &MainWindow::OnAbout);
+    helpAction = item(helpMenu, tr("Работа с программой"), &MainWindow::OnHelp);
 
     // The stand-in face may be wider than "MS Sans Serif": narrow it until the four menus fit
     // the narrowest window, so that none of them moves into an overflow button.
@@ -321,6 +352,10 @@ void MainWindow::BuildMenu() {
                                                       {timingCheckAction, "timingCheckAction"},
                                                       {cableTestAction, "cableTestAction"},
                                                       {rawBytesAction, "rawBytesAction"},
+                                                      {russianAction, "russianAction"},
+                                                      {englishAction, "englishAction"},
+                                                      {metricAction, "metricAction"},
+                                                      {imperialAction, "imperialAction"},
                                                       {largeDisplayAction, "largeDisplayAction"},
                                                       {graphsAction, "graphsAction"},
                                                       {samplesAction, "samplesAction"},
@@ -431,8 +466,8 @@ QString MainWindow::BareName(const QString& path) {
     return path.mid(cut + 1);
 }
 
-QStringList MemoLines(const QTextEdit* memo) {
-    const QString text = memo->toPlainText();
+QStringList ColumnLines(const QTextEdit* column) {
+    const QString text = column->toPlainText();
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -441,10 +476,10 @@ QStringList MemoLines(const QTextEdit* memo) {
     return lines;
 }
 
-void SetMemoLines(QTextEdit* memo, const QStringList& lines) {
+void SetColumnLines(QTextEdit* column, const QStringList& lines) {
     QString text = lines.join(QLatin1Char('\n'));
     // A final empty line needs its own break, or reading the lines back would drop it.
     if (!lines.isEmpty() && lines.last().isEmpty())
         text += QLatin1Char('\n');
-    memo->setPlainText(text);
+    column->setPlainText(text);
 }

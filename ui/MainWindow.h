@@ -11,6 +11,7 @@
 // Windows frame three pixels wide on each side, so the client area is six pixels narrower and
 // every control keeps its place relative to the client area.
 #include "files/RecoveryCopy.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -72,6 +73,12 @@ public:
     QAction* timingCheckAction;  // "Проверить производительность"
     QAction* cableTestAction;    // "Проверить кабель на инверсию"
     QAction* rawBytesAction;     // "Байты с протокола", check item
+    QMenu* languageMenu;         // "Язык интерфейса": takes effect at the next start
+    QAction* russianAction;      // "Русский", check item
+    QAction* englishAction;      // "English", check item
+    QMenu* unitsMenu;            // "Единицы измерения": takes effect at once
+    QAction* metricAction;       // "Метрические", check item
+    QAction* imperialAction;     // "Имперские (США)", check item
     QMenu* extrasMenu;           // "Дополнител."
     QAction* largeDisplayAction; // "Большой шрифт"
     QAction* graphsAction;       // "Графики"
@@ -129,6 +136,10 @@ public:
     void OnSamples();
     void OnAbout();
     void OnHelp();
+    // The interface choices, kept in the settings file. A language other than the one in force
+    // is said to come at the next start; the units show at once in every window.
+    void ChooseLanguage(InterfaceLanguage language);
+    void ChooseUnits(UnitSystem units);
 
     // Records.
     void SaveRecording();
@@ -138,9 +149,18 @@ public:
     void FollowLiveGraph();
     void FillChannelLists();
 
-    // Raised while the position bar's change brings the graph window's view and cursor to the
-    // current frame: the graph window's own change handlers must not move the position back then.
-    bool syncingGraph = false;
+    // What the other windows ask of this one.
+    QString PortName() const; // the port box's text
+    int CurrentFrame() const; // the position bar's frame
+    // The position bar to frame p; its change handler applies every rule of the navigation.
+    void GoToFrame(int p);
+    // The large display's position bar moved while it stands in for this window: this window's
+    // bar to the same frame, then to the same maximum.
+    void FollowStandIn(int p, int maximum);
+    // Back on screen after a window that stood in for it closed, showing the current frame of the
+    // recording as it is now (its columns kept their text while it was hidden, and frames may have
+    // been deleted in the graph window meanwhile).
+    void ReturnToScreen();
 
     // The blocking waits of the window thread (the save's wait for a pending frame, the dots of
     // the exit sequence). Tests put a function here that advances a virtual clock instead.
@@ -194,9 +214,9 @@ private:
     void BuildControls();
     void BuildMenu();
     void SetClientWidth(int width);
-    QTextEdit* NewMemo(int left, const QString& hint, bool readOnly,
-                       Qt::Alignment alignment = Qt::AlignHCenter);
-    static QFont MemoFont();
+    QTextEdit* NewColumn(int left, const QString& hint, bool readOnly,
+                         Qt::Alignment alignment = Qt::AlignHCenter);
+    static QFont ColumnFont();
     void ShowSecondary(QWidget* w);
     void SetReplayCaptions(const QString& caption);
     void StandInHidden(QWidget* standIn);
@@ -236,7 +256,7 @@ private:
     RecoveryCopy recovery_ = RecoveryCopy::InUserDataFolder(); // this instance's slot, held while it runs
 };
 
-// Lines of a memo as a list: its text split at line breaks, where a final empty line does not
-// count (a memo ending in a line break, or an empty one).
-QStringList MemoLines(const QTextEdit* memo);
-void SetMemoLines(QTextEdit* memo, const QStringList& lines);
+// Lines of a display column as a list: its text split at line breaks, where a final empty line
+// does not count (a column ending in a line break, or an empty one).
+QStringList ColumnLines(const QTextEdit* column);
+void SetColumnLines(QTextEdit* column, const QStringList& lines);

@@ -1,8 +1,11 @@
 // The main window's display: the parameter columns of one frame, the raw-bytes and three-sample
 // views, the mark layout and the information field's mirror.
+#include "Dialogs.h"
+#include "GraphWindow.h"
 #include "LargeDisplayWindow.h"
 #include "MainWindow.h"
 #include "ProgramWindows.h"
+#include "SettingsWindow.h"
 
 #include "recording/DisplayLines.h"
 #include "recording/FrameStore.h"
@@ -37,13 +40,13 @@ void MainWindow::ShowFrame(int n) {
     // While the large display stands in for this window the columns keep their old text; its
     // close draws the current frame again.
     if (isVisible()) {
-        SetMemoLines(labelColumn, ToQt(texts.Labels));
-        SetMemoLines(valueColumn, ToQt(texts.Values));
+        SetColumnLines(labelColumn, ToQt(texts.Labels));
+        SetColumnLines(valueColumn, ToQt(texts.Values));
     }
-    if (TheLargeDisplayWindow && TheLargeDisplayWindow->isVisible())
+    if (Shown(TheLargeDisplayWindow))
         TheLargeDisplayWindow->ShowFrameTexts(texts, f);
     if (rawBytesAction->isChecked())
-        SetMemoLines(rawColumn, ToQt(RawLines(f)));
+        SetColumnLines(rawColumn, ToQt(RawLines(f)));
 }
 
 void MainWindow::ApplyModes() {
@@ -98,7 +101,7 @@ void MainWindow::LayOutMarks() {
 
 void MainWindow::MirrorInfoField() {
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->infoField->setText(infoField->text());
+        TheLargeDisplayWindow->SetInfoText(infoField->text());
 }
 
 void MainWindow::SampleButtonPressed(size_t k, Qt::MouseButton button) {
@@ -107,4 +110,28 @@ void MainWindow::SampleButtonPressed(size_t k, Qt::MouseButton button) {
         column->clear();
     else if (button == Qt::LeftButton)
         column->setPlainText(valueColumn->toPlainText());
+}
+
+void MainWindow::ChooseLanguage(InterfaceLanguage language) {
+    if (TheSettingsWindow)
+        TheSettingsWindow->ChooseLanguage(language);
+    // Every window builds its texts once: another language comes with the next start.
+    if (language != TheSettings.Language)
+        Dialogs().Message(tr("Язык интерфейса сменится при следующем запуске программы."));
+}
+
+void MainWindow::ChooseUnits(UnitSystem units) {
+    if (TheSettingsWindow)
+        TheSettingsWindow->ChooseUnits(units);
+    else
+        TheSettings.Units = units;
+    // As after the settings window's close: the current frame, the channel lists and the curves'
+    // texts in the new units.
+    if (isVisible())
+        MoveToPosition();
+    else if (Shown(TheLargeDisplayWindow))
+        ShowFrame(positionBar->value());
+    FillChannelLists();
+    if (Shown(TheGraphWindow))
+        TheGraphWindow->RedrawAtWindowStart();
 }

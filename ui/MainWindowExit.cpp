@@ -30,7 +30,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     Idle = true;
     RecoveryReadingStopped();
     replayTimer->stop();
-    infoField->setText(QStringLiteral("Закрываемся"));
+    infoField->setText(tr("Закрываемся"));
     QCoreApplication::processEvents();
 
     for (QWidget* w :
@@ -47,7 +47,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (TheSettingsWindow) {
         const FileWriteResult written = TheSettingsWindow->WriteSettings();
         if (!written)
-            Dialogs().Message(QStringLiteral("Не удалось записать файл настроек ") +
+            Dialogs().Message(tr("Не удалось записать файл настроек ") +
                               QDir::toNativeSeparators(SettingsWindow::SettingsFileName()) +
                               (written.Reason.empty()
                                    ? QString()

@@ -29,8 +29,13 @@
 #include <cerrno>
 #include <chrono>
 #include <new>
+#include <string_view>
 
 namespace {
+
+// The reader's refusal in the window's language: lupdate finds the text here.
+constexpr const char* kNotThisProgramSource = QT_TRANSLATE_NOOP("MainWindow", "Файл не этой программы");
+static_assert(std::string_view(kNotThisProgramSource) == kNotThisProgramText);
 
 const QString kSaveFilter = QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv");
 const QString kOpenFilter = QStringLiteral("Dvigatron 1.0|*.dvg");
@@ -69,7 +74,7 @@ Recording MainWindow::Attachments() const {
     Recording r;
     for (size_t k = 0; k < 3; ++k)
         r.Samples[k] = ToStd(
-            MemoLines(std::array<QTextEdit*, 3>{sampleColumns[0], sampleColumns[1], sampleColumns[2]}[k]));
+            ColumnLines(std::array<QTextEdit*, 3>{sampleColumns[0], sampleColumns[1], sampleColumns[2]}[k]));
     for (size_t k = 0; k < 10; ++k)
         r.Marks[k] = markButtons[k]->text().toStdString();
     if (TheCommentWindow) {
@@ -88,7 +93,7 @@ void MainWindow::SaveRecording() {
     if (!TheCommentWindow || TheCommentWindow->ReasonsLines().isEmpty()) {
         if (TheCommentWindow)
             OpenWindow(TheCommentWindow);
-        Dialogs().Message(QStringLiteral("Заполните коментарии к данным!"));
+        Dialogs().Message(tr("Заполните коментарии к данным!"));
         return;
     }
     saving_ = true;
@@ -146,7 +151,7 @@ void MainWindow::SaveRecording() {
     // Only a recording file can be loaded again: after a table export the copy is still needed.
     if (!table)
         recovery_.Saved(NativePath(path));
-    infoField->setText(QStringLiteral("Данные в: ") + BareName(path));
+    infoField->setText(tr("Данные в: ") + BareName(path));
 }
 
 void MainWindow::LoadRecording(const QString& path) {
@@ -163,20 +168,19 @@ void MainWindow::LoadRecording(const QString& path) {
 
     // A refused file's box names it: a user who picked the wrong one sees which.
     const auto refused = [&name](const std::string& why) {
-        Dialogs().Message(
-            QStringLiteral("Файл %1 не загружен.\n").arg(BareName(name)) +
-            (why.empty() ? QStringLiteral("Ошибка чтения файла") : QString::fromStdString(why)));
+        Dialogs().Message(tr("Файл %1 не загружен.\n").arg(BareName(name)) +
+                          (why.empty() ? tr("Ошибка чтения файла") : QString::fromStdString(why)));
     };
     RecordingReadResult read;
     try {
         read = LoadRecordingFile(NativePath(name));
     } catch (const std::bad_alloc&) {
         read.Status = RecordingReadStatus::CannotRead; // the recording in memory stays as it was
-        read.Message = "Недостаточно памяти, чтобы прочитать файл";
+        read.Message = tr("Недостаточно памяти, чтобы прочитать файл").toStdString();
     }
     switch (read.Status) {
     case RecordingReadStatus::NotThisProgram:
-        infoField->setText(QString::fromUtf8(kNotThisProgramText));
+        infoField->setText(tr(kNotThisProgramText));
         AfterLoad(false);
         return;
     case RecordingReadStatus::Damaged:
@@ -198,7 +202,7 @@ void MainWindow::LoadRecording(const QString& path) {
         QStringList rows = ToQt(r.Samples[k]);
         while (rows.size() < kSampleRowsInFile)
             rows << QString();
-        SetMemoLines(samples[k], rows.mid(0, kSampleRowsInFile));
+        SetColumnLines(samples[k], rows.mid(0, kSampleRowsInFile));
     }
     for (size_t k = 0; k < 10; ++k)
         markButtons[k]->setText(r.Marks[k].empty() ? QStringLiteral("0")
@@ -220,14 +224,13 @@ void MainWindow::LoadRecording(const QString& path) {
     positionBar->setValue(n);
     ShowFrame(n);
     TheFrameStore.NextFrame = n + 1;
-    infoField->setText(QStringLiteral("Данные из: ") + BareName(name));
+    infoField->setText(tr("Данные из: ") + BareName(name));
     AfterLoad(true);
 }
 
 void MainWindow::AfterLoad(bool loaded) {
-    if (TheGraphWindow && TheGraphWindow->isVisible()) {
-        TheGraphWindow->close();
-        OpenWindow(TheGraphWindow);
+    if (Shown(TheGraphWindow)) {
+        TheGraphWindow->Reopen();
         FillChannelLists();
         RefreshGraph();
     }
@@ -240,7 +243,7 @@ void MainWindow::AfterLoad(bool loaded) {
         return;
     bool samples = false;
     for (QTextEdit* memo : {sampleColumns[0], sampleColumns[1], sampleColumns[2]}) {
-        const QStringList rows = MemoLines(memo);
+        const QStringList rows = ColumnLines(memo);
         samples = samples || (!rows.isEmpty() && !rows.first().isEmpty());
     }
     if (samples)
@@ -290,11 +293,11 @@ void MainWindow::AnnounceRecovery() {
     // "Открыть" loads the first copy named; the others stay named at the next start until each is
     // loaded and saved.
     const bool open = Dialogs().MessageOffering(
-        copies.size() == 1 ? QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + paths +
-                                 QStringLiteral("Её можно открыть через \"Файл\" - \"Загрузить\".")
-                           : QStringLiteral("Найдены несохранённые записи прошлых чтений:\n") + paths +
-                                 QStringLiteral("Их можно открыть через \"Файл\" - \"Загрузить\"."),
-        QStringLiteral("Открыть"));
+        copies.size() == 1 ? tr("Найдена несохранённая запись прошлого чтения:\n") + paths +
+                                 tr("Её можно открыть через \"Файл\" - \"Загрузить\".")
+                           : tr("Найдены несохранённые записи прошлых чтений:\n") + paths +
+                                 tr("Их можно открыть через \"Файл\" - \"Загрузить\"."),
+        tr("Открыть"));
     if (open)
         LoadRecording(QFile::decodeName(copies.front().c_str()));
 }

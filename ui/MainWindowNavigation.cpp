@@ -24,11 +24,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace {
 
+// The store's refusal in the window's language: lupdate finds the text here.
+constexpr const char* kDeleteLastFrameSource =
+    QT_TRANSLATE_NOOP("MainWindow", "Что удалять то собрались? Ничего же не останется ;)");
+static_assert(std::string_view(kDeleteLastFrameSource) == kDeleteLastFrameText);
+
 bool GraphShown() {
-    return TheGraphWindow && TheGraphWindow->isVisible();
+    return Shown(TheGraphWindow);
 }
 
 // A control the user types into: its arrow, page and Home/End keys move its text cursor. Inside
@@ -73,17 +79,15 @@ void MainWindow::TakeHandedOverFrame() {
     // Frames the queue had no room for are gone: said while reading, and again at the stop.
     if (const int lost = TheFrameQueue.Lost(); lost != lostShown_ && !Idle.Load()) {
         lostShown_ = lost;
-        infoField->setText(QStringLiteral("Идёт считывание.... Потеряно кадров: ") + QString::number(lost));
+        infoField->setText(tr("Идёт считывание.... Потеряно кадров: ") + QString::number(lost));
     }
     if (n == 0)
         return;
     // Maximum first, so that the position is never clamped to an older, shorter recording.
     positionBar->setMaximum(n);
     positionBar->setValue(n);
-    if (TheLargeDisplayWindow) {
-        TheLargeDisplayWindow->positionBar->setMaximum(n);
-        TheLargeDisplayWindow->positionBar->setValue(n);
-    }
+    if (TheLargeDisplayWindow)
+        TheLargeDisplayWindow->FollowMainFrame(n, n);
     ShowFrame(n);
     if (GraphShown())
         graphFollowTimer->start();
@@ -98,7 +102,7 @@ void MainWindow::DeleteCurrentFrame() {
     if (!Idle.Load())
         return; // both delete buttons are locked while reading; never shift frames under the intake
     if (!DeleteFrame(TheFrameStore, positionBar->value())) {
-        Dialogs().Message(QString::fromUtf8(kDeleteLastFrameText));
+        Dialogs().Message(tr(kDeleteLastFrameText));
         return;
     }
     positionBar->setMaximum(TheFrameStore.FrameCount);
@@ -112,28 +116,38 @@ void MainWindow::MoveToPosition() {
         return;
     const int p = positionBar->value();
     ShowFrame(p);
-    if (TheLargeDisplayWindow) {
-        // Maximum before position: the other order would clamp the large display's bar to its
-        // old maximum and leave it showing another frame than this window.
-        TheLargeDisplayWindow->positionBar->setMaximum(positionBar->maximum());
-        TheLargeDisplayWindow->positionBar->setValue(p);
-    }
-    if (GraphShown()) {
-        syncingGraph = true;
-        const int m = TheGraphWindow->cursorSlider->maximum();
-        if (p < TheGraphWindow->windowStartBar->value())
-            TheGraphWindow->windowStartBar->setValue(p);
-        if (TheGraphWindow->windowStartBar->value() + m < p)
-            TheGraphWindow->windowStartBar->setValue(p - m);
-        TheGraphWindow->cursorSlider->setValue(p - TheGraphWindow->windowStartBar->value());
-        syncingGraph = false;
-    }
+    if (TheLargeDisplayWindow)
+        TheLargeDisplayWindow->FollowMainFrame(p, positionBar->maximum());
+    if (GraphShown())
+        TheGraphWindow->FollowMainFrame(p);
+}
+
+QString MainWindow::PortName() const {
+    return portBox->currentText();
+}
+
+int MainWindow::CurrentFrame() const {
+    return positionBar->value();
+}
+
+void MainWindow::GoToFrame(int p) {
+    positionBar->setValue(p);
+}
+
+void MainWindow::FollowStandIn(int p, int maximum) {
+    positionBar->setValue(p);
+    positionBar->setMaximum(maximum);
+}
+
+void MainWindow::ReturnToScreen() {
+    show();
+    ShowFrame(positionBar->value());
 }
 
 void MainWindow::SetReplayCaptions(const QString& caption) {
     replayButton->setText(caption);
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->replayButton->setText(caption);
+        TheLargeDisplayWindow->SetReplayCaption(caption);
 }
 
 void MainWindow::ToggleReplay() {
@@ -141,7 +155,7 @@ void MainWindow::ToggleReplay() {
         replayTimer->stop();
         SetReplayCaptions(QStringLiteral(">"));
     } else if (positionBar->value() == positionBar->maximum()) {
-        infoField->setText(QStringLiteral("Что проигравать то?"));
+        infoField->setText(tr("Что проигравать то?"));
     } else {
         SetReplayCaptions(QStringLiteral("#"));
         replayTimer->start();
@@ -153,12 +167,7 @@ void MainWindow::ReplayStep() {
         SetReplayCaptions(QStringLiteral(">"));
         replayTimer->stop();
     } else if (GraphShown()) {
-        // The graph window's own handlers carry the main position one frame on.
-        QSlider* cursor = TheGraphWindow->cursorSlider;
-        if (cursor->value() == cursor->maximum())
-            TheGraphWindow->windowStartBar->setValue(TheGraphWindow->windowStartBar->value() + 1);
-        else
-            cursor->setValue(cursor->value() + 1);
+        TheGraphWindow->StepForward();
     } else {
         positionBar->setValue(positionBar->value() + 1);
     }
@@ -181,8 +190,7 @@ void MainWindow::MarkButtonPressed(int k, Qt::MouseButton button) {
             return; // a caption from a hand-edited file that is no number points nowhere
         positionBar->setValue(static_cast<int>(std::clamp<qlonglong>(target, INT_MIN, INT_MAX)));
         if (GraphShown())
-            TheGraphWindow->cursorSlider->setValue(positionBar->value() -
-                                                   TheGraphWindow->windowStartBar->value());
+            TheGraphWindow->PutCursorOn(positionBar->value());
     }
 }
 

@@ -72,7 +72,7 @@ void MainWindow::OpenChosenPort() {
     if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR)) {
         // The name, and on a second line why the system refused it, where it said.
         const QString why = QString::fromUtf8(serial::OpenFailureText(serial::LastOpenFailure()));
-        Dialogs().ErrorBox(why.isEmpty() ? name : name + QLatin1Char('\n') + why, QStringLiteral("Ошибка"));
+        Dialogs().ErrorBox(why.isEmpty() ? name : name + QLatin1Char('\n') + why, tr("Ошибка"));
     }
 }
 
@@ -83,19 +83,18 @@ void MainWindow::ToggleReading() {
         // are missing: the user learns how many of each.
         const int suspect = runner_ ? runner_->SuspectFrames() : 0;
         const int lost = TheFrameQueue.Lost();
-        infoField->setText(
-            QStringLiteral("Чтение остановлено....") +
-            (suspect > 0 ? QStringLiteral(" Сбойных кадров: ") + QString::number(suspect) : QString()) +
-            (lost > 0 ? QStringLiteral(" Потеряно кадров: ") + QString::number(lost) : QString()));
+        infoField->setText(tr("Чтение остановлено....") +
+                           (suspect > 0 ? tr(" Сбойных кадров: ") + QString::number(suspect) : QString()) +
+                           (lost > 0 ? tr(" Потеряно кадров: ") + QString::number(lost) : QString()));
         return;
     }
     if (portBox->currentText().isEmpty()) {
-        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        Dialogs().Message(tr("Надо бы порт выбрать"));
         return;
     }
     // Reading never runs while settings can change: the settings window closes first, as its "Ок"
     // closes it, and a refused close (it stays, with the focus in the wrong field) starts nothing.
-    if (TheSettingsWindow && TheSettingsWindow->isVisible() && !TheSettingsWindow->close())
+    if (TheSettingsWindow && !TheSettingsWindow->CloseIfShown())
         return;
     TryTypedPort();
     TheFrameStore.NextFrame = 1;
@@ -123,7 +122,7 @@ void MainWindow::ToggleReading() {
                 if (!Idle.Load())
                     infoField->setText(lost ? QString::fromUtf8(kPortLostText.data(),
                                                                 static_cast<qsizetype>(kPortLostText.size()))
-                                            : QStringLiteral("Идёт считывание...."));
+                                            : tr("Идёт считывание...."));
             },
             Qt::QueuedConnection);
     };
@@ -132,11 +131,11 @@ void MainWindow::ToggleReading() {
     TheFrameQueue.Reset(); // no receiver runs here: the last one has ended or is told to end first
     lostShown_ = 0;
     runner_->Start(TheSettings.InvertingCable, std::move(links));
-    infoField->setText(QStringLiteral("Идёт считывание...."));
+    infoField->setText(tr("Идёт считывание...."));
 }
 
 void MainWindow::FitInfoField() {
-    static const QString kHint = QStringLiteral("Отображается некоторая справочная информация");
+    static const QString kHint = tr("Отображается некоторая справочная информация");
     const QString text = infoField->text();
     // The line edit's frame and its own text margin of 2 pixels on each side.
     const int frame = infoField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, infoField);
@@ -158,16 +157,12 @@ void MainWindow::SwitchState(bool idle) {
     samplesAction->setEnabled(idle);
     deleteFrameButton->setEnabled(idle);
     replayButton->setEnabled(idle);
-    const QString caption = idle ? QStringLiteral("Читать") : QStringLiteral("Стоп");
+    const QString caption = idle ? tr("Читать") : tr("Стоп");
     readButton->setText(caption);
     if (TheLargeDisplayWindow)
-        TheLargeDisplayWindow->readButton->setText(caption);
+        TheLargeDisplayWindow->SetReadCaption(caption);
     if (TheGraphWindow)
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 TheGraphWindow->windowLengthBox, TheGraphWindow->cursorSlider,
-                 TheGraphWindow->windowStartBar, TheGraphWindow->cursorLeftButton,
-                 TheGraphWindow->cursorRightButton, TheGraphWindow->deleteFrameButton})
-            w->setEnabled(idle);
+        TheGraphWindow->LockForReading(!idle);
 }
 
 void MainWindow::ShowSecondary(QWidget* w) {
@@ -198,7 +193,7 @@ void MainWindow::OnHelp() {
 
 void MainWindow::OnTimingCheck() {
     if (portBox->currentText().isEmpty()) {
-        Dialogs().Message(QStringLiteral("Сначала выбери порт."));
+        Dialogs().Message(tr("Сначала выбери порт."));
         return;
     }
     TryTypedPort();
@@ -207,7 +202,7 @@ void MainWindow::OnTimingCheck() {
 
 void MainWindow::OnCableTest() {
     if (portBox->currentText().isEmpty()) {
-        Dialogs().Message(QStringLiteral("Надо бы порт выбрать"));
+        Dialogs().Message(tr("Надо бы порт выбрать"));
         return;
     }
     TryTypedPort();

@@ -1,6 +1,9 @@
 #include "ProgramStart.h"
 
+#include "settings/SettingsFile.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -16,6 +19,26 @@
 #endif
 
 namespace {
+
+// A text of this file in `language`, from the windows' catalogue: these texts are printed before
+// (or without) the application object, so no installed translator can give them.
+std::string Translated(const char* source, InterfaceLanguage language) {
+    if (language == InterfaceLanguage::English) {
+        QTranslator english;
+        if (english.load(QStringLiteral(":/i18n/dvigatron_en.qm"))) {
+            const QString text = english.translate("ProgramStart", source);
+            if (!text.isEmpty())
+                return text.toStdString();
+        }
+    }
+    return source;
+}
+
+std::string Replaced(std::string text, const std::string& value) {
+    if (const size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -99,10 +122,12 @@ bool X11DisplayAnswers(std::string_view display) {
 }
 
 std::optional<std::string> MissingDisplayMessage(const DisplayEnvironment& env,
-                                                 bool (*answers)(std::string_view)) {
+                                                 bool (*answers)(std::string_view),
+                                                 InterfaceLanguage language) {
 #ifdef _WIN32
     (void)env;
     (void)answers;
+    (void)language;
     return std::nullopt;
 #else
     const std::string& chosen = !env.CommandPlatform.empty() ? env.CommandPlatform : env.QtPlatform;
@@ -121,17 +146,22 @@ std::optional<std::string> MissingDisplayMessage(const DisplayEnvironment& env,
             return std::nullopt;
         }
     }
-    std::string why =
+    const std::string why =
         env.X11Display.empty() && env.WaylandDisplay.empty()
-            ? "не задан ни DISPLAY, ни WAYLAND_DISPLAY"
-            : "экран " + (env.X11Display.empty() ? env.WaylandDisplay : env.X11Display) + " не отвечает";
-    return "Dvigatron: нет графического экрана (" + why +
-           "), окна программы показать негде.\n"
-           "Для записи без экрана (через ssh, на компьютере в машине) есть инструмент командной "
-           "строки dvg:\n"
-           "  dvg record --port COM1 запись.dvg\n"
-           "Он читает порт так же, как кнопка \"Читать\", и сохраняет запись при остановке "
-           "(Ctrl-C). Все команды: dvg --help\n";
+            ? Translated(QT_TRANSLATE_NOOP("ProgramStart", "не задан ни DISPLAY, ни WAYLAND_DISPLAY"),
+                         language)
+            : Replaced(Translated(QT_TRANSLATE_NOOP("ProgramStart", "экран %1 не отвечает"), language),
+                       env.X11Display.empty() ? env.WaylandDisplay : env.X11Display);
+    return Replaced(Translated(QT_TRANSLATE_NOOP("ProgramStart",
+                                                 "Dvigatron: нет графического экрана (%1), окна программы "
+                                                 "показать негде.\n"
+                                                 "Для записи без экрана (через ssh, на компьютере в машине) "
+                                                 "есть инструмент командной строки dvg:\n"
+                                                 "  dvg record --port COM1 запись.dvg\n"
+                                                 "Он читает порт так же, как кнопка \"Читать\", и сохраняет "
+                                                 "запись при остановке (Ctrl-C). Все команды: dvg --help\n"),
+                               language),
+                    why);
 #endif
 }
 
@@ -148,4 +178,46 @@ bool InstallQtTranslations(QCoreApplication& app) {
     }
     delete translator;
     return false;
+}
+
+InterfaceLanguage LanguageAtStart(const QString& settingsPath) {
+    QFile file(settingsPath);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= static_cast<qint64>(kMaxSettingsFileBytes))
+        bytes = file.read(static_cast<qint64>(kMaxSettingsFileBytes));
+    SettingsFileContent content =
+        ReadSettingsText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    ApplyInterfaceChoices(content);
+    return content.Values.Language;
+}
+
+bool InstallTranslations(QCoreApplication& app, InterfaceLanguage language) {
+    if (language == InterfaceLanguage::Russian)
+        return InstallQtTranslations(app);
+    auto* windows = new QTranslator(&app);
+    if (!windows->load(QStringLiteral(":/i18n/dvigatron_en.qm"))) {
+        delete windows;
+        return false;
+    }
+    QCoreApplication::installTranslator(windows);
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_en"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+    return true;
+}
+
+std::string ProgramHelpText(InterfaceLanguage language) {
+    return Translated(QT_TRANSLATE_NOOP("ProgramStart",
+                                        "Использование: Dvigatron [ФАЙЛ.dvg]\n"
+                                        "Читает, записывает и показывает поток диагностики ЭБУ Toyota OBD-I "
+                                        "(контакт Vf1\n"
+                                        "через кабель на линию DSR последовательного порта). ФАЙЛ.dvg - "
+                                        "запись, которую\n"
+                                        "открыть при запуске.\n"
+                                        "  --help     эта справка\n"
+                                        "  --version  версия программы\n"
+                                        "Без окна - dvg record (dvg --help).\n"),
+                      language);
 }

@@ -75,9 +75,10 @@ QList<QRect> ScreenRects() {
 // A window's frame margins are known only once the window system has framed it: those of the
 // main window when it has been shown, a usual title bar and border otherwise.
 QMargins FrameMargins() {
-    if (TheMainWindow && TheMainWindow->isVisible()) {
-        const QRect outer = TheMainWindow->frameGeometry();
-        const QRect inner = TheMainWindow->geometry();
+    const QWidget* main = TheMainWindow;
+    if (Shown(main)) {
+        const QRect outer = main->frameGeometry();
+        const QRect inner = main->geometry();
         return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                 outer.bottom() - inner.bottom()};
     }
@@ -100,12 +101,17 @@ QRect AvailableAt(QPoint p) {
 
 } // namespace
 
+bool Shown(const QWidget* window) {
+    return window && window->isVisible();
+}
+
 void PlaceWindows() {
     const QList<QRect> screens = ScreenRects();
-    if (screens.isEmpty() || !TheMainWindow)
+    QWidget* main = TheMainWindow;
+    if (screens.isEmpty() || !main)
         return;
-    if (!FitsAScreen(FrameOf(TheMainWindow), screens))
-        TheMainWindow->move(AvailableAt(QPoint()).topLeft());
+    if (!FitsAScreen(FrameOf(main), screens))
+        main->move(AvailableAt(QPoint()).topLeft());
     for (QWidget* w :
          std::initializer_list<QWidget*>{TheGraphWindow, TheHelpWindow, TheAboutWindow, TheCommentWindow,
                                          TheLargeDisplayWindow, TheCableTestWindow, TheSettingsWindow}) {
@@ -150,7 +156,8 @@ void EndProgramFromOutside() {
         }
         modal = next;
     }
-    if (first && TheMainWindow)
-        TheMainWindow->close();
+    // The main window's close is the program's end (MainWindow::closeEvent).
+    if (QWidget* main = TheMainWindow; first && main)
+        main->close();
     QCoreApplication::quit();
 }

@@ -35,6 +35,8 @@ void DestroyWindows();
 void EndProgramFromOutside();
 
 class QWidget;
+// The window exists and is on screen.
+bool Shown(const QWidget* window);
 // Checks the places the settings gave the windows against the screens there now (at start and
 // after the settings are read again): the main window goes to the primary screen's top-left
 // corner when it would be off every screen; a secondary window still at the default corner or

@@ -32,17 +32,16 @@ QString FromUtf8(const std::string& s) {
 }
 
 // The windows whose places the file keeps, by window number (no window 2).
-std::array<QWidget*, 10> PlacedWindows(QWidget* settingsWindow) {
-    return {nullptr,          TheMainWindow,         nullptr,
-            TheGraphWindow,   TheHelpWindow,         TheAboutWindow,
-            TheCommentWindow, TheLargeDisplayWindow, TheCableTestWindow,
-            settingsWindow};
+// In the order of PlacedWindow.
+std::array<QWidget*, kPlacedWindowCount> PlacedWindows(QWidget* settingsWindow) {
+    return {TheMainWindow,    TheGraphWindow,        TheHelpWindow,      TheAboutWindow,
+            TheCommentWindow, TheLargeDisplayWindow, TheCableTestWindow, settingsWindow};
 }
 
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent) {
-    MakeFixedWindow(this, QStringLiteral("Окно настроек"), 577, 465);
+    MakeFixedWindow(this, tr("Окно настроек"), 577, 465);
     BuildControls();
     ReadSettings();
 }
@@ -59,37 +58,57 @@ void SettingsWindow::SetSettingsFileOverride(const QString& path) {
 }
 
 void SettingsWindow::ReadSettings() {
-    const SettingsFileContent content = ReadSettingsFile(NativePath(SettingsFileName()));
+    SettingsFileContent content = ReadSettingsFile(NativePath(SettingsFileName()));
+    ApplyInterfaceChoices(content);
     TheSettings = content.Values;
+    chosenLanguage_ = content.ChosenLanguage;
+    chosenUnits_ = content.ChosenUnits;
     if (TheCommentWindow) {
         TheCommentWindow->SetModelText(FromUtf8(content.CarModel));
         TheCommentWindow->SetEngineText(FromUtf8(content.EngineType));
         TheCommentWindow->SetTransmissionText(FromUtf8(content.Transmission));
     }
     const auto windows = PlacedWindows(this);
-    for (size_t n = 1; n < windows.size(); ++n)
+    for (size_t n = 0; n < windows.size(); ++n)
         if (windows[n])
-            windows[n]->move(content.Pos[n].X, content.Pos[n].Y);
+            windows[n]->move(content.Places[n].X, content.Places[n].Y);
+}
+
+void SettingsWindow::ChooseLanguage(InterfaceLanguage language) {
+    chosenLanguage_ = language;
+}
+
+void SettingsWindow::ChooseUnits(UnitSystem units) {
+    chosenUnits_ = units;
+    TheSettings.Units = units;
+}
+
+InterfaceLanguage SettingsWindow::NextStartLanguage() const {
+    return chosenLanguage_.value_or(TheSettings.Language);
 }
 
 FileWriteResult SettingsWindow::WriteSettings() {
     SettingsFileContent content;
     content.Values = TheSettings;
+    content.ChosenLanguage = chosenLanguage_;
+    content.ChosenUnits = chosenUnits_;
     if (TheCommentWindow) {
         content.CarModel = TheCommentWindow->ModelText().toStdString();
         content.EngineType = TheCommentWindow->EngineText().toStdString();
         content.Transmission = TheCommentWindow->TransmissionText().toStdString();
     }
     const auto windows = PlacedWindows(this);
-    for (size_t n = 1; n < windows.size(); ++n)
+    for (size_t n = 0; n < windows.size(); ++n)
         if (windows[n])
-            content.Pos[n] = {windows[n]->x(), windows[n]->y()};
+            content.Places[n] = {windows[n]->x(), windows[n]->y()};
     bool foreignDropped = false;
     FileWriteResult written = WriteSettingsFile(NativePath(SettingsFileName()), content, &foreignDropped);
     if (foreignDropped)
-        std::fputs(("Dvigatron: " + SettingsFileName().toStdString() +
-                    ": чужие строки файла настроек не записаны, иначе файл стал бы больше 1 МБ\n")
-                       .c_str(),
+        std::fputs((QStringLiteral("Dvigatron: ") + SettingsFileName() +
+                    tr(": чужие строки файла настроек не записаны, иначе файл стал бы больше 1 МБ") +
+                    QLatin1Char('\n'))
+                       .toUtf8()
+                       .constData(),
                    stderr);
     return written;
 }

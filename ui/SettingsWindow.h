@@ -13,12 +13,14 @@
 // DTR level takes effect and redraws the main and graph windows in the new units.
 //
 // Window thread only.
+#include "settings/Settings.h"
 #include "textio/AtomicFile.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -87,6 +89,9 @@ public:
     // The program's exit closes the window (when shown) without a box: a valid window is applied,
     // a refused one is left unapplied and its refusals go to stderr; the window then hides.
     void CloseAtExit();
+    // Before reading starts: a shown window closes through its validation; false when that close
+    // was refused (the window stays, with the focus in the refused field).
+    bool CloseIfShown();
 
     // Builds the message of a field that holds no whole number: the field's text in the message.
     static QString NotANumberText(const QString& text);
@@ -103,6 +108,14 @@ public:
     // The settings file in use: the one set by SetSettingsFileOverride, otherwise the file
     // beside the executable (or in the user's configuration folder, see SettingsFile.h).
     static QString SettingsFileName();
+
+    // The interface choices of the "Настройки" menu, kept in the settings file's [Interface]
+    // section once made (a file of a user who never chose keeps no such section). The units take
+    // effect at once (TheSettings.Units); the language is the one the next start uses.
+    void ChooseLanguage(InterfaceLanguage language);
+    void ChooseUnits(UnitSystem units);
+    // The language the next start will use: the choice made, or the one in force.
+    InterfaceLanguage NextStartLanguage() const;
     // Tests point the window at a file of their own; an empty path restores the default.
     static void SetSettingsFileOverride(const QString& path);
 
@@ -136,4 +149,6 @@ private:
     // Raised while a close validates and applies: the message boxes it shows take the activation,
     // and that loss must not start a second close.
     bool closing_ = false;
+    std::optional<InterfaceLanguage> chosenLanguage_;
+    std::optional<UnitSystem> chosenUnits_;
 };

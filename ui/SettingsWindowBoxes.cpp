@@ -72,9 +72,12 @@ struct InjectorField {
 };
 
 constexpr InjectorField kInjectorFields[] = {
-    {&SettingsWindow::injectorFlowField, 1, 500, "Неверная производительность форсунок."},
-    {&SettingsWindow::injectorCountField, 1, 12, "Неверное количество форсунок."},
-    {&SettingsWindow::injectionsPerCycleField, 1, 4, "Неверная частота работы форсунок."},
+    {&SettingsWindow::injectorFlowField, 1, 500,
+     QT_TRANSLATE_NOOP("SettingsWindow", "Неверная производительность форсунок.")},
+    {&SettingsWindow::injectorCountField, 1, 12,
+     QT_TRANSLATE_NOOP("SettingsWindow", "Неверное количество форсунок.")},
+    {&SettingsWindow::injectionsPerCycleField, 1, 4,
+     QT_TRANSLATE_NOOP("SettingsWindow", "Неверная частота работы форсунок.")},
 };
 
 // A whole decimal number with an optional sign; blanks around it are allowed.
@@ -140,8 +143,8 @@ void SettingsWindow::BoxReleased(QCheckBox* box) {
 
 QString SettingsWindow::NotANumberText(const QString& text) {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("Поле не заполнено: нужно целое число.");
-    return QStringLiteral("«%1» не является целым числом.").arg(text);
+        return tr("Поле не заполнено: нужно целое число.");
+    return tr("«%1» не является целым числом.").arg(text);
 }
 
 std::vector<SettingsWindow::Refusal> SettingsWindow::Validate(std::array<int, 3>& values) const {
@@ -157,7 +160,7 @@ std::vector<SettingsWindow::Refusal> SettingsWindow::Validate(std::array<int, 3>
             return refusals;
         }
         if (*v < f.Min || *v > f.Max)
-            refusals.push_back({field, QString::fromUtf8(f.Refusal), false});
+            refusals.push_back({field, tr(f.Refusal), false});
         values[i] = *v;
     }
     return refusals;
@@ -186,10 +189,9 @@ void SettingsWindow::CloseAtExit() {
     // The program is going: nobody should have to answer a box before the settings are written,
     // and a system shutting down may not wait for one. What the window held is left unapplied.
     for (const Refusal& r : refusals)
-        std::fputs((QStringLiteral("Dvigatron: окно настроек не применено: ") + r.Text + QLatin1Char('\n'))
-                       .toUtf8()
-                       .constData(),
-                   stderr);
+        std::fputs(
+            (tr("Dvigatron: окно настроек не применено: ") + r.Text + QLatin1Char('\n')).toUtf8().constData(),
+            stderr);
     if (refusals.empty())
         Apply(values[0], values[1], values[2]);
     hide();
@@ -213,12 +215,12 @@ void SettingsWindow::Apply(int flow, int count, int frequency) {
     TheSettings.InjectionsPerCycle = frequency;
     if (TheMainWindow) {
         // Reopening the port is what sets the DTR line to the new level.
-        if (!TheMainWindow->portBox->currentText().isEmpty())
+        if (!TheMainWindow->PortName().isEmpty())
             TheMainWindow->OpenChosenPort();
-        if (TheMainWindow->isVisible())
+        if (Shown(TheMainWindow))
             TheMainWindow->MoveToPosition(); // the current frame in the new units
     }
-    if (TheGraphWindow && TheGraphWindow->isVisible())
+    if (Shown(TheGraphWindow))
         TheGraphWindow->RedrawAtWindowStart();
     if (TheMainWindow)
         TheMainWindow->FillChannelLists();
@@ -230,6 +232,10 @@ void SettingsWindow::OnOk() {
 
 void SettingsWindow::CloseOnDeactivate() {
     close();
+}
+
+bool SettingsWindow::CloseIfShown() {
+    return !isVisible() || close();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* e) {

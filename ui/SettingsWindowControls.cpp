@@ -29,21 +29,21 @@ int ContentTop(const QGroupBox* g) {
 // keyboard's space bar still toggles the tick, and reports nothing.
 class ActionBox final : public QCheckBox {
 public:
-    ActionBox(const QString& caption, QWidget* parent, SettingsWindow* form)
-        : QCheckBox(caption, parent), form_(form) {}
+    ActionBox(const QString& caption, QWidget* parent, SettingsWindow* window)
+        : QCheckBox(caption, parent), window_(window) {}
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QCheckBox::mouseReleaseEvent(e);
         // Over the box means over its tick mark or caption, the part that toggles it.
         if (isEnabled() && hitButton(e->position().toPoint())) {
-            form_->BoxReleased(this);
+            window_->BoxReleased(this);
             e->accept(); // also a right or middle button's: the window behind has nothing to do
         }
     }
 
 private:
-    SettingsWindow* form_;
+    SettingsWindow* window_;
 };
 
 // A group at left, top and width whose frame holds content pixels of height below its title;
@@ -74,8 +74,8 @@ QFrame* Panel(QWidget* parent, const QString& heading, QRect place, bool cream, 
     return p;
 }
 
-QCheckBox* Box(QFrame* panel, const QString& caption, int top, SettingsWindow* form) {
-    QCheckBox* b = form ? new ActionBox(caption, panel, form) : new QCheckBox(caption, panel);
+QCheckBox* Box(QFrame* panel, const QString& caption, int top, SettingsWindow* window) {
+    QCheckBox* b = window ? new ActionBox(caption, panel, window) : new QCheckBox(caption, panel);
     b->setGeometry(10, top, panel->width() - 16, kBoxHeight);
     b->setFont(WindowFont(11));
     return b;
@@ -115,61 +115,55 @@ QLineEdit* FieldInLine(QFrame* panel, QLabel*& label, const QString& text, int t
 
 void SettingsWindow::BuildControls() {
     constexpr int kGap = 6; // between the groups
-    unitsGroup = Group(this, QStringLiteral("Настройка единиц измерений"), 8, 4, 561, 224);
+    unitsGroup = Group(this, tr("Настройка единиц измерений"), 8, 4, 561, 224);
     int y = ContentTop(unitsGroup);
-    presetPanel = Panel(unitsGroup, QStringLiteral("Стандартные для двигателя"), {8, y, 268, 96}, false);
+    presetPanel = Panel(unitsGroup, tr("Стандартные для двигателя"), {8, y, 268, 96}, false);
     presetAFeBox = Box(presetPanel, QStringLiteral("(4,5,7)A-FE; (3,4,5)S-FE; 4A-GE"), 22, this);
     preset1GGteBox = Box(presetPanel, QStringLiteral("1G-GTE"), 40, this);
     preset1JzGteBox = Box(presetPanel, QStringLiteral("1JZ-GTE"), 58, this);
-    ownSettingsBox = Box(presetPanel, QStringLiteral("Свои настройки"), 76, this);
+    ownSettingsBox = Box(presetPanel, tr("Свои настройки"), 76, this);
     // Shown so that users see which engines are meant to follow, but not selectable.
     preset1GGteBox->setEnabled(false);
     preset1JzGteBox->setEnabled(false);
 
-    throttlePanel = Panel(unitsGroup, QStringLiteral("Дроссельная заслонка"), {8, y + 100, 268, 60}, true);
-    throttleDegreesBox = Box(throttlePanel, QStringLiteral("Градусы (Град.)"), 22, this);
-    throttlePercentBox = Box(throttlePanel, QStringLiteral("Проценты (%)"), 40, this);
+    throttlePanel = Panel(unitsGroup, tr("Дроссельная заслонка"), {8, y + 100, 268, 60}, true);
+    throttleDegreesBox = Box(throttlePanel, tr("Градусы (Град.)"), 22, this);
+    throttlePercentBox = Box(throttlePanel, tr("Проценты (%)"), 40, this);
 
-    temperaturePanel =
-        Panel(unitsGroup, QStringLiteral("Температурная зависимость"), {8, y + 164, 268, 60}, false);
-    temperatureDirectBox = Box(temperaturePanel, QStringLiteral("Прямая"), 22, this);
-    temperatureInverseBox = Box(temperaturePanel, QStringLiteral("Обратная"), 40, this);
+    temperaturePanel = Panel(unitsGroup, tr("Температурная зависимость"), {8, y + 164, 268, 60}, false);
+    temperatureDirectBox = Box(temperaturePanel, tr("Прямая"), 22, this);
+    temperatureInverseBox = Box(temperaturePanel, tr("Обратная"), 40, this);
 
-    airMeterPanel = Panel(unitsGroup, QStringLiteral("Измеритель на впуске"), {284, y, 269, 160}, false);
-    mapKpaBox = Box(airMeterPanel, QStringLiteral("MAP, кПа"), 22, this);
-    mapMmHgBox = Box(airMeterPanel, QStringLiteral("MAP, мм.рт.ст."), 44, this);
-    turboMapKpaBox = Box(airMeterPanel, QStringLiteral("MAP-Turbo, кПа"), 66, this);
-    turboMapMmHgBox = Box(airMeterPanel, QStringLiteral("MAP-Turbo, мм.рт.ст."), 88, this);
-    mafBox = Box(airMeterPanel, QStringLiteral("MAF, гр./сек."), 110, this);
-    vafBox = Box(airMeterPanel, QStringLiteral("VAF, В"), 132, this);
+    airMeterPanel = Panel(unitsGroup, tr("Измеритель на впуске"), {284, y, 269, 160}, false);
+    mapKpaBox = Box(airMeterPanel, tr("MAP, кПа"), 22, this);
+    mapMmHgBox = Box(airMeterPanel, tr("MAP, мм.рт.ст."), 44, this);
+    turboMapKpaBox = Box(airMeterPanel, tr("MAP-Turbo, кПа"), 66, this);
+    turboMapMmHgBox = Box(airMeterPanel, tr("MAP-Turbo, мм.рт.ст."), 88, this);
+    mafBox = Box(airMeterPanel, tr("MAF, гр./сек."), 110, this);
+    vafBox = Box(airMeterPanel, tr("VAF, В"), 132, this);
 
-    idleValvePanel =
-        Panel(unitsGroup, QStringLiteral("Клапан холостого хода"), {284, y + 164, 269, 60}, false);
-    idleValvePercentBox = Box(idleValvePanel, QStringLiteral("% от 255"), 22, this);
-    idleValveStepsBox = Box(idleValvePanel, QStringLiteral("Шаг"), 40, this);
+    idleValvePanel = Panel(unitsGroup, tr("Клапан холостого хода"), {284, y + 164, 269, 60}, false);
+    idleValvePercentBox = Box(idleValvePanel, tr("% от 255"), 22, this);
+    idleValveStepsBox = Box(idleValvePanel, tr("Шаг"), 40, this);
 
-    receptionGroup =
-        Group(this, QStringLiteral("Настройка приёма"), 8, unitsGroup->geometry().bottom() + kGap, 561, 54);
+    receptionGroup = Group(this, tr("Настройка приёма"), 8, unitsGroup->geometry().bottom() + kGap, 561, 54);
     y = ContentTop(receptionGroup);
-    invertingCableBox = ReceptionBox(receptionGroup, QStringLiteral("Инверсный адптер"), y);
-    dtrBox = ReceptionBox(receptionGroup, QStringLiteral("Напряжение лог.1 на DTR"), y + 18);
-    reduceCpuLoadBox = ReceptionBox(receptionGroup, QStringLiteral("Пониженная загрузка ЦП"), y + 36);
+    invertingCableBox = ReceptionBox(receptionGroup, tr("Инверсный адптер"), y);
+    dtrBox = ReceptionBox(receptionGroup, tr("Напряжение лог.1 на DTR"), y + 18);
+    reduceCpuLoadBox = ReceptionBox(receptionGroup, tr("Пониженная загрузка ЦП"), y + 36);
 
     const int lastTop = receptionGroup->geometry().bottom() + kGap;
-    extrasGroup = Group(this, QStringLiteral("Дополнительные настройки"), 8, lastTop, 465, 89);
+    extrasGroup = Group(this, tr("Дополнительные настройки"), 8, lastTop, 465, 89);
     y = ContentTop(extrasGroup);
-    fuelPanel =
-        Panel(extrasGroup, QStringLiteral("Для расчёта ОРИЕНТИРОВОЧНОГО расхода"), {8, y, 449, 89}, true, 13);
-    injectorFlowField =
-        FieldInLine(fuelPanel, injectorLabels[0],
-                    QStringLiteral("Производительность форсунки                гр/15сек"), 24);
+    fuelPanel = Panel(extrasGroup, tr("Для расчёта ОРИЕНТИРОВОЧНОГО расхода"), {8, y, 449, 89}, true, 13);
+    injectorFlowField = FieldInLine(fuelPanel, injectorLabels[0],
+                                    tr("Производительность форсунки                гр/15сек"), 24);
     injectorCountField =
-        FieldInLine(fuelPanel, injectorLabels[1], QStringLiteral("Количество форсунок           шт"), 45);
-    injectionsPerCycleField =
-        FieldInLine(fuelPanel, injectorLabels[2],
-                    QStringLiteral("Форсунки работают           раз за 2 об. коленвала"), 66);
+        FieldInLine(fuelPanel, injectorLabels[1], tr("Количество форсунок           шт"), 45);
+    injectionsPerCycleField = FieldInLine(fuelPanel, injectorLabels[2],
+                                          tr("Форсунки работают           раз за 2 об. коленвала"), 66);
 
-    okButton = new QPushButton(QStringLiteral("Ок"), this);
+    okButton = new QPushButton(tr("Ок"), this);
     // As tall as the last group, beside it.
     okButton->setGeometry(481, lastTop + 6, 88, extrasGroup->height() - 6);
     okButton->setFont(WindowFont(16, true));

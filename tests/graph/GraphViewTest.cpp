@@ -6,19 +6,19 @@
 
 // GoogleTest finds it by argument lookup: GraphView lives in the global namespace.
 void PrintTo(const GraphView& v, std::ostream* os) {
-    *os << "{N " << v.N << ", S " << v.S << ", c " << v.c << ", SMax " << v.SMax << ", CMax " << v.CMax
-        << "}";
+    *os << "{Length " << v.Length << ", Start " << v.Start << ", Cursor " << v.Cursor << ", StartMax "
+        << v.StartMax << ", CursorMax " << v.CursorMax << "}";
 }
 
 namespace {
 
 GraphView View(int N, int S, int c, int SMax, int CMax) {
     GraphView v;
-    v.N = N;
-    v.S = S;
-    v.c = c;
-    v.SMax = SMax;
-    v.CMax = CMax;
+    v.Length = N;
+    v.Start = S;
+    v.Cursor = c;
+    v.StartMax = SMax;
+    v.CursorMax = CMax;
     return v;
 }
 
@@ -45,7 +45,7 @@ TEST(GraphView, LengthChangeCentresTheCursorFrame) {
         SCOPED_TRACE(testing::Message() << "typed " << c.typed << " P " << c.P << " M " << c.M);
         const GraphView v = LengthChangeView(c.typed, c.P, c.M);
         EXPECT_EQ(v, c.view);
-        EXPECT_EQ(v.S + v.c, c.P) << "the cursor stays on the current frame";
+        EXPECT_EQ(v.Start + v.Cursor, c.P) << "the cursor stays on the current frame";
     }
 }
 
@@ -54,16 +54,36 @@ TEST(GraphView, EveryLengthChangeFitsTheRecording) {
         for (int typed = -2; typed <= M + 2; ++typed) {
             for (int P = 1; P <= M; ++P) {
                 const GraphView v = LengthChangeView(typed, P, M);
-                ASSERT_GE(v.N, 1);
-                ASSERT_GE(v.S, 1);
-                ASSERT_LE(v.S + v.N - 1, M);
-                ASSERT_LE(v.S, v.SMax);
-                ASSERT_EQ(v.SMax, M - v.N + 1);
-                ASSERT_GE(v.c, 0);
-                ASSERT_LE(v.c, v.CMax);
-                ASSERT_EQ(v.CMax, v.N - 1);
+                ASSERT_GE(v.Length, 1);
+                ASSERT_GE(v.Start, 1);
+                ASSERT_LE(v.Start + v.Length - 1, M);
+                ASSERT_LE(v.Start, v.StartMax);
+                ASSERT_EQ(v.StartMax, M - v.Length + 1);
+                ASSERT_GE(v.Cursor, 0);
+                ASSERT_LE(v.Cursor, v.CursorMax);
+                ASSERT_EQ(v.CursorMax, v.Length - 1);
             }
         }
+    }
+}
+
+TEST(GraphView, TheWindowMovesAsLittleAsItMustToShowAFrame) {
+    struct Case {
+        int frame, start, cursorMax, expected;
+    };
+    for (const Case& c : {
+             Case{15, 10, 9, 10}, // inside: stays
+             Case{10, 10, 9, 10}, // the first frame of the window
+             Case{19, 10, 9, 10}, // the last frame of the window
+             Case{9, 10, 9, 9},   // one before: the window starts with it
+             Case{1, 10, 9, 1},
+             Case{20, 10, 9, 11}, // one after: the window ends with it
+             Case{500, 10, 9, 491},
+             Case{7, 7, 0, 7}, // a window of one frame
+             Case{8, 7, 0, 8},
+         }) {
+        EXPECT_EQ(StartShowingFrame(c.frame, c.start, c.cursorMax), c.expected)
+            << c.frame << " from " << c.start << " with " << c.cursorMax;
     }
 }
 

@@ -22,8 +22,8 @@ SettingsFileContent Values() {
     c.Values.ReduceCpuLoad = false;
     c.Values.GraphChannels[2] = 7;
     c.CarModel = "Марк II, 1996";
-    c.Pos[1] = {10, 20};
-    c.Pos[9] = {300, 200};
+    c.Place(PlacedWindow::Main) = {10, 20};
+    c.Place(PlacedWindow::Settings) = {300, 200};
     return c;
 }
 
@@ -103,7 +103,7 @@ TEST(SettingsRewrite, OwnFileWrittenOverGivesTheFreshFile) {
     EXPECT_EQ(SettingsFileText(Values(), fresh), fresh);
     SettingsFileContent other = Values();
     other.Values.IdleValveUnit = 1;
-    other.Pos[5] = {-3, 4};
+    other.Place(PlacedWindow::About) = {-3, 4};
     EXPECT_EQ(SettingsFileText(other, fresh), SettingsFileText(other));
     EXPECT_EQ(SettingsFileText(other, ""), SettingsFileText(other)) << "an empty file";
 }

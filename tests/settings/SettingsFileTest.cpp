@@ -59,9 +59,9 @@ void ExpectDefaults(const SettingsFileContent& c) {
     EXPECT_EQ(c.CarModel, "Моя машина");
     EXPECT_EQ(c.EngineType, "Железный");
     EXPECT_EQ(c.Transmission, "Гусеничный привод");
-    for (int w : {1, 3, 4, 5, 6, 7, 8, 9}) {
-        EXPECT_EQ(c.Pos[static_cast<size_t>(w)].X, 0) << w;
-        EXPECT_EQ(c.Pos[static_cast<size_t>(w)].Y, 0) << w;
+    for (size_t w = 0; w < kPlacedWindowCount; ++w) {
+        EXPECT_EQ(c.Places[w].X, 0) << w;
+        EXPECT_EQ(c.Places[w].Y, 0) << w;
     }
 }
 
@@ -142,10 +142,10 @@ SettingsFileContent Sample() {
     c.CarModel = "Тойота Королла 1992";
     c.EngineType = "4A-FE";
     c.Transmission = "";
-    c.Pos[1] = {10, 20};
-    c.Pos[3] = {30, 40};
-    c.Pos[6] = {-5, 0};
-    c.Pos[9] = {1900, 1000};
+    c.Place(PlacedWindow::Main) = {10, 20};
+    c.Place(PlacedWindow::Graph) = {30, 40};
+    c.Place(PlacedWindow::Comment) = {-5, 0};
+    c.Place(PlacedWindow::Settings) = {1900, 1000};
     return c;
 }
 
@@ -178,7 +178,7 @@ TEST_F(SettingsFileTest, OtherVersionLosesParamAndFormPosInTheFileButKeepsKoment
     const SettingsFileContent c = ReadSettingsFile(path_);
     EXPECT_EQ(c.Values.IdleValveUnit, 1);
     EXPECT_EQ(c.Values.AirMeter, 1);
-    EXPECT_EQ(c.Pos[1].X, 0);
+    EXPECT_EQ(c.Place(PlacedWindow::Main).X, 0);
     EXPECT_EQ(c.CarModel, "Старая");
     EXPECT_EQ(Bytes(), Utf8ToCp1251("; written by an older program\r\n"
                                     "[Main]\r\nVersion=1\r\n"
@@ -297,12 +297,15 @@ TEST(SettingsText, ValuesAreCutAt2047Characters) {
 }
 
 TEST(SettingsText, WindowPositions) {
-    const auto c = ReadSettingsText("[Main]\nVersion=7090\n[FormPos]\n1X=11\n1Y=12\n3X=31\n9Y=92\n2X=5\n");
-    EXPECT_EQ(c.Pos[1].X, 11);
-    EXPECT_EQ(c.Pos[1].Y, 12);
-    EXPECT_EQ(c.Pos[3].X, 31);
-    EXPECT_EQ(c.Pos[9].Y, 92);
-    EXPECT_EQ(c.Pos[2].X, 0); // there is no window 2
+    const auto c = ReadSettingsText("[Main]\nVersion=7090\n[FormPos]\n1X=11\n1Y=12\n3X=31\n4Y=42\n5X=51\n"
+                                    "6Y=62\n7X=71\n8Y=82\n9Y=92\n2X=5\n");
+    const std::array<WindowPos, kPlacedWindowCount> expected = {WindowPos{11, 12}, {31, 0}, {0, 42}, {51, 0},
+                                                                {0, 62},           {71, 0}, {0, 82}, {0, 92}};
+    for (size_t w = 0; w < kPlacedWindowCount; ++w) {
+        EXPECT_EQ(c.Places[w].X, expected[w].X) << w; // there is no window 2: its 2X is no one's
+        EXPECT_EQ(c.Places[w].Y, expected[w].Y) << w;
+    }
+    EXPECT_EQ(c.Place(PlacedWindow::CableTest).Y, 82);
 }
 
 TEST(SettingsText, LineBreaksInACommentFieldCannotAddKeys) {

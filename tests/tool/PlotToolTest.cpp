@@ -111,7 +111,7 @@ protected:
         for (const Channel& ch : channels)
             plot.PlotChannel(loaded.Value.Frames, w.firstFrame, w.frameCount, ch.item, ColorOfSetting(ch.color), s);
         plot.DrawCursor(w.frameCount, w.cursorOffset);
-        return plot.Bitmap();
+        return plot.Picture();
     }
 
 };
@@ -417,7 +417,7 @@ TEST_F(PlotTool, OneFrameGivesTheGridAsTheWindowDoes) {
         GraphPlot grid;
         grid.DrawGrid();
         const QImage picture = Png(dir_ / "out.png");
-        EXPECT_EQ(PlotDifference(picture, grid.Bitmap()), "") << args.size();
+        EXPECT_EQ(PlotDifference(picture, grid.Picture()), "") << args.size();
     }
 }
 

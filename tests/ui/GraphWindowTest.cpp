@@ -125,8 +125,8 @@ TEST_F(GraphWindowTest, OpeningShowsTheWholeRecordingAndMovesTheMainWindowToItsM
     EXPECT_EQ(TheGraphWindow->channelBoxes[1]->currentIndex(), 25);
     EXPECT_EQ(TheGraphWindow->channelBoxes[2]->currentIndex(), 32);
     EXPECT_EQ(TheGraphWindow->channelBoxes[3]->currentIndex(), -1);
-    EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
-    EXPECT_EQ(TheGraphWindow->ChannelColor(2).rgb(), kGreen);
+    EXPECT_EQ(TheGraphWindow->ChannelColour(1).rgb(), kRed);
+    EXPECT_EQ(TheGraphWindow->ChannelColour(2).rgb(), kGreen);
     EXPECT_EQ(ChannelLabel(1, 0)->palette().color(QPalette::WindowText).rgb(), kRed);
     EXPECT_EQ(ChannelLabel(2, 1)->palette().color(QPalette::WindowText).rgb(), kGreen);
     // Scales and values of the two channels; the others' labels are hidden.
@@ -450,13 +450,13 @@ TEST_F(GraphWindowTest, ColourDialogConfirmedOrCancelled) {
     TheGraphWindow->colourButtons[0]->click(); // nothing queued: cancelled
     ASSERT_EQ(dialogs.CountOf(ScriptedDialogs::Kind::Color), 1);
     EXPECT_EQ(dialogs.Calls.back().Text, QStringLiteral("#ff0000")) << "the dialog starts at the colour";
-    EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kRed);
+    EXPECT_EQ(TheGraphWindow->ChannelColour(1).rgb(), kRed);
     EXPECT_EQ(TheSettings.GraphColours[0], 0x0000FF);
     EXPECT_EQ(LabelText(1, 1), QStringLiteral("200гр/с")) << "redrawn though cancelled";
 
     dialogs.ColorAnswers.push_back(QColor(Qt::blue));
     TheGraphWindow->colourButtons[0]->click();
-    EXPECT_EQ(TheGraphWindow->ChannelColor(1).rgb(), kBlue);
+    EXPECT_EQ(TheGraphWindow->ChannelColour(1).rgb(), kBlue);
     EXPECT_EQ(TheSettings.GraphColours[0], 0xFF0000);
     EXPECT_EQ(ChannelLabel(1, 1)->palette().color(QPalette::WindowText).rgb(), kBlue);
     EXPECT_EQ(TheGraphWindow->channelBoxes[0]->palette().color(QPalette::ButtonText).rgb(), kBlue);
@@ -527,7 +527,7 @@ TEST_F(GraphWindowTest, SingleFrameDrawsOnlyTheBackground) {
     EXPECT_EQ(TheGraphWindow->windowTitle(), QStringLiteral("Графики  с 1 по 1 кадр"));
     GraphPlot background;
     background.DrawGrid();
-    EXPECT_TRUE(ChangedColumns(background.Bitmap(), Picture()).empty());
+    EXPECT_TRUE(ChangedColumns(background.Picture(), Picture()).empty());
     EXPECT_EQ(LabelText(1, 1), QStringLiteral("0")) << "no scale without a curve";
     EXPECT_EQ(LabelText(2, 1), QStringLiteral("0"));
     EXPECT_EQ(LabelText(1, 0), QStringLiteral("0,000 мс.")) << "the value is still shown";

@@ -226,7 +226,7 @@ protected:
             Receive(10 * i);
     }
 
-    QStringList ValueLines() const { return MemoLines(TheMainWindow->valueColumn); }
+    QStringList ValueLines() const { return ColumnLines(TheMainWindow->valueColumn); }
     QString FrameLine() const {
         const QStringList v = ValueLines();
         return v.size() > 26 ? v[26] : QString();

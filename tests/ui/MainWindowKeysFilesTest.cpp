@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, LoadingARecordingWithSamplesTwiceKeepsThemShown) {
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(TheMainWindow->sampleButtons[0], &press);
     }
-    ASSERT_FALSE(MemoLines(TheMainWindow->sampleColumns[0]).isEmpty());
+    ASSERT_FALSE(ColumnLines(TheMainWindow->sampleColumns[0]).isEmpty());
     TheCommentWindow->SetReasons({QStringLiteral("x")});
     dialogs.SaveAnswers.push_back(SaveChoice{Path("samples.dvg"), 1});
     TheMainWindow->saveAction->trigger();

@@ -30,7 +30,7 @@ TEST_F(MainWindowTest, ViewModeLayoutsRender) {
             TheMainWindow->rawBytesAction->trigger();
         if (TheMainWindow->samplesAction->isChecked() != m.samples)
             TheMainWindow->samplesAction->trigger();
-        if (m.samples && MemoLines(TheMainWindow->sampleColumns[0]).isEmpty()) {
+        if (m.samples && ColumnLines(TheMainWindow->sampleColumns[0]).isEmpty()) {
             TheMainWindow->SampleButtonPressed(0, Qt::LeftButton);
             TheMainWindow->positionBar->setValue(9);
             TheMainWindow->SampleButtonPressed(2, Qt::LeftButton);

@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, StartUpListsOpenablePortsAndShowsTheEmptyFrame) {
     EXPECT_EQ(FrameLine(), QStringLiteral("1 / 1"));
     EXPECT_EQ(ValueLines().value(0), QStringLiteral("000000000000"));
     EXPECT_EQ(ValueLines().value(27), QStringLiteral("14:03:27"));
-    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).size(), 28);
+    EXPECT_EQ(ColumnLines(TheMainWindow->labelColumn).size(), 28);
     EXPECT_EQ(TheMainWindow->windowTitle(), QStringLiteral("Dvigatron"));
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Информационное поле"));
     EXPECT_FALSE(TheMainWindow->startupOpenTimer->isActive()) << "no command line, no start-up open";
@@ -403,7 +403,7 @@ TEST_F(MainWindowTest, RawColumnAndLabelsFollowTheRawView) {
     EXPECT_TRUE(TheMainWindow->rawBytesAction->isChecked());
     EXPECT_TRUE(TheMainWindow->rawColumn->isVisible());
     EXPECT_TRUE(TheMainWindow->rawCaptionTop->isVisible());
-    const QStringList raw = MemoLines(TheMainWindow->rawColumn);
+    const QStringList raw = ColumnLines(TheMainWindow->rawColumn);
     ASSERT_GE(raw.size(), 24);
     EXPECT_EQ(raw[1], QStringLiteral("11")); // frame 2: byte 1 = 10 + 1
     EXPECT_EQ(raw[23], QStringLiteral("0"));
@@ -419,7 +419,7 @@ TEST_F(MainWindowTest, HiddenMainWindowKeepsItsColumnsButFillsTheRawColumn) {
     TheMainWindow->hide();
     TheMainWindow->ShowFrame(1);
     EXPECT_EQ(TheMainWindow->valueColumn->toPlainText(), shown);
-    EXPECT_EQ(MemoLines(TheMainWindow->rawColumn).value(1), QStringLiteral("1"));
+    EXPECT_EQ(ColumnLines(TheMainWindow->rawColumn).value(1), QStringLiteral("1"));
 }
 
 TEST_F(MainWindowTest, SampleButtonsCopyClearOrIgnore) {
@@ -427,16 +427,16 @@ TEST_F(MainWindowTest, SampleButtonsCopyClearOrIgnore) {
     TheMainWindow->samplesAction->trigger();
     ASSERT_TRUE(TheMainWindow->sampleButtons[1]->isVisible());
     Click(TheMainWindow->sampleButtons[1], Qt::LeftButton);
-    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]), ValueLines());
-    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]).size(), 28);
+    EXPECT_EQ(ColumnLines(TheMainWindow->sampleColumns[1]), ValueLines());
+    EXPECT_EQ(ColumnLines(TheMainWindow->sampleColumns[1]).size(), 28);
     Click(TheMainWindow->sampleButtons[1], Qt::MiddleButton);
-    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]).size(), 28);
+    EXPECT_EQ(ColumnLines(TheMainWindow->sampleColumns[1]).size(), 28);
     Click(TheMainWindow->sampleButtons[1], Qt::RightButton);
     EXPECT_TRUE(TheMainWindow->sampleColumns[1]->toPlainText().isEmpty());
     Click(TheMainWindow->sampleButtons[0], Qt::LeftButton);
     Click(TheMainWindow->sampleButtons[2], Qt::LeftButton);
-    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[0]), ValueLines());
-    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[2]), ValueLines());
+    EXPECT_EQ(ColumnLines(TheMainWindow->sampleColumns[0]), ValueLines());
+    EXPECT_EQ(ColumnLines(TheMainWindow->sampleColumns[2]), ValueLines());
 }
 
 struct Layout {
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndNames) {
     const QStringList items[] = {
         {"Загрузить", "Сохранить", "Коментарий к данным", "--------------------------", "Выход"},
         {"Окно настроек", "Проверить производительность", "Проверить кабель на инверсию",
-         "Байты с протокола"},
+         "Байты с протокола", "Язык интерфейса", "Единицы измерения"},
         {"Большой шрифт", "Графики", "Три отсчёта"},
         {"О программе", "Работа с программой"},
     };
@@ -547,6 +547,11 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndNames) {
     EXPECT_TRUE(TheMainWindow->samplesAction->isCheckable());
     EXPECT_FALSE(TheMainWindow->rawBytesAction->isChecked());
     EXPECT_EQ(TheMainWindow->settingsAction->objectName(), QStringLiteral("settingsAction"));
+    QStringList choices;
+    for (QMenu* m : {TheMainWindow->languageMenu, TheMainWindow->unitsMenu})
+        for (QAction* a : m->actions())
+            choices << a->text();
+    EXPECT_EQ(choices, (QStringList{"Русский", "English", "Метрические", "Имперские (США)"}));
 }
 
 TEST_F(MainWindowTest, MenuItemsOpenTheirWindowsModeless) {
@@ -767,7 +772,7 @@ TEST_F(MainWindowTest, SaveAndLoadRoundTripThroughTheWindows) {
     TheMainWindow->samplesAction->trigger();
     TheMainWindow->positionBar->setValue(2);
     Click(TheMainWindow->sampleButtons[0], Qt::LeftButton);
-    const QStringList sample = MemoLines(TheMainWindow->sampleColumns[0]);
+    const QStringList sample = ColumnLines(TheMainWindow->sampleColumns[0]);
     Click(TheMainWindow->markButtons[0], Qt::LeftButton); // mark 1 := 2
     TheMainWindow->positionBar->setValue(3);
     Click(TheMainWindow->markButtons[6], Qt::LeftButton); // mark 7 := 3
@@ -807,10 +812,10 @@ TEST_F(MainWindowTest, SaveAndLoadRoundTripThroughTheWindows) {
     EXPECT_EQ(TheFrameStore[2].FrameTime % kMsPerDay, second.FrameTime % kMsPerDay / 1000 * 1000)
         << "the file keeps whole seconds";
 
-    const QStringList loaded = MemoLines(TheMainWindow->sampleColumns[0]);
+    const QStringList loaded = ColumnLines(TheMainWindow->sampleColumns[0]);
     ASSERT_EQ(loaded.size(), 25);
     EXPECT_EQ(loaded, sample.mid(0, 25));
-    EXPECT_EQ(MemoLines(TheMainWindow->sampleColumns[1]).size(), 25);
+    EXPECT_EQ(ColumnLines(TheMainWindow->sampleColumns[1]).size(), 25);
     EXPECT_EQ(TheMainWindow->markButtons[0]->text(), QStringLiteral("2"));
     EXPECT_EQ(TheMainWindow->markButtons[6]->text(), QStringLiteral("3"));
     EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("0"));
@@ -915,7 +920,7 @@ TEST_F(MainWindowTest, CommandLineOpensTheRecordingAfterReadingTheSettingsAgain)
     EXPECT_EQ(TheSettings.IdleValveUnit, 2) << "read again just before the file";
     EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные из: start.dvg"));
     EXPECT_EQ(FrameLine(), QStringLiteral("3 / 3"));
-    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
+    EXPECT_EQ(ColumnLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
 }
 
 TEST_F(MainWindowTest, ExitStopsClosesWritesOnceAndCountsDots) {

@@ -25,7 +25,7 @@ protected:
             TheMainWindow->TakeHandedOverFrame();
         }
     }
-    QStringList LabelLines() const { return MemoLines(TheMainWindow->labelColumn); }
+    QStringList LabelLines() const { return ColumnLines(TheMainWindow->labelColumn); }
     QString Counter() const { return TheLargeDisplayWindow->frameCounterLabel->text(); }
 };
 

@@ -55,6 +55,36 @@ TEST(ProgramStart, WindowsNeedADisplayTheirPlatformCanReach) {
     }
 }
 
+TEST(ProgramStart, TextsBeforeTheWindowsInEitherLanguage) {
+#ifndef _WIN32
+    const DisplayEnvironment ssh{"", "", "", ""};
+    EXPECT_EQ(
+        MissingDisplayMessage(ssh, Answers).value_or(""),
+        "Dvigatron: нет графического экрана (не задан ни DISPLAY, ни WAYLAND_DISPLAY), окна программы "
+        "показать негде.\n"
+        "Для записи без экрана (через ssh, на компьютере в машине) есть инструмент командной строки dvg:\n"
+        "  dvg record --port COM1 запись.dvg\n"
+        "Он читает порт так же, как кнопка \"Читать\", и сохраняет запись при остановке (Ctrl-C). Все "
+        "команды: dvg --help\n");
+    const std::string english =
+        MissingDisplayMessage({"", "", ":3", ""}, Silent, InterfaceLanguage::English).value_or("");
+    EXPECT_EQ(english.rfind("Dvigatron: no graphical display (display :3 does not answer)", 0), 0u)
+        << english;
+    EXPECT_NE(english.find("dvg record --port COM1"), std::string::npos);
+#endif
+    EXPECT_EQ(ProgramHelpText(InterfaceLanguage::Russian),
+              "Использование: Dvigatron [ФАЙЛ.dvg]\n"
+              "Читает, записывает и показывает поток диагностики ЭБУ Toyota OBD-I (контакт Vf1\n"
+              "через кабель на линию DSR последовательного порта). ФАЙЛ.dvg - запись, которую\n"
+              "открыть при запуске.\n"
+              "  --help     эта справка\n"
+              "  --version  версия программы\n"
+              "Без окна - dvg record (dvg --help).\n");
+    const std::string help = ProgramHelpText(InterfaceLanguage::English);
+    EXPECT_EQ(help.rfind("Usage: Dvigatron [FILE.dvg]\n", 0), 0u) << help;
+    EXPECT_NE(help.find("  --version  the program's version\n"), std::string::npos) << help;
+}
+
 TEST(ProgramStart, PlatformArgumentIsTakenFromTheCommandLine) {
     std::string a0 = "Dvigatron", a1 = "-platform", a2 = "offscreen", a3 = "rec.dvg";
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};

@@ -150,7 +150,7 @@ TEST(SecondaryWindows, GraphControlsAtTheirPlaces) {
     EXPECT_EQ(w.channelBoxes[0]->font().pixelSize(), 11);
     EXPECT_EQ(w.windowLengthBox->font().pixelSize(), 13);
     EXPECT_EQ(w.windowStartBar->pageStep(), 20);
-    EXPECT_EQ(w.Plot().Bitmap().size(), QSize(601, 201));
+    EXPECT_EQ(w.Plot().Picture().size(), QSize(601, 201));
 }
 
 TEST(SecondaryWindows, LargeDisplayControlsTheMainWindowDrives) {

@@ -623,11 +623,11 @@ TEST_F(SettingsWindowTest, ValidatedCloseRedrawsTheMainWindowAndTheChannelLists)
     Open(0);
     ClickBox(TheSettingsWindow->idleValveStepsBox);
     ASSERT_EQ(TheSettings.IdleValveUnit, 2);
-    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(% от 255):"))
+    EXPECT_EQ(ColumnLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(% от 255):"))
         << "the main window shows the new units after the close";
     TheSettingsWindow->okButton->click();
     EXPECT_FALSE(TheSettingsWindow->isVisible());
-    EXPECT_EQ(MemoLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
+    EXPECT_EQ(ColumnLines(TheMainWindow->labelColumn).value(3), QStringLiteral("3.А  Клапан ХХ(шаг):"));
     EXPECT_EQ(TheMainWindow->positionBar->value(), frame) << "the same frame, redrawn";
     EXPECT_EQ(TheGraphWindow->channelBoxes[0]->itemText(4), QStringLiteral("3.А  Клапан ХХ(шаг):"));
 }

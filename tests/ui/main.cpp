@@ -37,6 +37,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Dvigatron"));
     // As the program starts: Qt's own texts in Russian (a test checks that they are).
     InstallQtTranslations(app);
+    // The windows' language follows the locale where the settings file chose none: the tests
+    // that expect the Russian texts get the Russian windows whatever locale the run has (Qt has
+    // taken the locale for its own use already).
+    for (const char* name : {"LC_ALL", "LC_MESSAGES"})
+        unsetenv(name);
+    setenv("LANG", "C.UTF-8", 1);
     // The windows' closes hide them; the program's end is the main window's business.
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
