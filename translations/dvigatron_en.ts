@@ -141,10 +141,6 @@
         <translation>Del.frame</translation>
     </message>
     <message>
-        <source>Графики  с %1 по %2 кадр</source>
-        <translation>Graphs  frames %1 to %2</translation>
-    </message>
-    <message>
         <source>Неверный масштаб: нужно число кадров от 1 до %1.</source>
         <translation>Invalid scale: a number of frames from 1 to %1 is needed.</translation>
     </message>

@@ -231,8 +231,7 @@ void GraphWindow::SetLengthList(const std::vector<std::string>& items) {
 }
 
 void GraphWindow::SetTitle() {
-    // GraphTitle's text, in the window's language.
-    setWindowTitle(tr("Графики  с %1 по %2 кадр").arg(WindowStart()).arg(WindowStart() + windowLength - 1));
+    setWindowTitle(QString::fromStdString(GraphTitle(WindowStart(), windowLength, TheSettings)));
 }
 
 void GraphWindow::SetChannelColour(int n, QColor colour) {
