@@ -111,6 +111,5 @@ TEST(Catalogue, TheBuiltCatalogueTranslates) {
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(":/i18n/dvigatron_en.qm")));
     EXPECT_EQ(english.translate("MainWindow", "Файл"), QStringLiteral("File"));
-    EXPECT_EQ(english.translate("GraphWindow", "Графики  с %1 по %2 кадр"),
-              QStringLiteral("Graphs  frames %1 to %2"));
+    EXPECT_EQ(english.translate("MainWindow", "Открыть"), QStringLiteral("Open"));
 }

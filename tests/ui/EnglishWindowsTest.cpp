@@ -74,10 +74,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(english_.load(QStringLiteral(":/i18n/dvigatron_en.qm"))) << "the catalogue is built in";
         QCoreApplication::installTranslator(&english_);
+        // The user's choice in the settings file, as the program reads it before its windows are
+        // made: the core's texts (captions, values, titles) follow it too.
+        QFile file(SettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Interface]\r\nLanguage=en\r\n");
+        file.close();
+        SetMessagesInEnglish(true);
         Start({});
+        ASSERT_EQ(TheSettings.Language, InterfaceLanguage::English);
     }
     void TearDown() override {
         Finish();
+        SetMessagesInEnglish(false);
         QCoreApplication::removeTranslator(&english_);
     }
 
