@@ -11,6 +11,7 @@
 #include "recording/TripSummary.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
+#include "tool/TerminalText.h"
 
 #include <cmath>
 #include <iostream>
@@ -137,6 +138,12 @@ int RunStats(const CommandLine& line, const ToolContext& context) {
         return FileError(line.positional[0], "все кадры записи сбойные (" + std::to_string(t.suspectFrames) +
                                                  "), считать нечего");
     const DisplayText lines = FrameLines(r.Frames.front(), 1, t.frames, context.settings);
+#ifdef _WIN32
+    // Excel reads a CSV file without a byte-order mark in the ANSI code page, which garbles the
+    // Cyrillic; the mark makes it UTF-8. Not on a console, where it is no text.
+    if (line.flags.contains("--csv") && !OutputIsTerminal())
+        std::cout << "\xEF\xBB\xBF";
+#endif
     std::cout << (line.flags.contains("--csv") ? Csv(t, lines, context.settings)
                                                : Text(t, lines, context.settings))
               << std::flush;

@@ -2,7 +2,8 @@
 // car. Options common to every command may stand anywhere on the command line; the command's own
 // options follow its name. Texts go out as UTF-8, and arguments (file names above all) come in as
 // UTF-8: on Windows the command line is read as wide text and converted, so that a name with
-// letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
+// letters outside the ANSI code page reaches the file, and a console gets the texts as UTF-16
+// (tool/ConsoleText.h).
 #include "dvg/Version.h"
 #include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "tool/ConsoleText.h"
+
 #include <windows.h>
 #endif
 
@@ -196,6 +199,7 @@ int wmain(int argc, wchar_t** argv) {
                 SetConsoleOutputCP(saved);
         }
     } codePage;
+    RouteStandardStreamsToConsole();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         auto utf8 = Utf8FromWide(argv[i]);
