@@ -38,7 +38,7 @@ judge() {
             suspect = (NF >= 31 && $31 == "1")
             if (suspect) { s++; last = -1; next }
             if (!(key in order)) { w++; last = -1; next }
-            # The replay's first frame is all zeros, as is the frame a recording starts with:
+            # The first frame of the replay is all zeros, as is the frame a recording starts with:
             # the order counts from the second frame on.
             if ($1 > 2 && last >= 0 && order[key] != (last + 1) % count) o++
             r++; last = order[key]
