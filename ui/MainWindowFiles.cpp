@@ -35,8 +35,10 @@ namespace {
 const QString kSaveFilter = QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv");
 const QString kOpenFilter = QStringLiteral("Dvigatron 1.0|*.dvg");
 
+// The core takes file names as UTF-8 on every platform (QFile::encodeName would give Windows'
+// ANSI code page, in which "C:\Users\Иван" may not exist).
 std::string NativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
 }
 
 std::vector<std::string> ToStd(const QStringList& lines) {
@@ -286,7 +288,7 @@ void MainWindow::AnnounceRecovery() {
         return;
     QString paths;
     for (const std::string& copy : copies)
-        paths += QDir::toNativeSeparators(QFile::decodeName(copy.c_str())) + QLatin1Char('\n');
+        paths += QDir::toNativeSeparators(QString::fromStdString(copy)) + QLatin1Char('\n');
     Dialogs().Message(copies.size() == 1
                           ? QStringLiteral("Найдена несохранённая запись прошлого чтения:\n") + paths +
                                 QStringLiteral("Её можно открыть через \"Файл\" - \"Загрузить\".")
