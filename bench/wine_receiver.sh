@@ -62,7 +62,7 @@ for lowcp in 1 0; do
         sleep 1
         t=$((t + 1))
         [ "$t" -ge 5 ] || continue
-        server=$(pgrep -x 'wineserver(32|64)?' | head -1)
+        server=$(pgrep wineserver | head -1)
         sample=("$(date +%s.%N)" 0 "$(ticks /proc/"$pid"/stat)" "$(ticks /proc/"$server"/stat)")
         kill -0 "$pid" 2>/dev/null || break
         for task in /proc/"$pid"/task/*; do
