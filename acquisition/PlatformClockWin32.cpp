@@ -15,8 +15,8 @@
 // The receiver sleeps that much less (its lead before a read, up to 2 ms, and before an
 // expected start edge, up to 1 ms). When the mean passes kTooLate (1 ms), a lead can no longer
 // absorb it: the clock tries ntdll's NtDelayExecution, the call behind Sleep() that takes 100 ns
-// units (under Wine it wakes within about 0.1 ms, while Wine's waitable timers wake about 2 ms
-// after the call whatever was asked); when that too is late, it polls instead (SleepUntil spins
+// units (under Wine 8 it wakes within about 0.1 ms, while in dvg.exe the waitable timer woke
+// about 2.2 ms after the call whatever was asked); when that too is late, it polls instead (SleepUntil spins
 // on the counter, yielding) for kPollingSpell, then tries the delay again. Without a usable
 // timer the thread polls throughout, as it always did.
 #include "acquisition/PlatformClock.h"
@@ -136,8 +136,7 @@ public:
         typicalLate_ += (std::clamp<int64_t>(now - t, 0, lateBound_) - typicalLate_) / 8;
         if (++sleeps_ < 8 || typicalLate_ <= tooLate_)
             return;
-        // Too late for the leads: under Wine 8 the timer's wake-ups come about 2.2 ms after the
-        // call whatever was asked, while the delay wakes about 0.08 ms late.
+        // Too late for the leads (the timer under Wine 8, see above): the next way to sleep.
         if (sleeper_ == Sleeper::Timer && delay_ != nullptr) {
             Use(Sleeper::Delay);
         } else {
