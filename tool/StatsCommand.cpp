@@ -11,11 +11,14 @@
 #include "recording/TripSummary.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
-#include "tool/TerminalText.h"
 
 #include <cmath>
 #include <iostream>
 #include <string>
+
+#ifdef _WIN32
+#include "tool/TerminalText.h" // the byte-order mark goes only into a file or a pipe
+#endif
 
 namespace {
 

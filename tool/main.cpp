@@ -2,8 +2,7 @@
 // car. Options common to every command may stand anywhere on the command line; the command's own
 // options follow its name. Texts go out as UTF-8, and arguments (file names above all) come in as
 // UTF-8: on Windows the command line is read as wide text and converted, so that a name with
-// letters outside the ANSI code page reaches the file, and a console gets the texts as UTF-16
-// (tool/ConsoleText.h).
+// letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
 #include "dvg/Version.h"
 #include "numbers/FixedText.h"
 #include "recording/LocaleClock.h"
@@ -199,6 +198,7 @@ int wmain(int argc, wchar_t** argv) {
                 SetConsoleOutputCP(saved);
         }
     } codePage;
+    // A console gets the texts as UTF-16 (ConsoleText.h); the code page above serves other writers.
     RouteStandardStreamsToConsole();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
