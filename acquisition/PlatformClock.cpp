@@ -1,6 +1,12 @@
+// The Linux half of PlatformClock.h (Windows: PlatformClockWin32.cpp).
 #include "acquisition/PlatformClock.h"
 
+#include <cerrno>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 std::mutex reportLock;
@@ -16,56 +22,6 @@ PriorityReport LastPriorityReport() {
     std::lock_guard<std::mutex> hold(reportLock);
     return lastReport;
 }
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#undef Yield // an obsolete no-op macro of winbase.h
-
-bool RaiseThreadPriority() {
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    PriorityReport r;
-    r.Asked = true;
-    Keep(r);
-    return false; // Windows keeps the pure polling loops
-}
-
-PlatformClock::PlatformClock(bool) : sleeps_(false) {}
-
-int64_t PlatformClock::Frequency() const {
-    LARGE_INTEGER f;
-    if (!QueryPerformanceFrequency(&f))
-        return 0;
-    return f.QuadPart;
-}
-
-int64_t PlatformClock::Now() const {
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return c.QuadPart;
-}
-
-void PlatformClock::Yield() const {
-    SwitchToThread();
-}
-
-// Only the receiver's pause between the tries of a lost port sleeps here: the timed waits poll.
-void PlatformClock::SleepUntil(int64_t t) const {
-    const int64_t left = t - Now();
-    const int64_t k = Frequency();
-    if (left > 0 && k > 0)
-        Sleep(static_cast<DWORD>(left * 1000 / k + 1));
-}
-
-#else
-#include <cerrno>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <time.h>
 
 bool RaiseThreadPriority() {
     PriorityReport r;
@@ -122,4 +78,3 @@ void PlatformClock::SleepUntil(int64_t t) const {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
-#endif

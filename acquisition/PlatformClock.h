@@ -2,9 +2,10 @@
 // The receivers' and the timing check's clock on this platform, and the thread priority they
 // run at.
 //
-// Windows: QueryPerformanceCounter/Frequency, SwitchToThread as the yield, priority
-// THREAD_PRIORITY_TIME_CRITICAL, and pure polling (the only sleep is the receiver's pause
-// between the tries of a lost port).
+// Windows (PlatformClockWin32.cpp): QueryPerformanceCounter/Frequency, SwitchToThread as the yield,
+// priority THREAD_PRIORITY_TIME_CRITICAL, and sleeps before deadlines on a high-resolution
+// waitable timer (or a plain one on a 1 ms tick), which it gives up for polling while its
+// wake-ups come too late.
 // Linux: CLOCK_MONOTONIC in nanoseconds (frequency 1e9), sched_yield. Measured on these machines,
 // a SCHED_FIFO thread that polls without ever sleeping is cut off by the kernel for ~50 ms in
 // every second (deadlines then come milliseconds late), while a normal thread that polls is
@@ -17,10 +18,10 @@
 // that made it.
 #include <cstdint>
 
-// Gives the calling thread time-critical priority. True when it now runs under a real-time
-// policy that calls for sleeping before deadlines (Linux SCHED_FIFO); false on Windows and
-// where the policy was refused (the thread then keeps the normal policy; LastPriorityReport says
-// why).
+// Gives the calling thread time-critical priority. True when it now sleeps before deadlines: on
+// Linux under SCHED_FIFO, on Windows with a waitable timer for the thread; false where the policy
+// was refused (the thread then keeps the normal policy; LastPriorityReport says why) or Windows
+// has no timer.
 bool RaiseThreadPriority();
 
 // What the last RaiseThreadPriority of this process got, for the user (dvg timing): the policy
@@ -45,7 +46,7 @@ public:
     int64_t Now() const;
     void Yield() const;
     bool SleepsBeforeDeadlines() const { return sleeps_; }
-    void SleepUntil(int64_t t) const; // blocks until about counter value t (Windows: in whole ms)
+    void SleepUntil(int64_t t) const; // blocks until about counter value t
 
 private:
     bool sleeps_;

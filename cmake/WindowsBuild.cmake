@@ -21,11 +21,14 @@ endforeach()
 # The sub-builds run beside the main build; their own parallel jobs add to its -j.
 set(DVG_WIN_JOBS 2 CACHE STRING "Parallel jobs of each Windows sub-build")
 
-set(programs dvg.exe serlink.dll serlink_wine_check.exe dvg_arg_launcher.exe)
+set(programs dvg.exe serlink.dll serlink_wine_check.exe dvg_arg_launcher.exe dvg_console_probe.exe)
 foreach(arch IN LISTS DVG_WIN_ARCHS)
     set(bin ${CMAKE_BINARY_DIR}/windows/${arch})
     set(DVG_WIN_BIN_${arch} ${bin}/bin CACHE INTERNAL "Windows programs for ${arch}")
     list(TRANSFORM programs PREPEND ${bin}/bin/ OUTPUT_VARIABLE byproducts)
+    # serlink's import libraries (serlink/CMakeLists.txt), for the archive.
+    set(DVG_WIN_IMPORT_${arch} ${bin}/serlink/import CACHE INTERNAL "serlink import libraries for ${arch}")
+    list(APPEND byproducts ${bin}/serlink/import/libserlink.dll.a ${bin}/serlink/import/serlink.lib)
     ExternalProject_Add(windows_${arch}
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${bin}
@@ -44,8 +47,9 @@ foreach(arch IN LISTS DVG_WIN_ARCHS)
 endforeach()
 add_custom_target(windows_programs ALL DEPENDS windows_i686 windows_x86_64)
 
-# The Windows archive (CPack ZIP): dvg.exe and serlink.dll of both architectures and a short text
-# on their use, ${DVG_WIN_ZIP}. Built with everything else; `cmake --build <dir> --target
+# The Windows archive (CPack ZIP), ${DVG_WIN_ZIP}: a short text on use and serlink.h at the top;
+# for each architecture dvg.exe and serlink.dll (linked stripped, cmake/Mingw.cmake) and what a
+# developer links serlink.dll with: its .def and import libraries for mingw and MSVC. Built with everything else; `cmake --build <dir> --target
 # windows_zip` makes just it.
 set(DVG_WIN_ZIP_NAME Dvigatron-${PROJECT_VERSION}-windows)
 set(DVG_WIN_ZIP_DIR ${CMAKE_BINARY_DIR}/windows)
@@ -54,19 +58,25 @@ set(DVG_WIN_STAGE ${CMAKE_BINARY_DIR}/windows/stage)
 set(readme ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake.in ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake @ONLY)
 set(staged ${DVG_WIN_STAGE}/README.txt)
+set(header ${PROJECT_SOURCE_DIR}/serlink/serlink.h)
 set(stageCommands COMMAND ${CMAKE_COMMAND} -E rm -rf ${DVG_WIN_STAGE}
-                  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${DVG_WIN_STAGE}/README.txt)
+                  COMMAND ${CMAKE_COMMAND} -E make_directory ${DVG_WIN_STAGE}
+                  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${header} ${DVG_WIN_STAGE}/)
+set(zipInputs ${readme} ${header})
 foreach(arch IN LISTS DVG_WIN_ARCHS)
+    set(files ${DVG_WIN_BIN_${arch}}/dvg.exe ${DVG_WIN_BIN_${arch}}/serlink.dll
+              ${DVG_WIN_IMPORT_${arch}}/libserlink.dll.a ${DVG_WIN_IMPORT_${arch}}/serlink.lib)
     list(APPEND stageCommands
         COMMAND ${CMAKE_COMMAND} -E make_directory ${DVG_WIN_STAGE}/${arch}
-        COMMAND ${CMAKE_COMMAND} -E copy ${DVG_WIN_BIN_${arch}}/dvg.exe ${DVG_WIN_BIN_${arch}}/serlink.dll
-                ${DVG_WIN_STAGE}/${arch}/)
-    list(APPEND zipInputs ${DVG_WIN_BIN_${arch}}/dvg.exe ${DVG_WIN_BIN_${arch}}/serlink.dll)
+        COMMAND ${CMAKE_COMMAND} -E copy ${files} ${DVG_WIN_STAGE}/${arch}/
+        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/serlink/serlink-${arch}.def
+                ${DVG_WIN_STAGE}/${arch}/serlink.def)
+    list(APPEND zipInputs ${files} ${PROJECT_SOURCE_DIR}/serlink/serlink-${arch}.def)
 endforeach()
 add_custom_command(OUTPUT ${DVG_WIN_ZIP}
     ${stageCommands}
     COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
-    DEPENDS ${zipInputs} ${readme} ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
+    DEPENDS ${zipInputs} ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
     COMMENT "Windows archive ${DVG_WIN_ZIP_NAME}.zip"
     VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${DVG_WIN_ZIP})

@@ -18,6 +18,10 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#include "tool/TerminalText.h" // the byte-order mark goes only into a file or a pipe
+#endif
+
 namespace {
 
 // A duration as hours:mm:ss; the hours do not wrap at a day.
@@ -160,6 +164,12 @@ int RunStats(const CommandLine& line, const ToolContext& context) {
                          FillText(ToolText("stats", "все кадры записи сбойные (%1), считать нечего"),
                                   {std::to_string(t.suspectFrames)}));
     const DisplayText lines = FrameLines(r.Frames.front(), 1, t.frames, context.settings);
+#ifdef _WIN32
+    // Excel reads a CSV file without a byte-order mark in the ANSI code page, which garbles the
+    // Cyrillic; the mark makes it UTF-8. Not on a console, where it is no text.
+    if (line.flags.contains("--csv") && !OutputIsTerminal())
+        std::cout << "\xEF\xBB\xBF";
+#endif
     std::cout << (line.flags.contains("--csv") ? Csv(t, lines, context.settings)
                                                : Text(t, lines, context.settings))
               << std::flush;

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #ifdef _WIN32
+#include "tool/ConsoleText.h"
+
 #include <io.h>
 #include <stdio.h>
 #else
@@ -17,7 +19,7 @@ namespace {
 void Write(std::string_view text, int waitMs) {
 #ifdef _WIN32
     (void)waitMs;
-    if (!text.empty())
+    if (!text.empty() && !WriteToConsole(2, text))
         (void)_write(2, text.data(), static_cast<unsigned>(text.size()));
 #else
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "tool/ConsoleText.h"
+
 #include <windows.h>
 #endif
 
@@ -35,6 +37,8 @@ int wmain(int argc, wchar_t** argv) {
                 SetConsoleOutputCP(saved);
         }
     } codePage;
+    // A console gets the texts as UTF-16 (ConsoleText.h); the code page above serves other writers.
+    RouteStandardStreamsToConsole();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         auto utf8 = Utf8FromWide(argv[i]);

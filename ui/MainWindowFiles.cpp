@@ -40,8 +40,10 @@ static_assert(std::string_view(kNotThisProgramSource) == kNotThisProgramText);
 const QString kSaveFilter = QStringLiteral("Dvigatron 1.0|*.dvg|Excel|*.csv");
 const QString kOpenFilter = QStringLiteral("Dvigatron 1.0|*.dvg");
 
+// The core takes file names as UTF-8 on every platform (QFile::encodeName would give Windows'
+// ANSI code page, in which "C:\Users\Иван" may not exist).
 std::string NativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
 }
 
 std::vector<std::string> ToStd(const QStringList& lines) {
@@ -289,7 +291,7 @@ void MainWindow::AnnounceRecovery() {
         return;
     QString paths;
     for (const std::string& copy : copies)
-        paths += QDir::toNativeSeparators(QFile::decodeName(copy.c_str())) + QLatin1Char('\n');
+        paths += QDir::toNativeSeparators(QString::fromStdString(copy)) + QLatin1Char('\n');
     // "Открыть" loads the first copy named; the others stay named at the next start until each is
     // loaded and saved.
     const bool open = Dialogs().MessageOffering(
@@ -299,5 +301,5 @@ void MainWindow::AnnounceRecovery() {
                                  tr("Их можно открыть через \"Файл\" - \"Загрузить\"."),
         tr("Открыть"));
     if (open)
-        LoadRecording(QFile::decodeName(copies.front().c_str()));
+        LoadRecording(QString::fromStdString(copies.front()));
 }

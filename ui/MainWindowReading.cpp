@@ -69,7 +69,7 @@ void MainWindow::TryTypedPort() {
 void MainWindow::OpenChosenPort() {
     const QString name = portBox->currentText();
     lastPortText_ = name;
-    if (!ChoosePort(QFile::encodeName(name).toStdString(), TheSettings.DTR)) {
+    if (!ChoosePort(name.toStdString(), TheSettings.DTR)) { // UTF-8, as the core takes names
         // The name, and on a second line why the system refused it, where it said.
         const QString why = QString::fromUtf8(serial::OpenFailureText(serial::LastOpenFailure()));
         Dialogs().ErrorBox(why.isEmpty() ? name : name + QLatin1Char('\n') + why, tr("Ошибка"));

@@ -23,8 +23,10 @@ namespace {
 
 QString overridePath;
 
+// The core takes file names as UTF-8 on every platform (QFile::encodeName would give Windows'
+// ANSI code page).
 std::string NativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
 }
 
 QString FromUtf8(const std::string& s) {
@@ -49,8 +51,7 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent) {
 QString SettingsWindow::SettingsFileName() {
     if (!overridePath.isEmpty())
         return overridePath;
-    return QFile::decodeName(
-        QByteArray::fromStdString(SettingsFilePath(NativePath(QCoreApplication::applicationDirPath()))));
+    return FromUtf8(SettingsFilePath(NativePath(QCoreApplication::applicationDirPath())));
 }
 
 void SettingsWindow::SetSettingsFileOverride(const QString& path) {

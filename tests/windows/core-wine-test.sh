@@ -4,6 +4,10 @@
 set -uo pipefail
 list=$1
 status=0
+# One wineserver for all the programs: started on demand, it ends 3 s after its last client, and a
+# program that starts just then can lose it ("wine client error: recvmsg: Connection reset by
+# peer"). The sandbox's cleanup ends it.
+wineserver -p
 # No port at all, as the Linux tests' empty device folder: a test that lists ports finds none.
 rm -f "$WINEPREFIX"/dosdevices/com*
 while read -r program filter; do

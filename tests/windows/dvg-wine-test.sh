@@ -72,6 +72,17 @@ for sep in "" ","; do
     same "show --settings ${opt[*]}" show three-frames.dvg --settings settings-units.ini "${opt[@]}"
     same "check ${opt[*]}" check three-frames.dvg "${opt[@]}"
 done
+same "stats" stats three-frames.dvg
+# The table for a spreadsheet: on Windows a UTF-8 byte-order mark, without which Excel reads it in
+# the ANSI code page; the rest byte for byte the Linux table.
+run_linux lin stats three-frames.dvg --csv
+run_win win stats three-frames.dvg --csv
+if [ "$(cat win.rc)" = 0 ] && cmp -s <(printf '\xEF\xBB\xBF'; cat lin.out) win.out; then
+    pass "stats --csv: the byte-order mark, then the Linux table"
+else
+    fail "stats --csv: exit $(cat win.rc), first bytes $(head -c 3 win.out | od -An -tx1)"
+    diff lin.out win.out | head -5
+fi
 same "check of a damaged file" check damaged-time.dvg
 same "check of a file that is not a recording" check not-a-recording.dvg
 same "show of a missing frame" show three-frames.dvg --frame 9
