@@ -314,13 +314,25 @@ private:
     // three reads: kSpread before the middle, at it and kSpread after it. A spike of ignition noise
     // lasts 10 to 300 µs, so one spike changes one read at most, and all three lie well inside the
     // ±2 ms around the middle that read the right bit.
+    // When the three disagree, a spike hit one of them, or two spikes hit two and the majority is
+    // wrong; the two cannot be told apart from three reads. Two more reads then follow, twice and
+    // three times kSpread after the middle (still 2.8 ms or more inside the cell; the sample's
+    // lateness counts them like any read), and the bit is the majority of five: a wrong bit that
+    // is not marked would then need four spikes within 1.6 ms. A split of three against two marks
+    // the frame (kFaultSplitReads): its bit may be wrong.
     template <class Offset> bool Sample(Offset offset) {
         if (!ReduceCpuLoad())
             return SampleAt(offset, 0);
         const int before = SampleAt(offset, -spread_);
         const int middle = SampleAt(offset, 0);
         const int after = SampleAt(offset, spread_);
-        return before + middle + after >= 2;
+        const int ones = before + middle + after;
+        if (ones == 0 || ones == 3)
+            return ones == 3;
+        const int more = ones + SampleAt(offset, 2 * spread_) + SampleAt(offset, 3 * spread_);
+        if (more == 2 || more == 3)
+            frame_.Faults |= kFaultSplitReads;
+        return more >= 3;
     }
     // One read at T0 + offset() + delta; only the middle read (delta 0) is the announced deadline.
     // Late when it may lie 2 ms or more after the middle.
@@ -351,24 +363,41 @@ private:
     }
     // With ReduceCpuLoad, a level 0 where a start edge may be is looked at twice more, kSpread and
     // twice kSpread later: a start cell stays at 0 for a whole cell, a spike of ignition noise is
-    // over by then (at most 300 µs). True when either look still finds level 0. What the first
-    // look told about the edge (the last level 1 before it) stays as it was.
-    bool ConfirmedLow() {
+    // over by then (at most 300 µs). Both at 0: a start. Both at 1: a spike. One of each (a spike
+    // on the start cell, or two spikes in a level-1 run 0.4 ms apart, which would start a frame a
+    // cell early and shift every bit): two more looks, three and four kSpread after the first, and
+    // a start when three of the five see level 0; `split` then marks the edge's frame, as a bit
+    // decided three to two is. What the first look told about the edge (the last level 1 before
+    // it) stays as it was when the edge is taken, and also when a split refuses it: a real start
+    // cell hit by two spikes is found again by the next look, and its edge is then known no better
+    // than from before the first look (a late one marks the frame).
+    bool ConfirmedLow(bool* split = nullptr) {
+        if (split != nullptr)
+            *split = false;
         if (!ReduceCpuLoad())
             return true;
         const int64_t from = now_;
         const int64_t lastHigh = lastHighBefore_, previous = previousBefore_, spacing = spacingFrom_;
-        bool low = false;
-        for (int i = 1; i <= 2 && !low; ++i) {
+        auto look = [&](int i) {
             WaitUntilPast(from + i * spread_);
-            low = !Level();
+            const bool low = !Level();
             now_ = clock_.Now();
+            return low ? 1 : 0;
+        };
+        int lows = 1 + look(1) + look(2);
+        bool splitLooks = false;
+        if (lows == 2) {
+            splitLooks = true;
+            lows += look(3) + look(4);
         }
-        if (low) {
+        const bool low = splitLooks ? lows >= 3 : lows == 3;
+        if (low || splitLooks) {
             lastHighBefore_ = lastHigh;
             previousBefore_ = previous;
             spacingFrom_ = spacing;
         }
+        if (split != nullptr)
+            *split = low && splitLooks;
         return low;
     }
     void EdgeTaken() {
@@ -498,7 +527,8 @@ private:
         // A spike of noise in the gap: the look-out goes on, the gap stays a gap. T0 is the
         // reading of the look that found the start cell, not of the looks that confirmed it.
         int64_t found = now_;
-        while (!afterPause && !ConfirmedLow()) {
+        bool split = false;
+        while (!afterPause && !ConfirmedLow(&split)) {
             watch = Watch::Quiet;
             if (!WaitForLevel(false, 0, &blind, &afterPause))
                 return Look::Stopped;
@@ -516,7 +546,7 @@ private:
                 return Look::Spurious;
             lastHighBefore_ = edgeSeenBefore; // the confirming look does not move the edge
         }
-        frame_.Faults = 0;
+        frame_.Faults = split ? kFaultSplitReads : 0;
         StartEdgeAt(0, blind);
         if (watch == Watch::Edge) {
             // The identifier began during the sleep: T0 is up to a quarter bit time late.
@@ -569,7 +599,7 @@ private:
         SpanMemory& spans = b == 1 ? identSpans_ : byteSpans_;
         const int64_t previous = t0_;
         Watch watch = Watch::Quiet;
-        bool blind = false;
+        bool blind = false, split = false;
         if (!lost_ && LowLoad()) {
             const int64_t earliest = spans.Earliest(spanMargin_);
             if (earliest != SpanMemory::kNone)
@@ -595,11 +625,13 @@ private:
             }
             t0_ = clock_.Now();
             now_ = t0_;
-            if (ConfirmedLow())
+            if (ConfirmedLow(&split))
                 break;
             watch = Watch::Quiet; // a spike of noise: the look-out goes on
         }
         StartEdgeAt(earliestStart_, blind);
+        if (split)
+            frame_.Faults |= kFaultSplitReads;
         EdgeTaken();
         if (watch == Watch::Edge) {
             // The edge came during the sleep: T0 and with it the samples up to a quarter bit

@@ -694,8 +694,8 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             // one is the timeline's deadline.
             const std::string one = " " + wait + " WC", spread = " " + unannounced + " WC";
             const std::string sampled = reduceCpuLoad ? spread + one + spread : one;
-            // With ReduceCpuLoad a start cell is looked at again 0.4 ms after it was found.
-            const std::string confirmed = reduceCpuLoad ? spread : "";
+            // With ReduceCpuLoad a start cell is looked at again 0.4 and 0.8 ms after it was found.
+            const std::string confirmed = reduceCpuLoad ? spread + spread : "";
             // Step 2's reading and yield, step 3 (and step 5 with ReduceCpuLoad, which looks the same)
             // until the identifier's start edge.
             const std::string gap =
