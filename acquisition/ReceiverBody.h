@@ -29,20 +29,29 @@
 // its 13 bit times again: a level-0 cell may have passed unseen, so the run is not known to be a gap.
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
-// until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the low-load path:
-//   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 750 µs to 1 ms)
-//     instead of a fixed 1 ms, and passes do not yield (a yield returns at once there);
+// until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the
+// low-load path, which polls nowhere (each wake-up costs about 15 µs of processor time on the
+// development machine, a polled millisecond a whole one):
+//   - each sample's reads, the stop cells' and the tail's are each a sleep to the read's time
+//     (less the typical wake-up latency beyond 0.1 ms), the status read on waking: a read comes
+//     one wake-up latency late, well inside the ±2 ms a bit needs;
+//   - every look for a start edge is a sleep of kFineLook (0.1 ms) and a read, where polling
+//     passes would be: T0 lies at most 0.1 ms plus one wake-up latency after the edge (the bound
+//     held on T0; the receiver measures it for each edge, from the last look at level 1, and adds
+//     it to every sample's lateness). On a machine whose sleeps typically wake more than 0.2 ms
+//     late the look-outs poll instead, as on the precise path;
 //   - the wait that ends the identifier or a byte is a plain sleep when the look-out for the next
 //     start edge sleeps past it anyway (an ECU with more than one stop cell);
-//   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and polls only
-//     its last lead: it has to tell a longer level-1 run from a shorter one, and every level-0
-//     run of a frame lasts at least three quarters of a cell;
+//   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and looks
+//     finely only in its last lead: it has to tell a longer level-1 run from a shorter one, and
+//     every level-0 run of a frame lasts at least three quarters of a cell;
 //   - each look-out for a start edge sleeps through the level 1 before it up to shortly before the
 //     earliest start this ECU has sent in that place: the shortest of the last 16 start-to-start
 //     spans there (identifier to identifier, identifier to byte 1, byte to byte), less
-//     max(τ/16, twice their spread), less the lead; then it polls. An ECU with one stop cell
-//     leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has it
-//     taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
+//     max(τ/16, twice their spread), less the lead (AdaptiveLead, 750 µs to 1 ms, so that a sleep
+//     that wakes late still ends before the edge); then it looks finely. An ECU with one stop
+//     cell leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has
+//     it taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
 // With ReduceCpuLoad off these waits poll, as they do without a real-time policy (Windows, or Linux
 // without permission), where a wake-up may come milliseconds late.
 //
@@ -109,6 +118,12 @@ inline constexpr std::string_view kPortLostText = "порт потерян";
 // low-load path's looks a quarter cell.
 inline constexpr long double kBlindCells = 0.75L;
 
+// The low-load path's period of looks where a start edge is due, in place of polling: 0.1 ms.
+// T0 then lies at most this plus one wake-up latency after the edge, a tenth of the 1 ms within
+// which a sample should stay of its cell middle, for one wake-up (about 15 µs of processor time
+// on the development machine) every 0.1 ms of the short stretch before each expected edge.
+inline constexpr int kFineLookMicroseconds = 100;
+
 // The last start-to-start spans seen in one place of the frame (identifier to byte 1, or byte to
 // byte), in counts: where the next start edge there may come at the earliest.
 class SpanMemory {
@@ -149,7 +164,8 @@ public:
           lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.25L)),
           backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
           blindLimit_(CeilOffset(k_, kBlindCells)), quietAfter_(CeilOffset(k_, 250)),
-          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2), spread_(MillisecondOffset(k_, 1) * 2 / 5) {}
+          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2), spread_(MillisecondOffset(k_, 1) * 2 / 5),
+          fine_(MillisecondOffset(k_, 1) * kFineLookMicroseconds / 1000) {}
 
     // The thread body: frames until Idle is raised; at once back without a counter.
     void Run() {
@@ -211,11 +227,38 @@ private:
     }
     // Before an expected start edge: polling must already run when it comes, whatever the wake-up.
     int64_t Lead() const { return LowLoad() ? AdaptiveLead(k_, worstWake_) : k_ / 1000; }
-    // Before a timed deadline (a sample, the end of a cell): on the low-load path the sleep goes to
-    // the deadline less the typical wake-up latency, so the sample is read about at the deadline;
-    // a wake-up hundreds of microseconds late still leaves it far inside the 2 ms that a sample
-    // may be late, and that lateness is measured and marked all the same.
-    int64_t DeadlineLead() const { return LowLoad() ? SampleLead(k_, typicalWake_) : k_ / 1000; }
+    // Before a timed deadline (a sample, the end of a cell): on the low-load path the typical
+    // wake-up latency less kFineLook, none on a machine whose sleeps wake within 0.1 ms. The sleep
+    // goes (about) to the deadline itself and the status is read on waking, one wake-up latency
+    // late (tens of microseconds, rarely some hundreds): a sample needs only to lie well inside
+    // its cell, and its lateness is measured and marked at 2 ms all the same. Polling a lead
+    // would buy microseconds no bit needs at the price of most of the receiver's processor time;
+    // only where sleeps wake later than that is the rest taken off, so that reads still come
+    // within about 0.1 ms of their time.
+    int64_t DeadlineLead() const {
+        return LowLoad() ? std::max<int64_t>(0, typicalWake_ - fine_) : k_ / 1000;
+    }
+    // Between two looks at the line where a start edge is due (the look-outs, the end of the gap
+    // watch) on the low-load path: a sleep of kFineLook instead of polling, the line read on
+    // waking. The edge, and with it T0, is then seen at most kFineLook plus one wake-up latency
+    // after it came; that span is known for every edge (the reading before the last look at
+    // level 1) and added to the lateness of each sample placed from it.
+    // Where sleeps typically wake later than 2·kFineLook, looks would lag the edge by more than
+    // that: the look-outs poll there as on the precise path.
+    void FineLook() {
+        const int64_t target = now_ + fine_;
+        clock_.SleepUntil(target);
+        now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
+        NoteDeadlineWake(now_ - target);
+    }
+    bool FineLooks() const { return LowLoad() && !lost_ && typicalWake_ <= 2 * fine_; }
+    // A pass of a level wait: on the low-load path a fine look, otherwise the ReduceCpuLoad yield.
+    void LookPass() {
+        if (FineLooks())
+            FineLook();
+        else
+            YieldPass();
+    }
     // Where the sleep before a timed read ends. The low-load path sleeps the whole lead it needs
     // or not at all: reads 0.4 ms apart on a machine whose sleeps wake later than that are polled.
     int64_t SleepEnd(int64_t deadline) const {
@@ -422,15 +465,20 @@ private:
     // counter, tests Idle. False when Idle ended it. `blind`: a pass saw the line only after a
     // stretch longer than kBlindCells (counted from `from`).
     // `afterPause`: the pass that found the level came after a quiet line's pause.
+    // The first pass reads at once: the level may already be there.
     bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr, bool* afterPause = nullptr) {
-        for (;;) {
+        for (bool first = true;;) {
             PauseIfLost();
             const bool pause = QuietLine();
             if (pause) {
                 clock_.SleepUntil(now_ + quietPeriod_);
                 now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
+            } else if (!first) {
+                LookPass();
+            } else {
+                YieldPass();
             }
-            YieldPass();
+            first = false;
             const bool l = Level();
             now_ = clock_.Now();
             if (lastEdgeT0_ == kNever)
@@ -461,8 +509,11 @@ private:
                 const int64_t fine = t0_ + CeilOffset(k_, 13) - Lead();
                 if (now_ < fine)
                     CoarseSleep(fine);
+                else if (FineLooks())
+                    FineLook();
+            } else {
+                clock_.Yield();
             }
-            clock_.Yield();
             const bool l = Level();
             now_ = clock_.Now();
             NoteCoarseWake();
@@ -607,9 +658,13 @@ private:
         }
         if (watch == Watch::Idle)
             return Look::Stopped;
-        for (;;) {
+        for (bool first = true;;) {
             while (watch == Watch::Quiet) {
                 PauseIfLost();
+                // The first pass reads at once: an edge before the look-out began is taken there.
+                if (!first && FineLooks())
+                    FineLook();
+                first = false;
                 const bool l = Level();
                 YieldPass();
                 now_ = clock_.Now();
@@ -698,6 +753,7 @@ private:
     const int64_t quietAfter_;  // no start edge for this long (2 s, over a frame): a quiet line
     const int64_t quietPeriod_; // between the looks at a quiet line
     const int64_t spread_;      // 0.4 ms: between the reads of a bit, and of a start cell's confirmation
+    const int64_t fine_;        // kFineLook in counts
 
     RxFrame frame_;
     int64_t now_ = 0; // the latest counter reading

@@ -63,12 +63,3 @@ inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
 inline int64_t AdaptiveLead(int64_t k, int64_t worstWake) {
     return std::clamp<int64_t>(2 * worstWake + k / 20'000, k * 3 / 4'000, k / 1'000);
 }
-
-// The low-load path's lead before a timed deadline (a sample, the end of a cell), from the
-// typical wake-up latency (counts): that plus 50 µs, at least 20 µs and at most 2 ms. The sleep
-// then ends about at the deadline and little is polled; a sample needs only to lie well inside its
-// cell (it is marked when 2 ms late), not to be read within microseconds of its middle, and every
-// 100 µs of lead costs about 1 % of a core.
-inline int64_t SampleLead(int64_t k, int64_t typicalWake) {
-    return std::clamp<int64_t>(typicalWake + k / 20'000, k / 50'000, k / 500);
-}

@@ -53,7 +53,9 @@ struct SpikedLine {
 
 struct PlacedSpikes {
     const char* name;
-    // Spike middles in bit times from frame 2's identifier start edge (each spike 160 µs long).
+    // Where the spikes are aimed, in bit times from frame 2's identifier start edge. Each lasts
+    // 300 µs (the longest ignition spike) from 0.1 ms before that moment: the reads come up to a
+    // fine look (0.1 ms) after their nominal time, as T0 does after its edge.
     std::vector<double> at;
     bool marked; // frame 2 comes out right either way; marked when its reads split
 };
@@ -82,7 +84,7 @@ TEST(Noise, TwoSpikesThatWouldDecideABitOrAStartAreOutvotedAndMarkTheFrame) {
         SpikedLine line{clock, plain, {}};
         for (double cells : c.at) {
             const int64_t mid = wave.IdentStartNs(1) + static_cast<int64_t>(cells * kTauNs);
-            line.spikes.push_back({mid - 80'000, mid + 80'000});
+            line.spikes.push_back({mid - 100'000, mid + 200'000});
         }
         FrameQueue queue;
         SharedFlag idle{false}, reduce{true};
