@@ -120,8 +120,12 @@ inline constexpr long double kBlindCells = 0.75L;
 
 // The low-load path's period of looks where a start edge is due, in place of polling: 0.1 ms.
 // T0 then lies at most this plus one wake-up latency after the edge, a tenth of the 1 ms within
-// which a sample should stay of its cell middle, for one wake-up (about 15 µs of processor time
-// on the development machine) every 0.1 ms of the short stretch before each expected edge.
+// which a sample should stay of its cell middle, leaving the rest to the sample's own wake-up.
+// Each look is one wake-up (about 15 µs of processor time on the development machine); before
+// each of a frame's 13 start edges the receiver looks for about 1.3 ms (the lead and the margin
+// before the earliest edge seen), some 170 wake-ups a frame. (0.2 ms would halve them, but a
+// start edge known 0.2 ms late moves every read of its byte that much towards the cell's end,
+// and the emulator's noise bursts, timed from the true edge, then meet different reads.)
 inline constexpr int kFineLookMicroseconds = 100;
 
 // The last start-to-start spans seen in one place of the frame (identifier to byte 1, or byte to
@@ -165,7 +169,8 @@ public:
           backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
           blindLimit_(CeilOffset(k_, kBlindCells)), quietAfter_(CeilOffset(k_, 250)),
           quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2), spread_(MillisecondOffset(k_, 1) * 2 / 5),
-          fine_(MillisecondOffset(k_, 1) * kFineLookMicroseconds / 1000) {}
+          fine_(MillisecondOffset(k_, 1) * kFineLookMicroseconds / 1000),
+          slack_(MillisecondOffset(k_, 1) / 10) {}
 
     // The thread body: frames until Idle is raised; at once back without a counter.
     void Run() {
@@ -228,7 +233,7 @@ private:
     // Before an expected start edge: polling must already run when it comes, whatever the wake-up.
     int64_t Lead() const { return LowLoad() ? AdaptiveLead(k_, worstWake_) : k_ / 1000; }
     // Before a timed deadline (a sample, the end of a cell): on the low-load path the typical
-    // wake-up latency less kFineLook, none on a machine whose sleeps wake within 0.1 ms. The sleep
+    // wake-up latency less 0.1 ms, none on a machine whose sleeps wake within 0.1 ms. The sleep
     // goes (about) to the deadline itself and the status is read on waking, one wake-up latency
     // late (tens of microseconds, rarely some hundreds): a sample needs only to lie well inside
     // its cell, and its lateness is measured and marked at 2 ms all the same. Polling a lead
@@ -236,22 +241,22 @@ private:
     // only where sleeps wake later than that is the rest taken off, so that reads still come
     // within about 0.1 ms of their time.
     int64_t DeadlineLead() const {
-        return LowLoad() ? std::max<int64_t>(0, typicalWake_ - fine_) : k_ / 1000;
+        return LowLoad() ? std::max<int64_t>(0, typicalWake_ - slack_) : k_ / 1000;
     }
     // Between two looks at the line where a start edge is due (the look-outs, the end of the gap
     // watch) on the low-load path: a sleep of kFineLook instead of polling, the line read on
     // waking. The edge, and with it T0, is then seen at most kFineLook plus one wake-up latency
     // after it came; that span is known for every edge (the reading before the last look at
     // level 1) and added to the lateness of each sample placed from it.
-    // Where sleeps typically wake later than 2·kFineLook, looks would lag the edge by more than
-    // that: the look-outs poll there as on the precise path.
+    // Where sleeps typically wake later than 0.2 ms, looks would lag the edge by more than that
+    // again: the look-outs poll there as on the precise path.
     void FineLook() {
         const int64_t target = now_ + fine_;
         clock_.SleepUntil(target);
         now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
         NoteDeadlineWake(now_ - target);
     }
-    bool FineLooks() const { return LowLoad() && !lost_ && typicalWake_ <= 2 * fine_; }
+    bool FineLooks() const { return LowLoad() && !lost_ && typicalWake_ <= 2 * slack_; }
     // A pass of a level wait: on the low-load path a fine look, otherwise the ReduceCpuLoad yield.
     void LookPass() {
         if (FineLooks())
@@ -754,6 +759,7 @@ private:
     const int64_t quietPeriod_; // between the looks at a quiet line
     const int64_t spread_;      // 0.4 ms: between the reads of a bit, and of a start cell's confirmation
     const int64_t fine_;        // kFineLook in counts
+    const int64_t slack_;       // 0.1 ms: how late a sample's read may come where sleeps wake late
 
     RxFrame frame_;
     int64_t now_ = 0; // the latest counter reading

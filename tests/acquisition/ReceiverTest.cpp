@@ -1010,7 +1010,7 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
         }
         // The lead leaves up to a fine look (0.1 ms) of the latency: read within that and a
         // counter step or two of the deadline.
-        EXPECT_LE(worstAfterFirstFrame, 110'000) << wakeLate << ": read within 0.1 ms after it";
+        EXPECT_LE(worstAfterFirstFrame, 110'000) << wakeLate << ": read within 0.1 ms after it"; // + a step
         // At most a few passes while the mean settles; where sleeps wake later than the 0.4 ms
         // between a bit's reads, those 0.4 ms are polled instead.
         EXPECT_LE(polledAfterFirstFrame, wakeLate < 350'000 ? 30 : 90) << wakeLate;
