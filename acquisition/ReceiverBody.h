@@ -29,20 +29,29 @@
 // its 13 bit times again: a level-0 cell may have passed unseen, so the run is not known to be a gap.
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
-// until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the low-load path:
-//   - the lead before a deadline adapts to the wake-ups seen (AdaptiveLead, 750 µs to 1 ms)
-//     instead of a fixed 1 ms, and passes do not yield (a yield returns at once there);
+// until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the
+// low-load path, which polls nowhere (each wake-up costs about 15 µs of processor time on the
+// development machine, a polled millisecond a whole one):
+//   - each sample's reads, the stop cells' and the tail's are each a sleep to the read's time
+//     (less the typical wake-up latency beyond 0.1 ms), the status read on waking: a read comes
+//     one wake-up latency late, well inside the ±2 ms a bit needs;
+//   - every look for a start edge is a sleep of kFineLook (0.1 ms) and a read, where polling
+//     passes would be: T0 lies at most 0.1 ms plus one wake-up latency after the edge (the bound
+//     held on T0; the receiver measures it for each edge, from the last look at level 1, and adds
+//     it to every sample's lateness). On a machine whose sleeps typically wake more than 0.2 ms
+//     late the look-outs poll instead, as on the precise path;
 //   - the wait that ends the identifier or a byte is a plain sleep when the look-out for the next
 //     start edge sleeps past it anyway (an ECU with more than one stop cell);
-//   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and polls only
-//     its last lead: it has to tell a longer level-1 run from a shorter one, and every level-0
-//     run of a frame lasts at least three quarters of a cell;
+//   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and looks
+//     finely only in its last lead: it has to tell a longer level-1 run from a shorter one, and
+//     every level-0 run of a frame lasts at least three quarters of a cell;
 //   - each look-out for a start edge sleeps through the level 1 before it up to shortly before the
 //     earliest start this ECU has sent in that place: the shortest of the last 16 start-to-start
 //     spans there (identifier to identifier, identifier to byte 1, byte to byte), less
-//     max(τ/16, twice their spread), less the lead; then it polls. An ECU with one stop cell
-//     leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has it
-//     taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
+//     max(τ/16, twice their spread), less the lead (AdaptiveLead, 750 µs to 1 ms, so that a sleep
+//     that wakes late still ends before the edge); then it looks finely. An ECU with one stop
+//     cell leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has
+//     it taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
 // With ReduceCpuLoad off these waits poll, as they do without a real-time policy (Windows, or Linux
 // without permission), where a wake-up may come milliseconds late.
 //
@@ -109,6 +118,16 @@ inline constexpr std::string_view kPortLostText = "порт потерян";
 // low-load path's looks a quarter cell.
 inline constexpr long double kBlindCells = 0.75L;
 
+// The low-load path's period of looks where a start edge is due, in place of polling: 0.1 ms.
+// T0 then lies at most this plus one wake-up latency after the edge, a tenth of the 1 ms within
+// which a sample should stay of its cell middle, leaving the rest to the sample's own wake-up.
+// Each look is one wake-up (about 15 µs of processor time on the development machine); before
+// each of a frame's 13 start edges the receiver looks for about 1.3 ms (the lead and the margin
+// before the earliest edge seen), some 170 wake-ups a frame. (0.2 ms would halve them, but a
+// start edge known 0.2 ms late moves every read of its byte that much towards the cell's end,
+// and the emulator's noise bursts, timed from the true edge, then meet different reads.)
+inline constexpr int kFineLookMicroseconds = 100;
+
 // The last start-to-start spans seen in one place of the frame (identifier to byte 1, or byte to
 // byte), in counts: where the next start edge there may come at the earliest.
 class SpanMemory {
@@ -149,7 +168,9 @@ public:
           lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.25L)),
           backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
           blindLimit_(CeilOffset(k_, kBlindCells)), quietAfter_(CeilOffset(k_, 250)),
-          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2), spread_(MillisecondOffset(k_, 1) * 2 / 5) {}
+          quietPeriod_(MillisecondOffset(k_, 1) * 3 / 2), spread_(MillisecondOffset(k_, 1) * 2 / 5),
+          fine_(MillisecondOffset(k_, 1) * kFineLookMicroseconds / 1000),
+          slack_(MillisecondOffset(k_, 1) / 10) {}
 
     // The thread body: frames until Idle is raised; at once back without a counter.
     void Run() {
@@ -211,11 +232,38 @@ private:
     }
     // Before an expected start edge: polling must already run when it comes, whatever the wake-up.
     int64_t Lead() const { return LowLoad() ? AdaptiveLead(k_, worstWake_) : k_ / 1000; }
-    // Before a timed deadline (a sample, the end of a cell): on the low-load path the sleep goes to
-    // the deadline less the typical wake-up latency, so the sample is read about at the deadline;
-    // a wake-up hundreds of microseconds late still leaves it far inside the 2 ms that a sample
-    // may be late, and that lateness is measured and marked all the same.
-    int64_t DeadlineLead() const { return LowLoad() ? SampleLead(k_, typicalWake_) : k_ / 1000; }
+    // Before a timed deadline (a sample, the end of a cell): on the low-load path the typical
+    // wake-up latency less 0.1 ms, none on a machine whose sleeps wake within 0.1 ms. The sleep
+    // goes (about) to the deadline itself and the status is read on waking, one wake-up latency
+    // late (tens of microseconds, rarely some hundreds): a sample needs only to lie well inside
+    // its cell, and its lateness is measured and marked at 2 ms all the same. Polling a lead
+    // would buy microseconds no bit needs at the price of most of the receiver's processor time;
+    // only where sleeps wake later than that is the rest taken off, so that reads still come
+    // within about 0.1 ms of their time.
+    int64_t DeadlineLead() const {
+        return LowLoad() ? std::max<int64_t>(0, typicalWake_ - slack_) : k_ / 1000;
+    }
+    // Between two looks at the line where a start edge is due (the look-outs, the end of the gap
+    // watch) on the low-load path: a sleep of kFineLook instead of polling, the line read on
+    // waking. The edge, and with it T0, is then seen at most kFineLook plus one wake-up latency
+    // after it came; that span is known for every edge (the reading before the last look at
+    // level 1) and added to the lateness of each sample placed from it.
+    // Where sleeps typically wake later than 0.2 ms, looks would lag the edge by more than that
+    // again: the look-outs poll there as on the precise path.
+    void FineLook() {
+        const int64_t target = now_ + fine_;
+        clock_.SleepUntil(target);
+        now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
+        NoteDeadlineWake(now_ - target);
+    }
+    bool FineLooks() const { return LowLoad() && !lost_ && typicalWake_ <= 2 * slack_; }
+    // A pass of a level wait: on the low-load path a fine look, otherwise the ReduceCpuLoad yield.
+    void LookPass() {
+        if (FineLooks())
+            FineLook();
+        else
+            YieldPass();
+    }
     // Where the sleep before a timed read ends. The low-load path sleeps the whole lead it needs
     // or not at all: reads 0.4 ms apart on a machine whose sleeps wake later than that are polled.
     int64_t SleepEnd(int64_t deadline) const {
@@ -314,13 +362,25 @@ private:
     // three reads: kSpread before the middle, at it and kSpread after it. A spike of ignition noise
     // lasts 10 to 300 µs, so one spike changes one read at most, and all three lie well inside the
     // ±2 ms around the middle that read the right bit.
+    // When the three disagree, a spike hit one of them, or two spikes hit two and the majority is
+    // wrong; the two cannot be told apart from three reads. Two more reads then follow, twice and
+    // three times kSpread after the middle (still 2.8 ms or more inside the cell; the sample's
+    // lateness counts them like any read), and the bit is the majority of five: a wrong bit that
+    // is not marked would then need four spikes within 1.6 ms. A split of three against two marks
+    // the frame (kFaultSplitReads): its bit may be wrong.
     template <class Offset> bool Sample(Offset offset) {
         if (!ReduceCpuLoad())
             return SampleAt(offset, 0);
         const int before = SampleAt(offset, -spread_);
         const int middle = SampleAt(offset, 0);
         const int after = SampleAt(offset, spread_);
-        return before + middle + after >= 2;
+        const int ones = before + middle + after;
+        if (ones == 0 || ones == 3)
+            return ones == 3;
+        const int more = ones + SampleAt(offset, 2 * spread_) + SampleAt(offset, 3 * spread_);
+        if (more == 2 || more == 3)
+            frame_.Faults |= kFaultSplitReads;
+        return more >= 3;
     }
     // One read at T0 + offset() + delta; only the middle read (delta 0) is the announced deadline.
     // Late when it may lie 2 ms or more after the middle.
@@ -351,24 +411,41 @@ private:
     }
     // With ReduceCpuLoad, a level 0 where a start edge may be is looked at twice more, kSpread and
     // twice kSpread later: a start cell stays at 0 for a whole cell, a spike of ignition noise is
-    // over by then (at most 300 µs). True when either look still finds level 0. What the first
-    // look told about the edge (the last level 1 before it) stays as it was.
-    bool ConfirmedLow() {
+    // over by then (at most 300 µs). Both at 0: a start. Both at 1: a spike. One of each (a spike
+    // on the start cell, or two spikes in a level-1 run 0.4 ms apart, which would start a frame a
+    // cell early and shift every bit): two more looks, three and four kSpread after the first, and
+    // a start when three of the five see level 0; `split` then marks the edge's frame, as a bit
+    // decided three to two is. What the first look told about the edge (the last level 1 before
+    // it) stays as it was when the edge is taken, and also when a split refuses it: a real start
+    // cell hit by two spikes is found again by the next look, and its edge is then known no better
+    // than from before the first look (a late one marks the frame).
+    bool ConfirmedLow(bool* split = nullptr) {
+        if (split != nullptr)
+            *split = false;
         if (!ReduceCpuLoad())
             return true;
         const int64_t from = now_;
         const int64_t lastHigh = lastHighBefore_, previous = previousBefore_, spacing = spacingFrom_;
-        bool low = false;
-        for (int i = 1; i <= 2 && !low; ++i) {
+        auto look = [&](int i) {
             WaitUntilPast(from + i * spread_);
-            low = !Level();
+            const bool low = !Level();
             now_ = clock_.Now();
+            return low ? 1 : 0;
+        };
+        int lows = 1 + look(1) + look(2);
+        bool splitLooks = false;
+        if (lows == 2) {
+            splitLooks = true;
+            lows += look(3) + look(4);
         }
-        if (low) {
+        const bool low = splitLooks ? lows >= 3 : lows == 3;
+        if (low || splitLooks) {
             lastHighBefore_ = lastHigh;
             previousBefore_ = previous;
             spacingFrom_ = spacing;
         }
+        if (split != nullptr)
+            *split = low && splitLooks;
         return low;
     }
     void EdgeTaken() {
@@ -393,15 +470,20 @@ private:
     // counter, tests Idle. False when Idle ended it. `blind`: a pass saw the line only after a
     // stretch longer than kBlindCells (counted from `from`).
     // `afterPause`: the pass that found the level came after a quiet line's pause.
+    // The first pass reads at once: the level may already be there.
     bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr, bool* afterPause = nullptr) {
-        for (;;) {
+        for (bool first = true;;) {
             PauseIfLost();
             const bool pause = QuietLine();
             if (pause) {
                 clock_.SleepUntil(now_ + quietPeriod_);
                 now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
+            } else if (!first) {
+                LookPass();
+            } else {
+                YieldPass();
             }
-            YieldPass();
+            first = false;
             const bool l = Level();
             now_ = clock_.Now();
             if (lastEdgeT0_ == kNever)
@@ -432,8 +514,11 @@ private:
                 const int64_t fine = t0_ + CeilOffset(k_, 13) - Lead();
                 if (now_ < fine)
                     CoarseSleep(fine);
+                else if (FineLooks())
+                    FineLook();
+            } else {
+                clock_.Yield();
             }
-            clock_.Yield();
             const bool l = Level();
             now_ = clock_.Now();
             NoteCoarseWake();
@@ -498,7 +583,8 @@ private:
         // A spike of noise in the gap: the look-out goes on, the gap stays a gap. T0 is the
         // reading of the look that found the start cell, not of the looks that confirmed it.
         int64_t found = now_;
-        while (!afterPause && !ConfirmedLow()) {
+        bool split = false;
+        while (!afterPause && !ConfirmedLow(&split)) {
             watch = Watch::Quiet;
             if (!WaitForLevel(false, 0, &blind, &afterPause))
                 return Look::Stopped;
@@ -516,7 +602,7 @@ private:
                 return Look::Spurious;
             lastHighBefore_ = edgeSeenBefore; // the confirming look does not move the edge
         }
-        frame_.Faults = 0;
+        frame_.Faults = split ? kFaultSplitReads : 0;
         StartEdgeAt(0, blind);
         if (watch == Watch::Edge) {
             // The identifier began during the sleep: T0 is up to a quarter bit time late.
@@ -569,7 +655,7 @@ private:
         SpanMemory& spans = b == 1 ? identSpans_ : byteSpans_;
         const int64_t previous = t0_;
         Watch watch = Watch::Quiet;
-        bool blind = false;
+        bool blind = false, split = false;
         if (!lost_ && LowLoad()) {
             const int64_t earliest = spans.Earliest(spanMargin_);
             if (earliest != SpanMemory::kNone)
@@ -577,9 +663,13 @@ private:
         }
         if (watch == Watch::Idle)
             return Look::Stopped;
-        for (;;) {
+        for (bool first = true;;) {
             while (watch == Watch::Quiet) {
                 PauseIfLost();
+                // The first pass reads at once: an edge before the look-out began is taken there.
+                if (!first && FineLooks())
+                    FineLook();
+                first = false;
                 const bool l = Level();
                 YieldPass();
                 now_ = clock_.Now();
@@ -595,11 +685,13 @@ private:
             }
             t0_ = clock_.Now();
             now_ = t0_;
-            if (ConfirmedLow())
+            if (ConfirmedLow(&split))
                 break;
             watch = Watch::Quiet; // a spike of noise: the look-out goes on
         }
         StartEdgeAt(earliestStart_, blind);
+        if (split)
+            frame_.Faults |= kFaultSplitReads;
         EdgeTaken();
         if (watch == Watch::Edge) {
             // The edge came during the sleep: T0 and with it the samples up to a quarter bit
@@ -666,6 +758,8 @@ private:
     const int64_t quietAfter_;  // no start edge for this long (2 s, over a frame): a quiet line
     const int64_t quietPeriod_; // between the looks at a quiet line
     const int64_t spread_;      // 0.4 ms: between the reads of a bit, and of a start cell's confirmation
+    const int64_t fine_;        // kFineLook in counts
+    const int64_t slack_;       // 0.1 ms: how late a sample's read may come where sleeps wake late
 
     RxFrame frame_;
     int64_t now_ = 0; // the latest counter reading

@@ -53,22 +53,15 @@ inline int64_t NapEnd(int64_t k, int64_t deadline, int64_t now) {
     return NapEndWithLead(deadline, now, k / 1000);
 }
 
-// The lead of the receiver's low-load path, from the worst recent wake-up latency (counts):
-// twice that plus 50 µs, at least 750 µs and at most the fixed 1 ms. A machine whose sleeps
-// wake late thus polls longer before its deadlines. The floor covers the wake-ups a few hundred
-// microseconds late that a virtual machine's host causes now and then (about 1 in 500 sleeps
-// past 200 µs on the development machine, whose median wake-up is 50-130 µs late); a lower one
-// saves little processor time (each 100 µs of lead costs about 1 % of a core) for a much larger
-// worst lateness.
+// The lead of the receiver's low-load path before an expected start edge, from the worst recent
+// wake-up latency (counts): twice that plus 50 µs, at least 750 µs and at most the fixed 1 ms.
+// From there on the line is looked at every 0.1 ms (a wake-up each), so the lead only has to
+// keep the last long sleep before the edge from ending after it (an edge that comes before the
+// look-out looks finely is taken by the long sleep's look and marked as late). The floor covers
+// the wake-ups and stalls under 1 ms that a virtual machine's host causes now and then (about 1
+// in 1000 sleeps on the development machine): with a lower one (500 µs tried) such a stall at the
+// wrong moment marks a frame. A machine whose sleeps wake later looks finely longer. Each 100 µs
+// of lead costs one wake-up an edge (about 0.02 % of a core at 13 edges a frame).
 inline int64_t AdaptiveLead(int64_t k, int64_t worstWake) {
     return std::clamp<int64_t>(2 * worstWake + k / 20'000, k * 3 / 4'000, k / 1'000);
-}
-
-// The low-load path's lead before a timed deadline (a sample, the end of a cell), from the
-// typical wake-up latency (counts): that plus 50 µs, at least 20 µs and at most 2 ms. The sleep
-// then ends about at the deadline and little is polled; a sample needs only to lie well inside its
-// cell (it is marked when 2 ms late), not to be read within microseconds of its middle, and every
-// 100 µs of lead costs about 1 % of a core.
-inline int64_t SampleLead(int64_t k, int64_t typicalWake) {
-    return std::clamp<int64_t>(typicalWake + k / 20'000, k / 50'000, k / 500);
 }

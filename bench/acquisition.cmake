@@ -24,3 +24,11 @@ add_executable(bench_noise_curve ${CMAKE_CURRENT_SOURCE_DIR}/bench_noise_curve.c
 target_include_directories(bench_noise_curve PRIVATE ${PROJECT_SOURCE_DIR}/tests/acquisition)
 target_link_libraries(bench_noise_curve PRIVATE dvg_acquisition)
 dvg_warnings(bench_noise_curve)
+#   bench_acq_side_by_side [frames] [runs] [--loaded] [--without-spin]
+#       ReduceCpuLoad off and on beside the exact-sleep floor and the never-sleeping receiver, at
+#       the same moment on one emulated line: CPU, bad frames, distance from the true cell middle
+if(NOT WIN32)
+    add_executable(bench_acq_side_by_side ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_side_by_side.cpp)
+    target_link_libraries(bench_acq_side_by_side PRIVATE dvg_emulator)
+    dvg_warnings(bench_acq_side_by_side)
+endif()

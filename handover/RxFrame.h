@@ -12,10 +12,11 @@
 
 // Reasons a frame is suspect (bits of RxFrame::Faults).
 enum RxFault : uint8_t {
-    kFaultLateSample = 1, // a sample read 2 ms or more after its deadline: it may lie in the next cell
-    kFaultStopCell = 2,   // a stop cell (middle of cell 13 of the identifier, cell 9 of a byte) at level 0
-    kFaultFailedRead = 4, // a status read failed: the level of the read before it was taken again
-    kFaultLateEdge = 8,   // a start edge came before the look-out for it began, after a sleep
+    kFaultLateSample = 1,  // a sample read 2 ms or more after its deadline: it may lie in the next cell
+    kFaultStopCell = 2,    // a stop cell (middle of cell 13 of the identifier, cell 9 of a byte) at level 0
+    kFaultFailedRead = 4,  // a status read failed: the level of the read before it was taken again
+    kFaultLateEdge = 8,    // a start edge came before the look-out for it began, after a sleep
+    kFaultSplitReads = 16, // a bit's reads split three to two: noise may have decided it
 };
 
 struct RxFrame {

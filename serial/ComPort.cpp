@@ -1,37 +1,18 @@
 // The process-wide port: the platform backend, and the virtual port the program may add.
 #include "serial/ComPort.h"
 
+#include "serial/PlatformPort.h"
 #include "serial/PortModule.h"
 #include "serial/VirtualPort.h"
 
 #include <atomic>
 #include <optional>
 
-#ifdef _WIN32
-#include "serial/Win32Port.h"
-#else
-#include "serial/PosixPort.h"
-#endif
-
 namespace serial {
 namespace {
 
-#ifdef _WIN32
-using PlatformPort = win::Win32Port;
-using PlatformCalls = win::Win32Calls;
-PlatformCalls& RealCalls() {
-    return win::RealWin32Calls();
-}
-#else
-using PlatformPort = PosixPort;
-using PlatformCalls = PosixCalls;
-PlatformCalls& RealCalls() {
-    return RealPosixCalls();
-}
-#endif
-
 struct Module {
-    PlatformPort port{RealCalls()};
+    PlatformPort port{RealPlatformCalls()};
     // The open virtual device; read once by every operation, so GetModem on the receiver thread
     // sees either the virtual port or the real one.
     std::atomic<VirtualDevice*> virtualOpen{nullptr};

@@ -66,6 +66,7 @@
 // thread) uses every operation, reopening included; each operation reads the stored descriptor
 // once from an atomic, so a GetModem that meets a reopen fails or reaches the new port.
 // Everything else is for one thread at a time.
+#include "serial/PortBackend.h"
 #include "serial/PortState.h"
 #include "serial/PosixCalls.h"
 
@@ -154,5 +155,7 @@ private:
     // Error counters at the last ClrErrCOM: frame, overrun, parity, break, buffer overrun.
     int errorCounts_[5] = {};
 };
+
+static_assert(PortBackend<PosixPort>);
 
 } // namespace serial

@@ -28,6 +28,7 @@
 //
 // Threads: GetModem may run on the receiver thread while the window thread uses every
 // operation, reopening included; each operation reads the stored handle once from an atomic.
+#include "serial/PortBackend.h"
 #include "serial/PortState.h"
 #include "serial/Win32Calls.h"
 
@@ -94,5 +95,7 @@ private:
     DCB dcb_{};
     COMMTIMEOUTS timeOuts_{};
 };
+
+static_assert(PortBackend<Win32Port>);
 
 } // namespace serial::win

@@ -10,14 +10,25 @@
 // deadlines may come milliseconds late on a busy machine, so it names the one command that grants
 // it the Debian way: the package's /etc/security/limits.d/dvigatron.conf gives group dialout
 // rtprio 99 at login (pam_limits).
+//
+// With --port it then measures the port itself for one second: what one status read costs
+// (min / median / max; a USB adapter answers by a round trip or from a status it refreshes only
+// every millisecond or so), how often the status was seen to change and the shortest time
+// between two changes (a status that changes faster than once a millisecond is read live, one
+// that never does within a second of a moving line is cached), and which way the receiver
+// follows the line (it samples the status; it does not wait for line changes).
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
 #include "emulator/EcuEmulator.h"
+#include "serial/ComPort.h"
 #include "tool/Commands.h"
 #include "tool/ToolText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -101,11 +112,74 @@ std::vector<std::string> PolicyLines(const PriorityReport& r) {
 #endif
 }
 
+std::string Micro(double us) {
+    char text[32];
+    std::snprintf(text, sizeof text, us < 10 ? "%.2f" : "%.1f", us);
+    return text;
+}
+
+// The port's status reads over one second on this thread. Bounded: at most a million reads are
+// kept (8 MB), a port that answers faster is measured over fewer of them.
+std::vector<std::string> PortLines() {
+    using Clock = std::chrono::steady_clock;
+    constexpr size_t kMostReads = 1'000'000;
+    std::vector<double> costUs;
+    costUs.reserve(kMostReads);
+    uint32_t last = 0;
+    bool seen = false;
+    int changes = 0, failed = 0;
+    Clock::duration shortest = Clock::duration::max();
+    std::optional<Clock::time_point> lastChange;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(1);
+    for (Clock::time_point before = Clock::now(); before < end && costUs.size() < kMostReads;) {
+        uint32_t word = 0;
+        const bool ok = serial::GetModem(&word);
+        const Clock::time_point after = Clock::now();
+        costUs.push_back(std::chrono::duration<double, std::micro>(after - before).count());
+        if (!ok) {
+            ++failed;
+        } else {
+            if (seen && word != last) {
+                ++changes;
+                if (lastChange)
+                    shortest = std::min(shortest, after - *lastChange);
+                lastChange = after;
+            }
+            last = word;
+            seen = true;
+        }
+        before = after;
+    }
+    std::vector<std::string> lines;
+    std::sort(costUs.begin(), costUs.end());
+    lines.push_back(FillText(ToolText("timing", "Чтение состояния порта: мин %1 / медиана %2 / макс %3 мкс (%4 чтений)"),
+                             {Micro(costUs.front()), Micro(costUs[costUs.size() / 2]), Micro(costUs.back()),
+                              std::to_string(costUs.size())}));
+    if (failed > 0)
+        lines.back().insert(lines.back().size() - 1,
+                            FillText(ToolText("timing", ", из них с ошибкой %1"), {std::to_string(failed)}));
+    if (changes == 0) {
+        lines.push_back(ToolText("timing", "Смены состояния за 1 с: нет (линия не менялась)"));
+    } else if (shortest == Clock::duration::max()) {
+        lines.push_back(ToolText("timing", "Смены состояния за 1 с: 1"));
+    } else {
+        const double ms = std::chrono::duration<double, std::milli>(shortest).count();
+        lines.push_back(FillText(ms < 1 ? ToolText("timing", "Смены состояния за 1 с: %1, кратчайший промежуток %2 мс "
+                                                             "(чаще раза в миллисекунду)")
+                                        : ToolText("timing", "Смены состояния за 1 с: %1, кратчайший промежуток %2 мс "
+                                                             "(не чаще раза в миллисекунду)"),
+                                 {std::to_string(changes), Micro(ms)}));
+    }
+    lines.push_back(ToolText("timing", "Приём: опрос состояния линии (ожидание перепадов DSR не используется)"));
+    return lines;
+}
+
 } // namespace
 
 int RunTiming(const CommandLine& line, const ToolContext& context) {
     if (!line.positional.empty())
         return UsageError(*FindCommand("timing"), ToolText("dvg", "лишний аргумент: ") + line.positional[0]);
+    const bool measurePort = line.options.count("--port") > 0;
     if (auto port = line.options.find("--port"); port != line.options.end()) {
         if (port->second.empty())
             return UsageError(*FindCommand("timing"), ToolText("dvg", "пустое имя порта"));
@@ -135,6 +209,9 @@ int RunTiming(const CommandLine& line, const ToolContext& context) {
     std::cout << *result << "\n";
     for (const std::string& line : PolicyLines(LastPriorityReport()))
         std::cout << line << "\n";
+    if (measurePort)
+        for (const std::string& line : PortLines())
+            std::cout << line << "\n";
     std::cout << std::flush;
     return std::cout ? kExitOk : kExitBadFile;
 }

@@ -1503,5 +1503,33 @@ not open, no frames, a write error), 2 bad usage.
         <source>проверка не дала результата</source>
         <translation>the check gave no result</translation>
     </message>
+    <message>
+        <source>Чтение состояния порта: мин %1 / медиана %2 / макс %3 мкс (%4 чтений)</source>
+        <translation>Port status read: min %1 / median %2 / max %3 µs (%4 reads)</translation>
+    </message>
+    <message>
+        <source>, из них с ошибкой %1</source>
+        <translation>, %1 of them failed</translation>
+    </message>
+    <message>
+        <source>Смены состояния за 1 с: нет (линия не менялась)</source>
+        <translation>Status changes in 1 s: none (the line did not change)</translation>
+    </message>
+    <message>
+        <source>Смены состояния за 1 с: 1</source>
+        <translation>Status changes in 1 s: 1</translation>
+    </message>
+    <message>
+        <source>Смены состояния за 1 с: %1, кратчайший промежуток %2 мс (чаще раза в миллисекунду)</source>
+        <translation>Status changes in 1 s: %1, shortest interval %2 ms (more often than once a millisecond)</translation>
+    </message>
+    <message>
+        <source>Смены состояния за 1 с: %1, кратчайший промежуток %2 мс (не чаще раза в миллисекунду)</source>
+        <translation>Status changes in 1 s: %1, shortest interval %2 ms (not more often than once a millisecond)</translation>
+    </message>
+    <message>
+        <source>Приём: опрос состояния линии (ожидание перепадов DSR не используется)</source>
+        <translation>Reception: polling the line status (waiting for DSR edges is not used)</translation>
+    </message>
 </context>
 </TS>

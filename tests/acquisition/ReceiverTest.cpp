@@ -199,19 +199,24 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     // is a plain sleep, not a timed deadline: only those ends may be missing.
     constexpr size_t kPerFrame = 12 + 2 + 12 * 10 + 1;
     const bool lowLoad = c.reduceCpuLoad && c.sleeps;
+    // The low-load path looks for a start edge every kFineLookMicroseconds, sleeping, instead of
+    // polling: its T0 may come that much later.
+    const int64_t look = lowLoad ? MillisecondOffset(c.k, 1) * kFineLookMicroseconds / 1000 + c.step : 0;
     const auto& d = clock.Deadlines();
     size_t at = 0, plainEnds = 0;
+    std::vector<int64_t> ends; // the identifier's and the bytes' ends
     auto next = [&] { return at < d.size() ? d[at++] : int64_t{-1}; };
     for (size_t n = 0; n < 4; ++n) {
         const int64_t identEdge = clock.CountsOf(wave.IdentStartNs(n));
         ASSERT_LT(at, d.size());
         const int64_t t0 = d[at] - CeilOffset(c.k, 1.5L);
         EXPECT_GE(t0, identEdge);
-        EXPECT_LE(t0, identEdge + 2 * c.step);
+        EXPECT_LE(t0, identEdge + 2 * c.step + look);
         for (int i = 1; i <= 12; ++i)
             EXPECT_EQ(next(), t0 + CeilOffset(c.k, i + 0.5L));
         EXPECT_EQ(next(), t0 + CeilOffset(c.k, 13.5L));
-        EXPECT_EQ(next(), t0 + CeilOffset(c.k, 14));
+        ends.push_back(t0 + CeilOffset(c.k, 14));
+        EXPECT_EQ(next(), ends.back());
         int64_t byteT0 = 0;
         for (int b = 1; b <= 12; ++b) {
             ASSERT_LT(at, d.size());
@@ -220,7 +225,7 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
             // The edge bound: the first status read at or after the edge comes within one counter
             // step of it, its pass's reading one step later, T0's own reading one more.
             EXPECT_GT(byteT0, edge) << b;
-            EXPECT_LE(byteT0, edge + 3 * c.step) << b; // (+1 count: the edge in whole counts)
+            EXPECT_LE(byteT0, edge + 3 * c.step + look) << b; // (+1 count: the edge in whole counts)
             for (int j = 1; j <= 8; ++j)
                 EXPECT_EQ(next(), byteT0 + CeilOffset(c.k, j + 0.5L));
             EXPECT_EQ(next(), byteT0 + CeilOffset(c.k, 9.5L));
@@ -228,6 +233,7 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
                 ++plainEnds;
             else
                 EXPECT_EQ(next(), byteT0 + RoundOffset(c.k, 10));
+            ends.push_back(byteT0 + RoundOffset(c.k, 10));
         }
         EXPECT_EQ(next(), byteT0 + RoundOffset(c.k, 11.5L));
     }
@@ -250,6 +256,9 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     ASSERT_EQ(line.Samples().size(), d.size() - (c.reduceCpuLoad ? 0 : 4));
     for (const SampleRead& s : line.Samples()) {
         if (c.reduceCpuLoad && lastByteEnd(s.deadline))
+            continue;
+        // On the low-load path the look-out after a cell's end first sleeps one fine look.
+        if (lowLoad && std::find(ends.begin(), ends.end(), s.deadline) != ends.end())
             continue;
         ASSERT_GT(s.reading, s.deadline);  // strictly later than the deadline
         ASSERT_LE(s.previous, s.deadline); // and the first such reading: within one pass
@@ -669,6 +678,47 @@ std::string Passes(const std::string& ops) {
     return out;
 }
 
+// The low-load path polls nowhere: every status read comes after a sleep to it (a sample's read
+// straight after the sleep to its deadline, one counter reading, no polling pass), but for the
+// first pass of a wait, which reads at once because the level may already be there; it yields
+// only in the gap watch and after a hand-over. Over the two frames of the test below (two frames
+// of 163 bit times, a stop in the next gap).
+void ExpectLowLoadSleepsToEveryLook(const std::string& ops) {
+    size_t deadlines = 0, sleeps = 0, reads = 0, yields = 0, unslept = 0;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        switch (ops[i]) {
+        case 'D':
+            ++deadlines;
+            EXPECT_EQ(ops.substr(i, 3), "DSC") << "at " << i;
+            EXPECT_NE(i + 3 < ops.size() ? ops[i + 3] : 'W', 'C') << "a polling pass after deadline " << i;
+            break;
+        case 'S':
+            ++sleeps;
+            break;
+        case 'Y':
+            ++yields;
+            break;
+        case 'W':
+            ++reads;
+            // A read that follows a sleep has the sleep right before it (the quarter-bit looks),
+            // or the sleep and a counter reading (every other look, and the samples).
+            unslept += i < 2 || (ops[i - 1] != 'S' && ops.substr(i - 2, 2) != "SC");
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_GT(deadlines, 2u * 120); // bits and stop cells, the identifier's end, some bytes' ends
+    // Three reads a bit for the 157 bits and stop cells of a frame, two more looks at each start
+    // cell, the quarter-bit looks of the gap watch and the fine looks before each edge: all well
+    // under a thousand wake-ups a frame.
+    EXPECT_GE(reads, 2u * 3 * 157);
+    EXPECT_LE(sleeps, 2u * 1000);
+    // The first passes: step 1, each look-out's (13 a frame) and the ends of the gap watch.
+    EXPECT_LE(unslept, 2u * 20);
+    EXPECT_LE(yields, 2u * 4);
+}
+
 // Which reads and yields each step makes, and in which order, over two frames and a stop in the
 // next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
 // ReduceCpuLoad and without naps, in step 8.1 between the status read and the counter reading; every
@@ -694,8 +744,8 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             // one is the timeline's deadline.
             const std::string one = " " + wait + " WC", spread = " " + unannounced + " WC";
             const std::string sampled = reduceCpuLoad ? spread + one + spread : one;
-            // With ReduceCpuLoad a start cell is looked at again 0.4 ms after it was found.
-            const std::string confirmed = reduceCpuLoad ? spread : "";
+            // With ReduceCpuLoad a start cell is looked at again 0.4 and 0.8 ms after it was found.
+            const std::string confirmed = reduceCpuLoad ? spread + spread : "";
             // Step 2's reading and yield, step 3 (and step 5 with ReduceCpuLoad, which looks the same)
             // until the identifier's start edge.
             const std::string gap =
@@ -736,6 +786,10 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             Receiver(Polarity::Direct, links).Execute(trace, traced);
             ASSERT_EQ(h.frames.size(), 2u);
             EXPECT_TRUE(Same(h.frames[1], sent));
+            if (lowLoad) {
+                ExpectLowLoadSleepsToEveryLook(trace.ops);
+                continue;
+            }
             EXPECT_EQ(Passes(trace.ops), Collapsed(want))
                 << "ReduceCpuLoad " << reduceCpuLoad << ", sleeps " << sleeps;
         }
@@ -922,10 +976,10 @@ TEST(Receiver, AnEarlierFrameThanEverSeenIsMarkedButDecoded) {
     EXPECT_EQ(h.suspect.load(), 1);
 }
 
-// Sleeps that wake late: the low-load path's lead before a deadline follows the typical latency,
-// so after the first few sleeps every sample is read again right at its deadline, with a short
-// poll before it; up to 1.5 ms late the first ones are still inside the 2 ms a sample may be late,
-// and no start edge is missed (the look-outs keep their own, longer lead).
+// Sleeps that wake late: the low-load path's lead before a deadline follows the typical latency
+// less 0.1 ms, so after the first few sleeps every sample is read again within 0.1 ms of its
+// deadline; up to 1.5 ms late the first ones are still inside the 2 ms a sample may be late, and
+// no start edge is missed (the look-outs poll where sleeps wake more than 0.2 ms late).
 TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
     for (const int64_t wakeLate : {int64_t{0}, int64_t{300'000}, int64_t{900'000}, int64_t{1'500'000}}) {
         const LineWaveform wave(RandomFrames(4, 41), StartingAt(2'000'000));
@@ -954,10 +1008,11 @@ TEST(Receiver, TheLowLoadLeadFollowsLateWakeUps) {
             worstAfterFirstFrame = std::max(worstAfterFirstFrame, s.reading - s.deadline);
             polledAfterFirstFrame = std::max(polledAfterFirstFrame, s.passes);
         }
-        EXPECT_LE(worstAfterFirstFrame, 10'000) << wakeLate << ": read by the first readings after it";
-        // 50 µs of polling before a deadline at 5 µs a reading, and a few more while the mean
-        // settles; where sleeps wake later than the 0.4 ms between a bit's reads, those 0.4 ms
-        // are polled instead.
+        // The lead leaves up to a fine look (0.1 ms) of the latency: read within that and a
+        // counter step or two of the deadline.
+        EXPECT_LE(worstAfterFirstFrame, 110'000) << wakeLate << ": read within 0.1 ms after it"; // + a step
+        // At most a few passes while the mean settles; where sleeps wake later than the 0.4 ms
+        // between a bit's reads, those 0.4 ms are polled instead.
         EXPECT_LE(polledAfterFirstFrame, wakeLate < 350'000 ? 30 : 90) << wakeLate;
     }
 }

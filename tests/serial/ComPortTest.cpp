@@ -4,6 +4,7 @@
 #include "serial/CommCodes.h"
 #include "serial/PortModule.h"
 #include "serial/VirtualPort.h"
+#include "serial/Win32Port.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,6 +15,43 @@ namespace serial {
 namespace {
 
 using testing::FakePosixDevice;
+
+// The backend contract at compile time: a fake with every operation conforms, one that lacks an
+// operation or answers it with something else does not (both backends are checked where they are
+// declared).
+struct FakeBackend {
+    bool AccessCOM(const char*) { return true; }
+    bool OpenCOM(const char*) { return true; }
+    bool CloseCOM() { return true; }
+    bool SetCOM(uint32_t, uint32_t, uint32_t, uint32_t) { return true; }
+    bool SetModCOM(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return true; }
+    bool SetCOMTo(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return true; }
+    bool SetCOMBuff(uint32_t, uint32_t) { return true; }
+    bool EscFuncCOM(uint32_t) { return true; }
+    bool GetModem(uint32_t*) { return true; }
+    bool PurgeCOM() { return true; }
+    bool FlushCOM() { return true; }
+    bool TxByteCOM(uint32_t) { return true; }
+    bool TxDataCOM(const void*, uint32_t, uint32_t*) { return true; }
+    bool RxDataCOM(void*, uint32_t, uint32_t*) { return true; }
+    bool ClrErrCOM(uint32_t*) { return true; }
+    bool GetMaskCOM(uint32_t*) { return true; }
+    bool SetMaskCOM(uint32_t) { return true; }
+    bool WaitEventCOM(uint32_t*) { return true; }
+    void Detach() {}
+    PortState State() const { return PortState::Empty; }
+    OpenFailure LastFailure() const { return OpenFailure::None; }
+};
+struct WithoutWaitEvent : FakeBackend {
+    void WaitEventCOM() = delete;
+};
+struct StatusAsInteger : FakeBackend {
+    int GetModem(uint32_t*) { return 1; }
+};
+static_assert(PortBackend<FakeBackend>);
+static_assert(!PortBackend<WithoutWaitEvent>);
+static_assert(!PortBackend<StatusAsInteger>);
+static_assert(PortBackend<PosixPort> && PortBackend<win::Win32Port>);
 
 // A tiny virtual device: a modem word set by the test.
 class TestDevice final : public VirtualDevice {

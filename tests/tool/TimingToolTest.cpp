@@ -29,7 +29,7 @@ struct Outcome {
 };
 
 // rtprio: RLIMIT_RTPRIO (soft and hard) in the child; dropNice: CAP_SYS_NICE out of reach.
-Outcome DvgTiming(std::optional<rlim_t> rtprio, bool dropNice) {
+Outcome DvgTiming(std::optional<rlim_t> rtprio, bool dropNice, const char* port = nullptr) {
     std::vector<std::string> env{"LC_ALL=C"};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "LC_ALL=", 7) != 0)
@@ -40,7 +40,9 @@ Outcome DvgTiming(std::optional<rlim_t> rtprio, bool dropNice) {
     envp.push_back(nullptr);
     char tool[] = DVG_TOOL;
     char timing[] = "timing";
-    char* argv[] = {tool, timing, nullptr};
+    char portOption[] = "--port";
+    std::string portName = port != nullptr ? port : "";
+    char* argv[] = {tool, timing, port != nullptr ? portOption : nullptr, portName.data(), nullptr};
 
     Outcome r;
     int out[2];
@@ -105,6 +107,20 @@ TEST(TimingTool, SaysTheReceiversPolicyAsTheMachineGivesIt) {
     } else {
         EXPECT_EQ(lines[0].rfind("Поток приёма: обычный приоритет (SCHED_OTHER): ", 0), 0u) << lines[0];
     }
+}
+
+// With --port, the port itself: the cost of a status read, how the status changed, the path.
+TEST(TimingTool, APortIsMeasuredByItsStatusReads) {
+    Outcome r = DvgTiming(std::nullopt, false, "SIM");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = PolicyLines(r.out);
+    ASSERT_GE(lines.size(), 4u) << r.out;
+    const size_t n = lines.size();
+    EXPECT_EQ(lines[n - 3].rfind("Чтение состояния порта: мин ", 0), 0u) << lines[n - 3];
+    EXPECT_NE(lines[n - 3].find(" чтений"), std::string::npos) << lines[n - 3];
+    // The emulated line is moving (the frames' bits): changes are seen, a cell or more apart.
+    EXPECT_EQ(lines[n - 2].rfind("Смены состояния за 1 с: ", 0), 0u) << lines[n - 2];
+    EXPECT_EQ(lines[n - 1], "Приём: опрос состояния линии (ожидание перепадов DSR не используется)");
 }
 
 TEST(TimingTool, RefusedPolicyNamesTheLimitAndTheLineThatGrantsIt) {
