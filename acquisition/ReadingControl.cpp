@@ -1,6 +1,7 @@
 #include "acquisition/ReadingControl.h"
 
 #include "acquisition/Receiver.h"
+#include "serial/CommCodes.h"
 #include "serial/ComPort.h"
 
 std::vector<std::string> ProbePorts() {
@@ -18,7 +19,7 @@ bool ChoosePort(const std::string& name, bool dtr) {
     serial::CloseCOM();
     if (!serial::OpenCOM(name.c_str()))
         return false;
-    serial::SetCOMTo(0xFFFFFFFF, 0, 0, 0, 0);
+    serial::SetCOMTo(serial::kMaxDword, 0, 0, 0, 0);
     serial::SetModCOM(57600, 8, 0, 0, dtr ? 1 : 0, 0); // NOPARITY 0, ONESTOPBIT 0
     return true;
 }
@@ -37,12 +38,12 @@ void ReceiverRunner::EndPrevious() {
     thread_.Join();
 }
 
-void ReceiverRunner::Start(bool adapter, ReceiverLinks links) {
+void ReceiverRunner::Start(bool invertingCable, ReceiverLinks links) {
     EndPrevious();
     suspect_.store(0, std::memory_order_relaxed);
     links.idle = &idle_;
     links.suspectFrames = &suspect_;
-    const Polarity polarity = adapter ? Polarity::Inverse : Polarity::Direct;
+    const Polarity polarity = invertingCable ? Polarity::Inverse : Polarity::Direct;
     if (serial::VirtualTime* time = serial::OpenPortVirtualTime()) {
         StartVirtualBody(
             [receiver = Receiver(polarity, std::move(links)), time, idle = &idle_](bool) mutable {

@@ -41,12 +41,12 @@ public:
     // Ends a receiver that is still running (Idle raised for it) and waits for its end.
     ~ReceiverRunner();
 
-    // Starts the Receiver (Polarity::Inverse when adapter, Direct otherwise) with the suspect count
+    // Starts the Receiver (Polarity::Inverse for an inverting cable, Direct otherwise) with the suspect count
     // of this reading at 0 (links.suspectFrames is replaced by the runner's own count). A receiver stopped a
     // moment ago may not have seen Idle yet (it tests it at most about 14 bit times apart) while the state
     // switch has already lowered it again: Start then raises Idle for it, waits for its end and lowers Idle
     // again before the new receiver starts, so two receivers never run together.
-    void Start(bool adapter, ReceiverLinks links);
+    void Start(bool invertingCable, ReceiverLinks links);
     // The same waiting and priority for any receiver body (tests, the emulator's own checks).
     void StartBody(std::function<void(bool realtime)> body);
     // The same waiting for a body on virtual time: normal priority, realtime false.

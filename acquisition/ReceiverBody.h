@@ -466,7 +466,7 @@ private:
         byteSpans_.Forget();
     }
 
-    // Steps 1 and 5, a wait for a level: each pass [yields with ReduceCpuLoad,] reads W, reads the
+    // A wait for a level (the line at 1 before the gap watch, the identifier's start edge): each pass [yields with ReduceCpuLoad,] reads W, reads the
     // counter, tests Idle. False when Idle ended it. `blind`: a pass saw the line only after a
     // stretch longer than kBlindCells (counted from `from`).
     // `afterPause`: the pass that found the level came after a quiet line's pause.
@@ -500,7 +500,7 @@ private:
         }
     }
 
-    // Steps 2 to 4: the line at 1 for more than 13 bit times (gap true) or a level 0 sooner (gap
+    // The gap watch: the line at 1 for more than 13 bit times (gap true) or a level 0 sooner (gap
     // false). The timing is coarse here, so every pass yields. False when Idle ended it.
     bool WatchGap(bool& gap) {
         t0_ = clock_.Now();
@@ -566,7 +566,7 @@ private:
         return Watch::Quiet;
     }
 
-    // Step 5: the identifier's start edge; T0 is the reading of the pass that first sees level 0.
+    // The identifier's start edge: T0 is the reading of the pass that first sees level 0.
     // The low-load path first sleeps to shortly before the earliest frame start this ECU's frame
     // period allows. After a quiet line's pause the level 0 is looked at again a quarter bit time
     // later, still inside the start cell: a spike of ignition noise is not taken for a frame.
@@ -616,7 +616,7 @@ private:
         return Look::Edge;
     }
 
-    // Steps 6 and 7: the 12 identifier bits at their cell middles, the stop cell (13) read at its
+    // The 12 identifier bits at their cell middles, the stop cell (13) read at its
     // middle, then the end of cell 14.
     void ReceiveIdentifier() {
         for (int i = 1; i <= 12; ++i)
@@ -648,7 +648,7 @@ private:
         WaitPast(offset);
     }
 
-    // Step 8.1: the start edge of byte b, the only re-synchronisation within a frame. An edge that
+    // The start edge of byte b, the only re-synchronisation within a frame. An edge that
     // came before this look-out began is taken as the look-out's first pass. T0 is a new reading
     // after the pass that saw level 0.
     Look LookOutForByte(int b) {
@@ -704,7 +704,7 @@ private:
         return Look::Edge;
     }
 
-    // Steps 8.2 and 8.3: data bits 1..8 of byte b at their cell middles, the stop cell (9) read at
+    // Data bits 1..8 of byte b at their cell middles, the stop cell (9) read at
     // its middle, then the end of cell 10.
     void ReceiveByte(int b) {
         std::array<bool, 8>& bits = frame_.Data[static_cast<size_t>(b - 1)];
@@ -717,12 +717,12 @@ private:
         earliestStart_ = t0_ - edgeUncertainty_ + RoundOffset(k_, 10);
     }
 
-    // Step 9: the middle of cell 11 after the start of byte 12; level 0 there means tail bit 1.
+    // The tail: the middle of cell 11 after the start of byte 12; level 0 there means tail bit 1.
     void ReceiveTail() {
         frame_.TailBit = !Sample([&] { return RoundOffset(k_, 11.5L); });
     }
 
-    // Step 10: the frame into the queue with its completion time, then the notify.
+    // The hand-over: the frame into the queue with its completion time, then the notify.
     void HandOver() {
         int64_t completedNs = 0;
         if constexpr (requires { clock_.StampNs(); })

@@ -14,7 +14,7 @@ TimingFigures TimingFiguresOf(const TimingRun& run) {
         most = std::max(most, e);
     }
     const auto s = sum;
-    const auto k = static_cast<long double>(run.K);
+    const auto k = static_cast<long double>(run.CountsPerSecond);
     TimingFigures f;
     f.AverageMs = static_cast<long double>(s) / 1000 / k * 1000;
     f.MaxMs = static_cast<long double>(most) / k * 1000;

@@ -33,20 +33,20 @@ inline constexpr int kTimingDeadlines = 1000;
 // Lateness e(1..1000) in counter counts; valid when Counted.
 struct TimingRun {
     bool Counted = false;
-    int64_t K = 0;
+    int64_t CountsPerSecond = 0; // the counter's frequency
     std::array<int64_t, kTimingDeadlines> Late{};
 };
 
 // The measurement: T0, then for i = 1..1000 wait until the first reading later than
-// T0 + round(K·0.001·i) (yielding on every pass when yieldEachPass), read the modem status once,
-// and keep now − (T0 + K·0.001·i) rounded half to even. The clock and line are those of
+// T0 + round(CountsPerSecond·0.001·i) (yielding on every pass when yieldEachPass), read the modem status once,
+// and keep now − (T0 + CountsPerSecond·0.001·i) rounded half to even. The clock and line are those of
 // ReceiverBody.h.
 template <class Clock, class Line> TimingRun MeasureDeadlines(Clock& clock, Line& line, bool yieldEachPass) {
     TimingRun run;
-    run.K = clock.Frequency();
-    if (run.K <= 0)
+    run.CountsPerSecond = clock.Frequency();
+    if (run.CountsPerSecond <= 0)
         return run;
-    const int64_t k = run.K;
+    const int64_t k = run.CountsPerSecond;
     const bool naps = clock.SleepsBeforeDeadlines();
     const int64_t t0 = clock.Now();
     int64_t now = t0;

@@ -81,7 +81,7 @@ Figures Measure(int runs, bool reduceCpuLoad, bool wantRealtime) {
         const double cpu0 = Seconds(CLOCK_THREAD_CPUTIME_ID), wall0 = Seconds(CLOCK_MONOTONIC);
         for (int r = 0; r < runs; ++r) {
             const TimingRun run = MeasureDeadlines(clock, line, reduceCpuLoad);
-            const double k = static_cast<double>(run.K);
+            const double k = static_cast<double>(run.CountsPerSecond);
             for (int64_t e : run.Late) {
                 const double us = static_cast<double>(e) / k * 1e6;
                 sumUs += us;

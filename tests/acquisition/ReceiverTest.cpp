@@ -714,14 +714,15 @@ void ExpectLowLoadSleepsToEveryLook(const std::string& ops) {
     // under a thousand wake-ups a frame.
     EXPECT_GE(reads, 2u * 3 * 157);
     EXPECT_LE(sleeps, 2u * 1000);
-    // The first passes: step 1, each look-out's (13 a frame) and the ends of the gap watch.
+    // The first passes: the wait for level 1, each look-out's (13 a frame) and the ends of the gap watch.
     EXPECT_LE(unslept, 2u * 20);
     EXPECT_LE(yields, 2u * 4);
 }
 
 // Which reads and yields each step makes, and in which order, over two frames and a stop in the
-// next gap. Steps 2, 3 and 10 always yield; every other wait yields once per pass only with
-// ReduceCpuLoad and without naps, in step 8.1 between the status read and the counter reading; every
+// next gap. The gap watch and the hand-over always yield; every other wait yields once per pass only
+// with ReduceCpuLoad and without naps, in a byte's look-out between the status read and the counter
+// reading; every
 // sample's status read is followed by a counter reading that tells how late it was; without the
 // low-load path a sleep comes only before a timed deadline. The low-load path (ReduceCpuLoad on, naps)
 // yields nowhere else and also sleeps in the gap watch before every look at the line, and before
@@ -746,8 +747,8 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
             const std::string sampled = reduceCpuLoad ? spread + one + spread : one;
             // With ReduceCpuLoad a start cell is looked at again 0.4 and 0.8 ms after it was found.
             const std::string confirmed = reduceCpuLoad ? spread + spread : "";
-            // Step 2's reading and yield, step 3 (and step 5 with ReduceCpuLoad, which looks the same)
-            // until the identifier's start edge.
+            // The gap watch's first reading and yield, then its passes (and the identifier's look-out
+            // with ReduceCpuLoad, which looks the same) until the identifier's start edge.
             const std::string gap =
                 lowLoad ? " C YSYWC SYWC+ YWC+ WC+" : " C YYWC YWC+" + std::string(y.empty() ? " WC+" : "");
             auto frame = [&](int firstSleepingByte) {
@@ -766,7 +767,7 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
                     const bool plainEnd = lowLoad && b < 12 && b + 1 >= firstSleepingByte;
                     f += plainEnd ? " SC" : " " + wait;
                 }
-                return f + sampled + " Y" + y + "WC"; // tail, hand-over, step 1 finds level 1 at once
+                return f + sampled + " Y" + y + "WC"; // tail, hand-over, the wait for level 1 finds it at once
             };
             const std::string want =
                 y + "WC+" + gap + frame(6) + gap + frame(2) + (lowLoad ? " C YSYWC SYWC+" : " C YYWC YWC+");

@@ -148,7 +148,7 @@ TEST(ReceiverRunner, DestructionEndsARunningReceiver) {
 
 // The production receivers on the platform counter: whatever the port does, Idle ends them.
 TEST(ReceiverRunner, ProductionReceiversEndOnStop) {
-    for (bool adapter : {false, true}) {
+    for (bool invertingCable : {false, true}) {
         SharedFlag idle{false};
         FrameQueue queue;
         ReceiverLinks links;
@@ -156,7 +156,7 @@ TEST(ReceiverRunner, ProductionReceiversEndOnStop) {
         std::atomic<int> infos{0};
         links.info = [&infos](std::string_view) { ++infos; };
         ReceiverRunner runner(idle);
-        runner.Start(adapter, links);
+        runner.Start(invertingCable, links);
         idle = true;
         runner.Join();
         EXPECT_FALSE(runner.Running());
