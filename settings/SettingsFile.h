@@ -81,9 +81,10 @@ std::string SettingsFileText(const SettingsFileContent& content, std::string_vie
 FileWriteResult WriteSettingsFile(const std::string& path, const SettingsFileContent& content,
                                   bool* foreignDropped = nullptr);
 
-// Where the file lives: the executable's folder when that folder is writable and the program is
-// not installed (a portable copy; installed means bin/ with share/applications/dvigatron.desktop
-// beside it), otherwise $XDG_CONFIG_HOME/Dvigatron (default ~/.config/Dvigatron), created on demand.
+// Where the file lives: the executable's folder when the file already lies there, that folder is
+// writable and the program is not installed (a portable copy, made so on purpose; installed means
+// bin/ with share/applications/dvigatron.desktop beside it), otherwise $XDG_CONFIG_HOME/Dvigatron
+// (default ~/.config/Dvigatron), created on demand.
 std::string SettingsFilePath(const std::string& exeDir);
 // The same with the environment given: xdgConfigHome and home as $XDG_CONFIG_HOME and $HOME hold
 // them, empty when unset (on Windows home is the application data folder and xdgConfigHome unused).

@@ -35,12 +35,15 @@ std::string SettingsFilePath(const std::string& exeDir, const std::string& xdgCo
                              const std::string& home) {
     namespace fs = std::filesystem;
     const fs::path exe = FilePath(exeDir.empty() ? "." : exeDir);
-    // An installed program (bin/ beside share/applications/dvigatron.desktop) keeps the file per
-    // user even where root could write into the program's folder.
-    std::error_code installedError;
-    const bool installed =
-        fs::exists(exe / ".." / "share" / "applications" / "dvigatron.desktop", installedError);
-    if (!installed && FolderIsWritable(exe)) {
+    // A copy is portable on purpose: its settings file lies beside it (a copy that has always kept
+    // it there, or one the user made portable by putting an empty file there). Every other copy,
+    // the one scripts/run.sh builds too, keeps its settings per user, where the installed program
+    // keeps them (bin/ beside share/applications/dvigatron.desktop: never in the program's folder,
+    // even where root could write into it).
+    std::error_code ec;
+    const bool installed = fs::exists(exe / ".." / "share" / "applications" / "dvigatron.desktop", ec);
+    const bool portable = !installed && fs::is_regular_file(exe / kSettingsFileName, ec);
+    if (portable && FolderIsWritable(exe)) {
         return Utf8(exe / kSettingsFileName);
     }
     fs::path config;
@@ -52,7 +55,6 @@ std::string SettingsFilePath(const std::string& exeDir, const std::string& xdgCo
         return Utf8(exe / kSettingsFileName); // nowhere else to go: the write will report failure
     }
     const fs::path folder = config / "Dvigatron";
-    std::error_code ec;
     fs::create_directories(folder, ec);
     return Utf8(folder / kSettingsFileName);
 }

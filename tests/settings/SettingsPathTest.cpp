@@ -19,13 +19,21 @@ protected:
     }
 };
 
-TEST_F(SettingsPathTest, WritableProgramFolderHoldsTheFile) {
+// A copy made portable on purpose, by the settings file beside it, keeps it there; a copy
+// without one (scripts/run.sh's build, an unpacked folder) keeps its settings per user, like the
+// installed program, and writes nothing into its own folder.
+TEST_F(SettingsPathTest, OnlyAFileBesideTheProgramMakesItPortable) {
     const std::string p =
         SettingsFilePath((dir_ / "bin").string(), (dir_ / "xdg").string(), (dir_ / "home").string());
-    EXPECT_EQ(p, (dir_ / "bin" / "DvigatronByKvazir77.ini").string());
-    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
-    // The probe leaves nothing behind.
+    EXPECT_EQ(p, (dir_ / "xdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());
     EXPECT_TRUE(fs::is_empty(dir_ / "bin"));
+
+    std::ofstream(dir_ / "bin" / "DvigatronByKvazir77.ini") << "";
+    const std::string portable =
+        SettingsFilePath((dir_ / "bin").string(), (dir_ / "xdg").string(), (dir_ / "home").string());
+    EXPECT_EQ(portable, (dir_ / "bin" / "DvigatronByKvazir77.ini").string());
+    // The probe leaves nothing behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "bin"), fs::directory_iterator()), 1);
 }
 
 // Installed beside its desktop file, the program keeps the file per user even when its folder is
@@ -33,6 +41,7 @@ TEST_F(SettingsPathTest, WritableProgramFolderHoldsTheFile) {
 TEST_F(SettingsPathTest, InstalledProgramUsesTheConfigFolderEvenWhenItsFolderIsWritable) {
     fs::create_directories(dir_ / "share" / "applications");
     std::ofstream(dir_ / "share" / "applications" / "dvigatron.desktop") << "[Desktop Entry]\n";
+    std::ofstream(dir_ / "bin" / "DvigatronByKvazir77.ini") << ""; // not even a file beside it counts
     const std::string p =
         SettingsFilePath((dir_ / "bin").string(), (dir_ / "xdg").string(), (dir_ / "home").string());
     EXPECT_EQ(p, (dir_ / "xdg" / "Dvigatron" / "DvigatronByKvazir77.ini").string());

@@ -31,6 +31,7 @@ protected:
 
 TEST_F(SettingsUnicodePath, ProgramFolderHoldsTheFileUnderItsExactName) {
     const std::string exe = dir_ + "/" + kProgramFolder;
+    std::ofstream(FilePath(exe) / "DvigatronByKvazir77.ini") << ""; // a portable copy
     const std::string path = SettingsFilePath(exe, "", "");
     EXPECT_EQ(FilePath(path), FilePath(exe) / "DvigatronByKvazir77.ini");
     SettingsFileContent c;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -89,8 +90,11 @@ TEST(ProgramEndedFromOutside, PoliteSignalsCloseTheProgramAsItsWindowDoes) {
         fs::create_directories(folder / "dev");
         const fs::path program = folder / "Dvigatron";
         fs::copy_file(built, program);
+        std::ofstream(folder / "DvigatronByKvazir77.ini") << ""; // a portable copy: its settings here
         EXPECT_EQ(RunWithPendingSignal(program, sig, folder), 0);
-        EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini")) << "the exit sequence did not run";
+        EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini") &&
+                    fs::file_size(folder / "DvigatronByKvazir77.ini") > 0)
+            << "the exit sequence did not write the settings";
     }
 }
 
@@ -113,8 +117,11 @@ TEST(ProgramEndedFromOutside, ABoxWaitingAtStartDoesNotKeepTheProgramAlive) {
     }
     const fs::path program = folder / "Dvigatron";
     fs::copy_file(built, program);
+    std::ofstream(folder / "DvigatronByKvazir77.ini") << ""; // a portable copy: its settings here
     EXPECT_EQ(RunWithPendingSignal(program, SIGTERM, folder), 0) << "-1: still running after 60 s";
-    EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini"));
+    EXPECT_TRUE(fs::exists(folder / "DvigatronByKvazir77.ini") &&
+                fs::file_size(folder / "DvigatronByKvazir77.ini") > 0)
+        << "the exit sequence did not write the settings";
 }
 
 } // namespace
