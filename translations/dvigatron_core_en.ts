@@ -1198,6 +1198,18 @@ not open, no frames, a write error), 2 bad usage.
         <source>Кадр </source>
         <translation>Frame </translation>
     </message>
+    <message>
+        <source>нет программы рисования картинок %1: она ставится вместе с dvg; переустановите Dvigatron</source>
+        <translation>no picture drawing program %1: it is installed with dvg; reinstall Dvigatron</translation>
+    </message>
+    <message>
+        <source>не удалось запустить программу рисования картинок %1: %2</source>
+        <translation>could not start the picture drawing program %1: %2</translation>
+    </message>
+    <message>
+        <source>программа рисования картинок %1 потеряна: %2</source>
+        <translation>lost the picture drawing program %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>record</name>

@@ -432,4 +432,52 @@ TEST_F(PlotTool, NeedsNoDisplayAndIsListedInTheHelp) {
     EXPECT_NE(help.out.find("dvg plot FILE.dvg OUT.png --channel"), std::string::npos);
 }
 
+#ifdef DVG_PLOT_HELPER
+TEST_F(PlotTool, DvgItselfLoadsNoQtAndDrawsThroughItsHelper) {
+    // What the dynamic loader maps for dvg: the C library, no Qt.
+    const Outcome loaded = RunShell("LD_TRACE_LOADED_OBJECTS=1 " + Quote(DVG_TOOL));
+    EXPECT_NE(loaded.out.find("libc.so"), std::string::npos) << loaded.out;
+    EXPECT_EQ(loaded.out.find("libQt"), std::string::npos) << loaded.out;
+
+    // The installed layout: the helper in its folder beside dvg's; exit status and texts are the helper's.
+    const std::string trip = Recorded(5);
+    const fs::path bin = dir_ / "usr" / "bin";
+    const fs::path helperFolder = bin / DVG_HELPER_FROM_BIN;
+    fs::create_directories(helperFolder);
+    fs::copy_file(DVG_TOOL, bin / "dvg");
+    fs::copy_file(DVG_PLOT_HELPER, helperFolder / "dvg-plot");
+    const auto run = [&](const fs::path& dvg, const std::vector<std::string>& args) {
+        std::string cmd = std::string(kNoDisplay) + " " + Quote(dvg.string());
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
+        Outcome r = RunShell(cmd + " 2>" + Quote((dir_ / "stderr.txt").string()));
+        r.err = Slurp(dir_ / "stderr.txt");
+        return r;
+    };
+    const fs::path out = dir_ / "out.png";
+    Outcome r = run(bin / "dvg", {"plot", trip, out.string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(out));
+    fs::remove(out);
+    const Outcome direct = Dvg({"plot", trip, out.string(), "--channel", "nothing"});
+    r = run(bin / "dvg", {"plot", trip, out.string(), "--channel", "nothing"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, direct.err);
+    EXPECT_FALSE(fs::exists(out));
+
+    // Without its helper: said, exit status 1, no picture; the help still names plot.
+    fs::remove(helperFolder / "dvg-plot");
+    r = run(bin / "dvg", {"plot", trip, out.string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 1);
+    const std::string expected = (helperFolder / "dvg-plot").lexically_normal().string();
+    EXPECT_EQ(r.err, "dvg plot: нет программы рисования картинок " + expected +
+                         ": она ставится вместе с dvg; переустановите Dvigatron\n");
+    EXPECT_FALSE(fs::exists(out));
+    r = run(bin / "dvg", {"--lang", "en", "plot", trip, out.string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("dvg plot: no picture drawing program " + expected, 0), 0) << r.err;
+    EXPECT_NE(run(bin / "dvg", {"--help"}).out.find("dvg plot FILE.dvg OUT.png"), std::string::npos);
+}
+#endif
+
 } // namespace
