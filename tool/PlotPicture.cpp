@@ -140,6 +140,12 @@ void Compose(Composed& c, std::span<const Frame> frames, const PlotWindow& windo
     int axisRight = plotRight;
     if (timeAxis) {
         const std::vector<int64_t> elapsed = ElapsedTimes(frames);
+        const auto at = [&](int offset) {
+            const size_t f = static_cast<size_t>(window.firstFrame - 1 + offset);
+            return f < elapsed.size() ? elapsed[f] : 0;
+        };
+        // Frames come about a second apart: a window shorter than a minute needs the tenths.
+        const bool tenths = at(window.frameCount - 1) - at(0) < 60'000;
         constexpr int kTicks = 7;
         int lastOffset = -1;
         for (int k = 0; k < kTicks; ++k) {
@@ -150,8 +156,7 @@ void Compose(Composed& c, std::span<const Frame> frames, const PlotWindow& windo
             lastOffset = offset;
             const int x = kPictureLeft + PointX(window.frameCount, offset);
             c.ticks.push_back(QRect(x, kPictureTop + kPlotHeight, 1, kGap - 2));
-            const size_t f = static_cast<size_t>(window.firstFrame - 1 + offset);
-            const QString time = Text(ElapsedText(f < elapsed.size() ? elapsed[f] : 0));
+            const QString time = Text(ElapsedText(at(offset), tenths));
             const int w = labelMetrics.horizontalAdvance(time);
             axisRight = std::max(axisRight, place(std::max(0, x - w / 2), footerY, kFooterHeight, time,
                                                   Qt::black, labelFace, labelMetrics));
@@ -254,14 +259,17 @@ std::vector<int64_t> ElapsedTimes(std::span<const Frame> frames) {
     return elapsed;
 }
 
-std::string ElapsedText(int64_t ms) {
+std::string ElapsedText(int64_t ms, bool tenths) {
     const int64_t s = std::max<int64_t>(ms, 0) / 1000;
-    char text[32];
+    char text[40];
     if (s >= 3600)
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                       static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
                       static_cast<long long>(s % 60));
-    return text;
+    std::string written = text;
+    if (tenths)
+        written += "." + std::to_string(std::max<int64_t>(ms, 0) / 100 % 10);
+    return written;
 }

@@ -74,5 +74,7 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
 // summed, a step back by more than half a day being a midnight crossing (one day added), any
 // other step back counting as no time.
 std::vector<int64_t> ElapsedTimes(std::span<const Frame> frames);
-// An elapsed time as the axis writes it: m:ss, or h:mm:ss from an hour on, whole seconds.
-std::string ElapsedText(int64_t ms);
+// An elapsed time as the axis writes it: m:ss, or h:mm:ss from an hour on, in whole seconds, or
+// with the tenths after them (m:ss.t), cut rather than rounded, so a label never runs ahead of
+// its frame.
+std::string ElapsedText(int64_t ms, bool tenths);
