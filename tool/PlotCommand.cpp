@@ -1,7 +1,9 @@
 // dvg plot FILE.dvg OUT.png --channel ITEM [--channel ITEM]... [--from S] [--frames N]
-// [--cursor C]: the graph window's picture as a PNG (PlotPicture.h), for sharing a graph without
-// the program. Channel n (1..6, in the order of the --channel options) takes colour coln of the
-// settings, as the window's channel n does.
+// [--cursor C] [--time-axis] [--width W] [--height H]: the graph window's picture as a PNG
+// (PlotPicture.h), or in the format OUT's extension names, for sharing a graph without the
+// program. Channel n (1..6, in the order of the --channel options) takes colour coln of the
+// settings, as the window's channel n does; settings that choose no colour at all would leave
+// every curve black, so the channels take a palette of distinct colours then.
 //
 // The window defaults to the window's opening (the whole recording, the cursor at
 // S + ceil(N / 2)); a value given explicitly outside the recording is refused with the valid
