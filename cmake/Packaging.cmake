@@ -97,7 +97,8 @@ find_program(DVG_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
 if(DVG_OBJCOPY AND NOT WIN32)
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
-            foreach(f ${CMAKE_INSTALL_BINDIR}/Dvigatron ${CMAKE_INSTALL_BINDIR}/dvg ${CMAKE_INSTALL_LIBDIR}/libserlink.so.1.0.0)
+            foreach(f ${CMAKE_INSTALL_BINDIR}/Dvigatron ${CMAKE_INSTALL_BINDIR}/dvg
+                    ${CMAKE_INSTALL_LIBEXECDIR}/dvigatron/dvg-plot ${CMAKE_INSTALL_LIBDIR}/libserlink.so.1.0.0)
                 set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${f}\")
                 if(EXISTS \"\${path}\")
                     execute_process(COMMAND ${DVG_OBJCOPY} --remove-section=.comment --remove-section=.note

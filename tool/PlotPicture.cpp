@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,21 +49,38 @@ struct Placed {
 
 } // namespace
 
-QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
-                   std::span<const PlotChannelChoice> channels, const Settings& settings) {
-    // The window's full redraw: grid, the channels in order with their scale and value texts, cursor.
+namespace {
+
+// The picture at its own scale: the plot and everything placed around it.
+struct Composed {
     GraphPlot plot;
+    std::vector<ChannelTexts> texts;
+    std::vector<Placed> placed;
+    std::vector<QRect> samples;
+    std::vector<QRect> ticks; // black marks under the plot
+    int width = 0;
+    int height = 0;
+};
+
+void Compose(Composed& c, std::span<const Frame> frames, const PlotWindow& window,
+             std::span<const PlotChannelChoice> channels, const Settings& settings, bool timeAxis) {
+    GraphPlot& plot = c.plot;
+    std::vector<ChannelTexts>& texts = c.texts;
+    std::vector<Placed>& placed = c.placed;
+    std::vector<QRect>& samples = c.samples;
+    // The window's full redraw: grid, the channels in order with their scale and value texts, cursor.
     plot.DrawGrid();
     const auto names = ChannelListTexts(settings);
-    std::vector<ChannelTexts> texts;
     for (const PlotChannelChoice& ch : channels) {
         ChannelTexts t;
         t.color = ch.color;
         t.name = ch.item >= 0 && ch.item < kChannelItemCount ? Text(names[static_cast<size_t>(ch.item)])
                                                              : QString();
-        if (const auto scale = plot.PlotChannel(frames, window.firstFrame, window.frameCount, ch.item, ch.color, settings))
+        if (const auto scale =
+                plot.PlotChannel(frames, window.firstFrame, window.frameCount, ch.item, ch.color, settings))
             t.scale = *scale;
-        if (const auto value = ChannelValueText(ch.item, frames, window.firstFrame + window.cursorOffset, settings))
+        if (const auto value =
+                ChannelValueText(ch.item, frames, window.firstFrame + window.cursorOffset, settings))
             t.value = Text(*value);
         texts.push_back(std::move(t));
     }
@@ -73,7 +92,6 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
     const QFontMetrics listMetrics(listFace);
     const QFontMetrics labelMetrics(labelFace);
     const int labelHeight = labelMetrics.height();
-    std::vector<Placed> placed;
     auto place = [&](int x, int y, int height, const QString& text, QColor color, const QFont& font,
                      const QFontMetrics& metrics, int align = Qt::AlignLeft) {
         const int w = metrics.horizontalAdvance(text);
@@ -83,7 +101,6 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
     };
 
     // Legend: channels 1-3 down the left column, 4-6 down the right one, as the window's lists.
-    std::vector<QRect> samples;
     int legendRight = 0;
     auto legendColumn = [&](size_t first, size_t last, int x) {
         int right = x;
@@ -117,32 +134,142 @@ QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
                                        labelHeight, Text(t.scale.Middle), t.color, labelFace, labelMetrics));
     }
 
-    // Under the plot: the window's title (its frames) and the cursor frame.
-    const int footerY = kPictureTop + kPlotHeight + kGap;
-    const int titleEnd =
-        place(kPictureLeft, footerY, kFooterHeight, Text(GraphTitle(window.firstFrame, window.frameCount, settings)),
-              Qt::black, labelFace, labelMetrics);
+    // Under the plot: with the time axis, its ticks and their times and the axis' caption; then the
+    // window's title (its frames) and the cursor frame.
+    int footerY = kPictureTop + kPlotHeight + kGap;
+    int axisRight = plotRight;
+    if (timeAxis) {
+        const std::vector<int64_t> elapsed = ElapsedTimes(frames);
+        const auto at = [&](int offset) {
+            const size_t f = static_cast<size_t>(window.firstFrame - 1 + offset);
+            return f < elapsed.size() ? elapsed[f] : 0;
+        };
+        // Frames come about a second apart: a window shorter than a minute needs the tenths.
+        const bool tenths = at(window.frameCount - 1) - at(0) < 60'000;
+        constexpr int kTicks = 7;
+        int lastOffset = -1;
+        for (int k = 0; k < kTicks; ++k) {
+            const int offset = static_cast<int>(
+                std::lround(static_cast<double>(k) * (window.frameCount - 1) / (kTicks - 1)));
+            if (offset == lastOffset)
+                continue;
+            lastOffset = offset;
+            const int x = kPictureLeft + PointX(window.frameCount, offset);
+            c.ticks.push_back(QRect(x, kPictureTop + kPlotHeight, 1, kGap - 2));
+            const QString time = Text(ElapsedText(at(offset), tenths));
+            const int w = labelMetrics.horizontalAdvance(time);
+            axisRight = std::max(axisRight, place(std::max(0, x - w / 2), footerY, kFooterHeight, time,
+                                                  Qt::black, labelFace, labelMetrics));
+        }
+        footerY += kFooterHeight;
+        axisRight = std::max(
+            axisRight, place(kPictureLeft, footerY, kFooterHeight,
+                             QString::fromUtf8(InLanguage(
+                                 "plot", DVG_TEXT("plot", "время от первого кадра записи, мин:с"), settings)),
+                             Qt::black, labelFace, labelMetrics));
+        footerY += kFooterHeight + kGap;
+    }
+    const int titleEnd = place(kPictureLeft, footerY, kFooterHeight,
+                               Text(GraphTitle(window.firstFrame, window.frameCount, settings)), Qt::black,
+                               labelFace, labelMetrics);
     const QString cursor = QString::fromUtf8(InLanguage("plot", DVG_TEXT("plot", "Кадр "), settings)) +
                            QString::number(window.firstFrame + window.cursorOffset);
     const int cursorRight = std::max(plotRight, titleEnd + 4 * kGap + labelMetrics.horizontalAdvance(cursor));
     place(cursorRight, footerY, kFooterHeight, cursor, Qt::black, labelFace, labelMetrics, Qt::AlignRight);
 
-    const int width = std::max({scaleRight, legendRight, cursorRight}) + 2 * kGap;
-    const int height = footerY + kFooterHeight + kGap;
+    c.width = std::max({scaleRight, legendRight, cursorRight, axisRight}) + 2 * kGap;
+    c.height = footerY + kFooterHeight + kGap;
+}
+
+// One factor for everything, the one that fits every side given; never below 1.
+double Scale(QSize own, const PlotPictureLayout& layout) {
+    double scale = 1;
+    if (layout.width > 0)
+        scale = static_cast<double>(layout.width) / own.width();
+    if (layout.height > 0)
+        scale = layout.width > 0 ? std::min(scale, static_cast<double>(layout.height) / own.height())
+                                 : static_cast<double>(layout.height) / own.height();
+    return std::max(scale, 1.0);
+}
+
+} // namespace
+
+QSize PlotPictureScaledSize(QSize own, const PlotPictureLayout& layout) {
+    const double scale = Scale(own, layout);
+    return {layout.width > 0 ? std::max(layout.width, own.width())
+                             : static_cast<int>(std::lround(own.width() * scale)),
+            layout.height > 0 ? std::max(layout.height, own.height())
+                              : static_cast<int>(std::lround(own.height() * scale))};
+}
+
+QSize PlotPictureSize(std::span<const Frame> frames, const PlotWindow& window,
+                      std::span<const PlotChannelChoice> channels, const Settings& settings, bool timeAxis) {
+    Composed c;
+    Compose(c, frames, window, channels, settings, timeAxis);
+    return {c.width, c.height};
+}
+
+QImage PlotPicture(std::span<const Frame> frames, const PlotWindow& window,
+                   std::span<const PlotChannelChoice> channels, const Settings& settings,
+                   const PlotPictureLayout& layout) {
+    Composed c;
+    Compose(c, frames, window, channels, settings, layout.timeAxis);
+    const double scale = Scale({c.width, c.height}, layout);
+    const QSize size = PlotPictureScaledSize({c.width, c.height}, layout);
+    const int width = size.width();
+    const int height = size.height();
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    painter.drawImage(kPictureLeft, kPictureTop, plot.Picture());
+    if (scale != 1 || width != c.width || height != c.height) {
+        painter.translate((width - c.width * scale) / 2, (height - c.height * scale) / 2);
+        painter.scale(scale, scale);
+    }
+    // Scaled, every pixel of the plot becomes a square of its own colour.
+    painter.drawImage(kPictureLeft, kPictureTop, c.plot.Picture());
     // No text ever reaches the plot, so its pixels stay the window's.
-    painter.setClipRegion(QRegion(picture.rect()) -
+    painter.setClipRegion(QRegion(0, 0, c.width, c.height) -
                           QRegion(kPictureLeft, kPictureTop, kPlotWidth, kPlotHeight));
-    for (size_t k = 0; k < samples.size(); ++k)
-        painter.fillRect(samples[k], texts[k].color);
-    for (const Placed& p : placed) {
+    for (size_t k = 0; k < c.samples.size(); ++k)
+        painter.fillRect(c.samples[k], c.texts[k].color);
+    for (const QRect& tick : c.ticks)
+        painter.fillRect(tick, Qt::black);
+    for (const Placed& p : c.placed) {
         painter.setFont(p.font);
         painter.setPen(p.color);
         painter.drawText(p.box, p.align | Qt::AlignVCenter, p.text);
     }
     painter.end();
     return picture;
+}
+
+std::vector<int64_t> ElapsedTimes(std::span<const Frame> frames) {
+    std::vector<int64_t> elapsed;
+    elapsed.reserve(frames.size());
+    int64_t sum = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (f > 0) {
+            int64_t step = frames[f].FrameTime % kMsPerDay - frames[f - 1].FrameTime % kMsPerDay;
+            if (step < -kMsPerDay / 2)
+                step += kMsPerDay;
+            sum += std::max<int64_t>(step, 0);
+        }
+        elapsed.push_back(sum);
+    }
+    return elapsed;
+}
+
+std::string ElapsedText(int64_t ms, bool tenths) {
+    const int64_t s = std::max<int64_t>(ms, 0) / 1000;
+    char text[40];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                      static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
+                      static_cast<long long>(s % 60));
+    std::string written = text;
+    if (tenths)
+        written += "." + std::to_string(std::max<int64_t>(ms, 0) / 100 % 10);
+    return written;
 }

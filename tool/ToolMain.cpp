@@ -2,6 +2,7 @@
 
 #include "dvg/Version.h"
 #include "serial/ComPort.h"
+#include "settings/SettingsFile.h"
 #include "tool/Command.h"
 #include "tool/GlobalOptions.h"
 #include "tool/OffscreenQt.h"
@@ -10,13 +11,14 @@
 #include "tool/ToolArguments.h"
 #include "tool/ToolSettings.h"
 #include "tool/ToolText.h"
-#include "settings/SettingsFile.h"
 
 #include <clocale>
 #include <iostream>
 #include <new>
 
 namespace {
+
+std::vector<std::string> commandLine;
 
 void PrintHelp(std::ostream& out) {
     out << ToolText("help", "dvg - записи Dvigatron (.dvg) без окна программы\n\n"
@@ -77,7 +79,12 @@ int RunCommand(const Command& command, const CommandLine& line, const ToolContex
 
 } // namespace
 
+const std::vector<std::string>& ToolCommandLine() {
+    return commandLine;
+}
+
 int RunTool(const std::vector<std::string>& args) {
+    commandLine = args;
     // The decimal separator of value texts comes from the user's locale, as in the program.
     std::setlocale(LC_ALL, "");
 

@@ -7,3 +7,7 @@
 #include <vector>
 
 int RunTool(const std::vector<std::string>& args);
+
+// The arguments of the running RunTool, as it got them: what a helper program that runs a command
+// for dvg is given (PlotLauncher.h).
+const std::vector<std::string>& ToolCommandLine();

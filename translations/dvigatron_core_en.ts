@@ -763,31 +763,43 @@
       --csv a table for Excel (&quot;;&quot;, seconds, no units)</translation>
     </message>
     <message>
-        <source>FILE.dvg OUT.png --channel ПУНКТ [--channel ПУНКТ]... [--from S] [--frames N] [--cursor C]</source>
-        <translation>FILE.dvg OUT.png --channel ITEM [--channel ITEM]... [--from S] [--frames N] [--cursor C]</translation>
+        <source>FILE.dvg OUT.png --channel ПУНКТ [--channel ПУНКТ]... [--from S] [--frames N] [--cursor C]
+      [--time-axis] [--width W] [--height H]</source>
+        <translation>FILE.dvg OUT.png --channel ITEM [--channel ITEM]... [--from S] [--frames N] [--cursor C]
+      [--time-axis] [--width W] [--height H]</translation>
     </message>
     <message>
         <source>картинка окна &quot;Графики&quot; в PNG, нарисованная тем же кодом, что и окно, с подписями шкал
       и легендой; экран не нужен. ПУНКТ - пункт списка канала: номер 0...31 (как Grafik1...
-      Grafik6) или его текст (без учёта регистра, двоеточий и лишних пробелов; неизвестный
-      текст - ошибка со списком пунктов). До шести каналов; канал n (по порядку --channel)
-      рисуется цветом coln из --settings (без него - чёрным, как в окне). Окно - N кадров с
+      Grafik6) или его текст по-русски или по-английски (без учёта регистра, двоеточий,
+      лишних пробелов и латинской или русской &quot;А&quot; в &quot;8.А&quot;; неизвестный текст - ошибка со
+      списком пунктов). До шести каналов; канал n (по порядку --channel) рисуется цветом
+      coln из --settings (если в настройках нет ни одного цвета - своим цветом из шести
+      различимых: красный, синий, зелёный, пурпурный, оранжевый, бирюзовый). Окно - N кадров с
       кадра S (по умолчанию с 1 до конца записи, как при открытии окна), курсор на кадре C
       (по умолчанию S + N/2 с округлением вверх, как при открытии окна, не дальше конца окна).
       Значения вне записи не подрезаются: ошибка вызова с допустимым диапазоном. Окно из
       одного кадра (запись из одного кадра) - как в окне: сетка без кривых, подписи &quot;0&quot;.
-      Точка сбойного кадра - пустой квадратик 7x7 цвета канала, как в окне</source>
+      Точка сбойного кадра - пустой квадратик 7x7 цвета канала, как в окне. --time-axis -
+      подписи оси кадров временем от первого кадра записи (мин:с). --width, --height - та же
+      картинка крупнее, до W и/или H точек (не больше 8000), с пропорциями окна. Формат - по
+      расширению OUT: .png или другой, который умеет записывать Qt (.jpg, .bmp...)</source>
         <translation>the &quot;Graphs&quot; window&apos;s picture as PNG, drawn by the window&apos;s own code, with scale texts
       and a legend; no display needed. ITEM is an item of the channel list: its number
-      0...31 (as Grafik1...Grafik6) or its text (case, colons and extra blanks do not count;
-      an unknown text is an error listing the items). Up to six channels; channel n (in the
-      order of --channel) is drawn in colour coln of --settings (without it black, as in the
-      window). The window is N frames from frame S (by default 1 to the end of the
-      recording, as the window opens), the cursor on frame C (by default S + N/2 rounded up,
-      as the window opens, not past the window&apos;s end). Values outside the recording are not
-      cut: a usage error gives the valid range. A window of one frame (a recording of one
-      frame) is as in the window: the grid without curves, the scale texts &quot;0&quot;. The point of
-      a suspect frame is a hollow 7x7 square in the channel&apos;s colour, as in the window</translation>
+      0...31 (as Grafik1...Grafik6) or its text in Russian or English (case, colons, extra
+      blanks and a Latin or Cyrillic &quot;A&quot; in &quot;8.A&quot; do not count; an unknown text is an error
+      listing the items). Up to six channels; channel n (in the order of --channel) is drawn
+      in colour coln of --settings (when the settings hold no colour at all, in its own of
+      six distinct ones: red, blue, green, magenta, orange, teal). The window is N frames
+      from frame S (by default 1 to the end of the recording, as the window opens), the
+      cursor on frame C (by default S + N/2 rounded up, as the window opens, not past the
+      window&apos;s end). Values outside the recording are not cut: a usage error gives the valid
+      range. A window of one frame (a recording of one frame) is as in the window: the grid
+      without curves, the scale texts &quot;0&quot;. The point of a suspect frame is a hollow 7x7
+      square in the channel&apos;s colour, as in the window. --time-axis labels the frame axis
+      with the time since the recording&apos;s first frame (min:s). --width, --height: the same
+      picture larger, up to W and/or H pixels (8000 at most), in the window&apos;s proportions.
+      The format follows OUT&apos;s extension: .png or another one Qt writes (.jpg, .bmp...)</translation>
     </message>
 </context>
 <context>
@@ -1191,12 +1203,44 @@ not open, no frames, a write error), 2 bad usage.
         <translation>one frame in the window: no curves are drawn, the picture shows the grid and texts, as the window does</translation>
     </message>
     <message>
-        <source>не удалось закодировать картинку PNG</source>
-        <translation>could not encode the PNG picture</translation>
+        <source>не удалось закодировать картинку %1</source>
+        <translation>could not encode the %1 picture</translation>
     </message>
     <message>
         <source>Кадр </source>
         <translation>Frame </translation>
+    </message>
+    <message>
+        <source>значение %1 не больше %2 точек: %3</source>
+        <translation>the value of %1 is %2 pixels at most: %3</translation>
+    </message>
+    <message>
+        <source>имя картинки должно кончаться на .png или на расширение другого формата из %1: %2</source>
+        <translation>the picture&apos;s name must end in .png or in the extension of another format of %1: %2</translation>
+    </message>
+    <message>
+        <source>картинка не бывает меньше своего размера %1 точек: --width от %2, --height от %3</source>
+        <translation>the picture is never smaller than its own size of %1 pixels: --width from %2, --height from %3</translation>
+    </message>
+    <message>
+        <source>картинка с пропорциями окна вышла бы размером %1 точек, больше предела %2x%2</source>
+        <translation>in the window&apos;s proportions the picture would be %1 pixels, above the limit of %2x%2</translation>
+    </message>
+    <message>
+        <source>время от первого кадра записи, мин:с</source>
+        <translation>time since the recording&apos;s first frame, min:s</translation>
+    </message>
+    <message>
+        <source>нет программы рисования картинок %1: она ставится вместе с dvg; переустановите Dvigatron</source>
+        <translation>no picture drawing program %1: it is installed with dvg; reinstall Dvigatron</translation>
+    </message>
+    <message>
+        <source>не удалось запустить программу рисования картинок %1: %2</source>
+        <translation>could not start the picture drawing program %1: %2</translation>
+    </message>
+    <message>
+        <source>программа рисования картинок %1 потеряна: %2</source>
+        <translation>lost the picture drawing program %1: %2</translation>
     </message>
 </context>
 <context>

@@ -53,7 +53,7 @@ grep -E '^[EWI]: ' "$work/lintian.txt" || true
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/Dvigatron usr/bin/dvg usr/include/serlink/serlink.h usr/share/man/man1/dvg.1.gz \
+for f in usr/bin/Dvigatron usr/bin/dvg usr/libexec/dvigatron/dvg-plot usr/include/serlink/serlink.h usr/share/man/man1/dvg.1.gz \
          usr/share/man/man1/Dvigatron.1.gz usr/share/applications/dvigatron.desktop \
          usr/share/icons/hicolor/scalable/apps/dvigatron.svg usr/share/doc/dvigatron/copyright \
          usr/share/mime/packages/dvigatron.xml \
@@ -85,7 +85,7 @@ libs=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --libs serlink | xargs)
 # Hardening: hardening-check (devscripts) where installed, and in any case what readelf shows:
 # bound at start (BIND_NOW), a read-only relocation table (GNU_RELRO), position-independent
 # executables (type DYN), the stack protector and fortified calls.
-for bin in usr/bin/Dvigatron usr/bin/dvg "usr/lib/$multiarch/libserlink.so.1"; do
+for bin in usr/bin/Dvigatron usr/bin/dvg usr/libexec/dvigatron/dvg-plot "usr/lib/$multiarch/libserlink.so.1"; do
     f=$root/$bin
     if command -v hardening-check >/dev/null; then
         # The library's few libc calls all have sizes known when compiled, so none gets a
@@ -101,7 +101,7 @@ for bin in usr/bin/Dvigatron usr/bin/dvg "usr/lib/$multiarch/libserlink.so.1"; d
     grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW' <<<"$dynamic" || fail "/$bin is not bound at start (BIND_NOW)"
     grep -q GNU_RELRO <<<"$segments" || fail "/$bin has no GNU_RELRO"
     grep -Eq 'Type: +DYN' <<<"$header" || fail "/$bin is not position-independent"
-    if [[ $bin == usr/bin/* ]]; then
+    if [[ $bin == usr/bin/* || $bin == usr/libexec/* ]]; then
         grep -q '__stack_chk_fail' <<<"$symbols" || fail "/$bin has no stack protector"
         grep -Eq '__[a-z_0-9]+_chk(@| )' <<<"$symbols" || fail "/$bin has no fortified calls"
     fi
@@ -152,6 +152,9 @@ cmp -s "$work/show.txt" "$work/show-built.txt" || fail "the packaged dvg shows o
 env -u DISPLAY "$dvg" plot "$fixtures/three-frames.dvg" "$work/plot.png" --channel 0 --channel 14 >/dev/null 2>&1 ||
     fail "dvg plot"
 [ "$(head -c 8 "$work/plot.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "dvg plot wrote no PNG"
+# dvg itself loads no Qt: plot is drawn by the helper beside it.
+if LD_TRACE_LOADED_OBJECTS=1 "$dvg" | grep -q libQt; then fail "the packaged dvg loads Qt"; fi
+"$dvg" --help | grep -q 'dvg plot' || fail "dvg --help lists no plot"
 
 # The unpacked program with a recording, offscreen and without a real serial port. Its folder
 # belongs to the package, so the settings go to the user's config folder, also for root.

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -430,6 +431,320 @@ TEST_F(PlotTool, NeedsNoDisplayAndIsListedInTheHelp) {
     EXPECT_TRUE(fs::is_regular_file(dir_ / "out.png"));
     const Outcome help = Dvg({"--help"});
     EXPECT_NE(help.out.find("dvg plot FILE.dvg OUT.png --channel"), std::string::npos);
+}
+
+#ifdef DVG_PLOT_HELPER
+TEST_F(PlotTool, DvgItselfLoadsNoQtAndDrawsThroughItsHelper) {
+    // What the dynamic loader maps for dvg: the C library, no Qt.
+    const Outcome loaded = RunShell("LD_TRACE_LOADED_OBJECTS=1 " + Quote(DVG_TOOL));
+    EXPECT_NE(loaded.out.find("libc.so"), std::string::npos) << loaded.out;
+    EXPECT_EQ(loaded.out.find("libQt"), std::string::npos) << loaded.out;
+
+    // The installed layout: the helper in its folder beside dvg's; exit status and texts are the helper's.
+    const std::string trip = Recorded(5);
+    const fs::path bin = dir_ / "usr" / "bin";
+    const fs::path helperFolder = bin / DVG_HELPER_FROM_BIN;
+    fs::create_directories(helperFolder);
+    fs::copy_file(DVG_TOOL, bin / "dvg");
+    fs::copy_file(DVG_PLOT_HELPER, helperFolder / "dvg-plot");
+    const auto run = [&](const fs::path& dvg, const std::vector<std::string>& args) {
+        std::string cmd = std::string(kNoDisplay) + " " + Quote(dvg.string());
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
+        Outcome r = RunShell(cmd + " 2>" + Quote((dir_ / "stderr.txt").string()));
+        r.err = Slurp(dir_ / "stderr.txt");
+        return r;
+    };
+    const fs::path out = dir_ / "out.png";
+    Outcome r = run(bin / "dvg", {"plot", trip, out.string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(out));
+    fs::remove(out);
+    const Outcome direct = Dvg({"plot", trip, out.string(), "--channel", "nothing"});
+    r = run(bin / "dvg", {"plot", trip, out.string(), "--channel", "nothing"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, direct.err);
+    EXPECT_FALSE(fs::exists(out));
+
+    // Without its helper: said, exit status 1, no picture; the help still names plot.
+    fs::remove(helperFolder / "dvg-plot");
+    r = run(bin / "dvg", {"plot", trip, out.string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 1);
+    const std::string expected = (helperFolder / "dvg-plot").lexically_normal().string();
+    EXPECT_EQ(r.err, "dvg plot: нет программы рисования картинок " + expected +
+                         ": она ставится вместе с dvg; переустановите Dvigatron\n");
+    EXPECT_FALSE(fs::exists(out));
+    r = run(bin / "dvg", {"--lang", "en", "plot", trip, out.string(), "--channel", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("dvg plot: no picture drawing program " + expected, 0), 0) << r.err;
+    EXPECT_NE(run(bin / "dvg", {"--help"}).out.find("dvg plot FILE.dvg OUT.png"), std::string::npos);
+}
+#endif
+
+// Constant bytes: speed 40 km/h on row 159, engine speed byte 160 on row 119, bit 11.0 set (row 2).
+class PlotOptions : public PlotTool {
+protected:
+    std::string Flat() {
+        Recording r;
+        for (int f = 1; f <= 20; ++f) {
+            Frame frame;
+            frame.FrameTime = 1000LL * f;
+            frame.Analog[8] = 40;
+            frame.Analog[4] = 160;
+            frame.Flags11[0] = true;
+            r.Frames.push_back(frame);
+        }
+        r.Reasons = {"test"};
+        const fs::path path = dir_ / "flat.dvg";
+        std::ofstream out(path, std::ios::binary);
+        EXPECT_TRUE(WriteRecording(out, r));
+        return path.string();
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+};
+
+TEST_F(PlotOptions, WithoutColoursInTheSettingsChannelsTakeThePalette) {
+    const std::string flat = Flat();
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 128, 0),
+               chosen = qRgb(0, 255, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        QRgb speed, engine, bit; // channels 1, 2, 3: items 14, 6, 20
+    };
+    const std::vector<Case> cases = {
+        {"no --settings", {}, red, blue, green},
+        {"a file without colour keys",
+         {"--settings", File("plain.ini", "[Main]\r\nVersion=7090\r\n[Param]\r\nVozduh=0\r\n")},
+         red,
+         blue,
+         green},
+        {"another settings version: its colours are not read",
+         {"--settings", File("old.ini", "[Main]\r\nVersion=7080\r\n[Param]\r\ncol1=65280\r\n")},
+         red,
+         blue,
+         green},
+        {"one colour chosen: the others are the window's black",
+         {"--settings", File("one.ini", "[Main]\r\nVersion=7090\r\n[Param]\r\nCOL2=65280\r\n")},
+         black,
+         chosen,
+         black},
+        {"every colour 0: chosen black, as in the window",
+         {"--settings", SettingsFile(Settings{})},
+         black,
+         black,
+         black},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"plot",      flat,        (dir_ / "out.png").string(),
+                                         "--channel", "14",        "--channel",
+                                         "6",         "--channel", "20"};
+        args.insert(args.end(), c.settings.begin(), c.settings.end());
+        const Outcome r = Dvg(args);
+        ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+        const QImage picture = Png(dir_ / "out.png");
+        const int x = kPictureLeft + PointX(20, 5);
+        EXPECT_EQ(picture.pixel(x, kPictureTop + 159), c.speed) << c.what;
+        EXPECT_EQ(picture.pixel(x, kPictureTop + 119), c.engine) << c.what;
+        EXPECT_EQ(picture.pixel(x, kPictureTop + 2), c.bit) << c.what;
+    }
+}
+
+TEST_F(PlotOptions, ListTextsInEitherLanguageAndAlphabet) {
+    const std::string recording = Recorded(12);
+    struct Case {
+        std::string lang, text;
+        int item;
+    };
+    const std::vector<Case> cases = {
+        {"ru", "8.A  Скорость:", 14},          // Latin A
+        {"ru", "8.a СКОРОСТЬ", 14},            // Latin a, upper-case Cyrillic
+        {"ru", "1.А Форсунки:-(усреднен)", 1}, // е for ё
+        {"ru", "8.A Speed:", 14},              // the English list under Russian
+        {"ru", "12.7 diagnosis?", 31},
+        {"en", "8.A  Speed:", 14},
+        {"en", "8.А speed", 14}, // Cyrillic А in the English text
+        {"en", "4.a ENGINE SPEED:-(averaged)", 7},
+        {"en", "8.А  Скорость:", 14}, // the Russian list under English
+        {"en", "11.5 обратн.связь", 23},
+    };
+    for (const Case& c : cases) {
+        const Outcome byNumber = Dvg({"--lang", c.lang, "plot", recording, (dir_ / "number.png").string(),
+                                      "--channel", std::to_string(c.item)});
+        const Outcome byText =
+            Dvg({"--lang", c.lang, "plot", recording, (dir_ / "text.png").string(), "--channel", c.text});
+        ASSERT_EQ(byNumber.status, 0) << byNumber.err;
+        ASSERT_EQ(byText.status, 0) << c.lang << " " << c.text << ": " << byText.err;
+        EXPECT_EQ(Slurp(dir_ / "number.png"), Slurp(dir_ / "text.png")) << c.lang << " " << c.text;
+    }
+    // Look-alike letters do not make other words match.
+    const Outcome wrong = Dvg({"plot", recording, (dir_ / "wrong.png").string(), "--channel", "8.A Speeds"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_FALSE(fs::exists(dir_ / "wrong.png"));
+}
+
+TEST_F(PlotOptions, TheOutputsExtensionNamesItsFormat) {
+    const std::string recording = Recorded(8);
+    struct Case {
+        std::string name;
+        int status;
+        std::string signature; // the file's first bytes; "" for no file
+    };
+    const std::vector<Case> cases = {
+        {"out.png", 0, "\x89PNG\r\n\x1a\n"},
+        {"OUT.PNG", 0, "\x89PNG\r\n\x1a\n"},
+        {"out.jpg", 0, "\xFF\xD8\xFF"},
+        {"out.bmp", 0, "BM"},
+        {"out.txt", 2, ""},
+        {"out", 2, ""},
+        {"out.png.gz", 2, ""},
+        {".png.", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path out = dir_ / c.name;
+        const Outcome r = Dvg({"plot", recording, out.string(), "--channel", "0"});
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        if (c.signature.empty()) {
+            EXPECT_FALSE(fs::exists(out)) << c.name;
+            EXPECT_NE(r.err.find("dvg plot: имя картинки должно кончаться на .png или на расширение другого "
+                                 "формата из "),
+                      std::string::npos)
+                << r.err;
+            EXPECT_NE(r.err.find(".bmp, "), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(Slurp(out).substr(0, c.signature.size()), c.signature) << c.name;
+            fs::remove(out);
+        }
+    }
+    const Outcome en =
+        Dvg({"--lang", "en", "plot", recording, (dir_ / "out.txt").string(), "--channel", "0"});
+    EXPECT_NE(
+        en.err.find("dvg plot: the picture's name must end in .png or in the extension of another format"),
+        std::string::npos)
+        << en.err;
+}
+
+TEST_F(PlotOptions, ElapsedTimesAndTheirTexts) {
+    struct Case {
+        std::vector<DateTime> times;
+        std::vector<int64_t> elapsed;
+    };
+    const DateTime ten = 36'000'000;
+    const std::vector<Case> cases = {
+        {{ten, ten + 1250, ten + 2500}, {0, 1250, 2500}},
+        {{ten, ten + 1250, ten + 900, ten + 2000}, {0, 1250, 1250, 2350}}, // back 0.35 s: no time
+        {{kMsPerDay - 1000, 500, 1700}, {0, 1500, 2700}},                  // midnight
+        {{ten, ten + 600'000}, {0, 600'000}},                              // a pause counts
+        {{3 * kMsPerDay + ten, 3 * kMsPerDay + ten + 1000}, {0, 1000}},    // a date part is ignored
+    };
+    for (const Case& c : cases) {
+        std::vector<Frame> frames(c.times.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i].FrameTime = c.times[i];
+        EXPECT_EQ(ElapsedTimes(frames), c.elapsed);
+    }
+    const std::vector<std::tuple<int64_t, bool, std::string>> texts = {
+        {0, false, "0:00"},      {59'999, false, "0:59"},
+        {61'000, false, "1:01"}, {3'723'000, false, "1:02:03"},
+        {1250, true, "0:01.2"},  {59'999, true, "0:59.9"},
+        {-5, false, "0:00"},
+    };
+    for (const auto& [ms, tenths, text] : texts)
+        EXPECT_EQ(ElapsedText(ms, tenths), text) << ms;
+}
+
+TEST_F(PlotOptions, TimeAxisTicksUnderTheWindowsPlot) {
+    const std::string recording = Recorded(40);
+    const fs::path out = dir_ / "out.png";
+    const Outcome plain = Dvg({"plot", recording, out.string(), "--channel", "0"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const int plainHeight = Png(out).height();
+    const Outcome r = Dvg({"plot", recording, out.string(), "--channel", "0", "--time-axis"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage picture = Png(out);
+    const Window w{1, 40, 20};
+    // Without --settings: the palette's first colour.
+    EXPECT_EQ(PlotDifference(picture, WindowPicture(recording, w, {{0, kRed}}, Settings{})), "");
+    // Two rows more: the times and the caption, with a gap.
+    EXPECT_EQ(plainHeight, kPictureTop + kPlotHeight + 6 + 18 + 6);
+    EXPECT_EQ(picture.height(), plainHeight + 18 + 18 + 6);
+    // Ticks at offsets round(k * 39 / 6), halves away from zero.
+    const int y = kPictureTop + kPlotHeight + 1;
+    for (int offset : {0, 7, 13, 20, 26, 33, 39})
+        EXPECT_EQ(picture.pixel(kPictureLeft + PointX(40, offset), y), qRgb(0, 0, 0)) << offset;
+    for (int offset : {3, 10, 30})
+        EXPECT_EQ(picture.pixel(kPictureLeft + PointX(40, offset), y), qRgb(255, 255, 255)) << offset;
+}
+
+TEST_F(PlotOptions, LargerPicturesKeepTheWindowsProportions) {
+    const std::string recording = Recorded(40);
+    const fs::path out = dir_ / "out.png";
+    ASSERT_EQ(Dvg({"plot", recording, out.string(), "--channel", "0", "--channel", "14"}).status, 0);
+    const QImage own = Png(out);
+    const int w0 = own.width(), h0 = own.height();
+    struct Case {
+        std::vector<std::string> size;
+        int width, height, scale, left, top; // where the picture's own (0, 0) lands
+    };
+    const std::vector<Case> cases = {
+        {{"--width", std::to_string(2 * w0)}, 2 * w0, 2 * h0, 2, 0, 0},
+        {{"--height", std::to_string(3 * h0)}, 3 * w0, 3 * h0, 3, 0, 0},
+        {{"--width", std::to_string(2 * w0), "--height", std::to_string(2 * h0 + 100)},
+         2 * w0,
+         2 * h0 + 100,
+         2,
+         0,
+         50},
+        {{"--width", std::to_string(w0), "--height", std::to_string(h0)}, w0, h0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"plot", recording,   out.string(), "--channel",
+                                         "0",    "--channel", "14"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        const Outcome r = Dvg(args);
+        ASSERT_EQ(r.status, 0) << c.size[1] << ": " << r.err;
+        const QImage picture = Png(out);
+        EXPECT_EQ(picture.width(), c.width) << c.size[1];
+        EXPECT_EQ(picture.height(), c.height) << c.size[1];
+        // Each pixel of the window's plot is a square of scale x scale pixels.
+        int wrong = 0;
+        for (int y = 0; y < kPlotHeight; y += 3)
+            for (int x = 0; x < kPlotWidth; x += 3)
+                for (int d : {0, c.scale - 1})
+                    wrong += picture.pixel(c.left + (kPictureLeft + x) * c.scale + d,
+                                           c.top + (kPictureTop + y) * c.scale + d) !=
+                             own.pixel(kPictureLeft + x, kPictureTop + y);
+        EXPECT_EQ(wrong, 0) << c.size[1];
+    }
+
+    struct Refused {
+        std::vector<std::string> size;
+        std::string message;
+    };
+    const std::string ownSize = std::to_string(w0) + "x" + std::to_string(h0);
+    const std::vector<Refused> refused = {
+        {{"--width", std::to_string(w0 - 1)},
+         "картинка не бывает меньше своего размера " + ownSize + " точек"},
+        {{"--width", "2000", "--height", std::to_string(h0 - 1)}, "меньше своего размера"},
+        {{"--width", "8001"}, "значение --width не больше 8000 точек: 8001"},
+        {{"--height", "8000"}, "больше предела 8000x8000"},
+        {{"--width", "0"}, "значение --width должно быть целым числом от 1: 0"},
+        {{"--height", "big"}, "значение --height должно быть целым числом от 1: big"},
+    };
+    fs::remove(out);
+    for (const Refused& c : refused) {
+        std::vector<std::string> args = {"plot", recording,   out.string(), "--channel",
+                                         "0",    "--channel", "14"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        const Outcome r = Dvg(args);
+        EXPECT_EQ(r.status, 2) << c.size[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 } // namespace
