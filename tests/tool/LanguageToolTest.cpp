@@ -1,6 +1,7 @@
 // dvg in English and in imperial units: --lang and --units, their defaults (the settings file's
 // choice, then the locale), and the files that keep their Russian texts in every language.
 #include "files/RecordingFile.h"
+#include "common/ShellRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = ShellOutcome;
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -54,18 +52,8 @@ protected:
 
     // env: the locale variables of the run; stderr joins stdout.
     ToolRun Dvg(const std::string& args, const std::string& env = "LC_ALL=C") const {
-        ToolRun r;
-        const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANG " + env +
-                                " DVIGATRON_DEV_DIR=" + dir_.string() + " " + DVG_TOOL + " " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p)
-            return r;
-        std::array<char, 4096> buf;
-        for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
-            r.out.append(buf.data(), n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return RunShell("env -u LC_ALL -u LC_MESSAGES -u LANG " + env + " DVIGATRON_DEV_DIR=" + dir_.string() +
+                        " " + DVG_TOOL + " " + args + " 2>&1");
     }
     std::string Settings(const std::string& interfaceSection) const {
         const fs::path path = dir_ / "s.ini";
