@@ -1,6 +1,8 @@
 // The process-wide port: the platform backend, and the virtual port the program may add.
 #include "serial/ComPort.h"
 
+#include "textio/CoreText.h" // the marks of the texts (looked up by the caller)
+
 #include "serial/PlatformPort.h"
 #include "serial/PortModule.h"
 #include "serial/VirtualPort.h"
@@ -108,13 +110,13 @@ OpenFailure LastOpenFailure() {
 const char* OpenFailureText(OpenFailure failure) {
     switch (failure) {
     case OpenFailure::Missing:
-        return "нет такого порта";
+        return DVG_TEXT("serial", "нет такого порта");
     case OpenFailure::Permission:
-        return "нет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, затем войти заново";
+        return DVG_TEXT("serial", "нет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, затем войти заново");
     case OpenFailure::Busy:
-        return "порт занят: его держит другая программа (или он остался в монопольном режиме)";
+        return DVG_TEXT("serial", "порт занят: его держит другая программа (или он остался в монопольном режиме)");
     case OpenFailure::NotAPort:
-        return "это не последовательный порт";
+        return DVG_TEXT("serial", "это не последовательный порт");
     case OpenFailure::None:
     case OpenFailure::Unknown:
         break;

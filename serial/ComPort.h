@@ -37,7 +37,9 @@ bool SetMaskCOM(uint32_t mask);
 bool WaitEventCOM(uint32_t* mask);
 
 // Why the last OpenCOM failed (window thread, right after it), and the second line of the
-// message that names the port: what the user can do about it. Empty when nothing is known.
+// message that names the port: what the user can do about it, in Russian, marked for the core's
+// catalogue (context "serial": MessageText gives it in the message language). Empty when nothing
+// is known.
 OpenFailure LastOpenFailure();
 const char* OpenFailureText(OpenFailure failure);
 

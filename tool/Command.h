@@ -73,5 +73,8 @@ const char* CommandText(const char* text);
 // Shared by the commands: messages in the tool's own words, on stderr.
 int UsageError(const Command& command, const std::string& message);
 int FileError(const std::string& path, const std::string& message);
+// Right after a port failed to open: "\n" and why (what the user can do), in the message
+// language; "" when nothing is known.
+std::string PortFailureLine();
 // A whole positive number, nothing else; nullopt otherwise.
 std::optional<long> PositiveNumber(const std::string& text);

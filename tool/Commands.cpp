@@ -1,6 +1,8 @@
 #include "tool/Command.h"
 
 #include "tool/Commands.h"
+
+#include "serial/ComPort.h"
 #include "tool/TerminalText.h"
 #include "tool/ToolText.h"
 
@@ -111,6 +113,11 @@ const char* CommandText(const char* text) {
 int FileError(const std::string& path, const std::string& message) {
     std::cerr << "dvg: " << NameForStderr(path) << ": " << message << "\n";
     return kExitBadFile;
+}
+
+std::string PortFailureLine() {
+    const std::string why = MessageText("serial", serial::OpenFailureText(serial::LastOpenFailure()));
+    return why.empty() ? std::string() : "\n" + why;
 }
 
 std::optional<long> PositiveNumber(const std::string& text) {

@@ -186,7 +186,8 @@ int RunTiming(const CommandLine& line, const ToolContext& context) {
         RegisterEcuEmulator();
         if (!ChoosePort(port->second, context.settings.DTR)) {
             std::cerr << "dvg timing: "
-                      << FillText(ToolText("dvg", "Ошибка: порт %1 не открывается"), {port->second}) << "\n";
+                      << FillText(ToolText("dvg", "Ошибка: порт %1 не открывается"), {port->second})
+                      << PortFailureLine() << "\n";
             return kExitBadFile;
         }
     }

@@ -1363,6 +1363,25 @@ not open, no frames, a write error), 2 bad usage.
     </message>
 </context>
 <context>
+    <name>serial</name>
+    <message>
+        <source>нет такого порта</source>
+        <translation>no such port</translation>
+    </message>
+    <message>
+        <source>нет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, затем войти заново</source>
+        <translation>no access to the port: group dialout is needed: sudo adduser $USER dialout, then log in again</translation>
+    </message>
+    <message>
+        <source>порт занят: его держит другая программа (или он остался в монопольном режиме)</source>
+        <translation>the port is busy: another program holds it (or it was left in exclusive mode)</translation>
+    </message>
+    <message>
+        <source>это не последовательный порт</source>
+        <translation>this is not a serial port</translation>
+    </message>
+</context>
+<context>
     <name>stats</name>
     <message>
         <source>миль</source>

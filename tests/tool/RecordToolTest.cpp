@@ -337,6 +337,30 @@ TEST_F(RecordTool, PortThatCannotBeOpenedGivesItsNameAndExitOne) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// The second line says why, where the system told: a missing device, a file that is no port.
+TEST_F(RecordTool, PortThatCannotBeOpenedSaysWhyOnASecondLine) {
+    fs::create_directories(dir_ / "dev");
+    std::ofstream(dir_ / "dev" / "plain") << "x";
+    const struct {
+        std::string port;
+        const char* why;
+    } cases[] = {
+        {(dir_ / "dev" / "ttyUSB9").string(), "не открывается\nнет такого порта\n"},
+        {(dir_ / "dev" / "plain").string(), "не открывается\nэто не последовательный порт\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"record", "--port", c.port,
+                                                                              (dir_ / "never.dvg").string()},
+                                                     std::vector<std::string>{"timing", "--port", c.port}}) {
+            const Outcome r = Dvg(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << c.port;
+            EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        }
+    }
+    std::vector<std::string> english{"--lang", "en", "record", "--port", cases[0].port, (dir_ / "never.dvg").string()};
+    EXPECT_NE(Dvg(english).err.find("\nno such port\n"), std::string::npos);
+}
+
 TEST_F(RecordTool, UnwritableTargetIsRefusedBeforeReading) {
     Outcome r = Dvg({"record", "--port", Replay(), (dir_ / "no-such-folder" / "out.dvg").string()});
     EXPECT_EQ(r.status, 1);
