@@ -20,7 +20,30 @@ Step Classify(DateTime from, DateTime to, long double& seconds) {
     return seconds > kPauseSeconds ? Step::Pause : Step::Counted;
 }
 
+// The step from one time of day to the next in seconds, a midnight crossing unwrapped; negative
+// for a step back.
+long double StepSeconds(DateTime from, DateTime to) {
+    long double ms = static_cast<long double>(to % kMsPerDay - from % kMsPerDay);
+    if (ms < -kHalfDayMs)
+        ms += kMsPerDay;
+    return ms / 1000;
+}
+
 } // namespace
+
+std::vector<long double> ElapsedSeconds(const std::vector<Frame>& frames) {
+    std::vector<long double> elapsed;
+    elapsed.reserve(frames.size());
+    long double clock = 0;  // the frame's time on the unwrapped line
+    long double latest = 0; // the latest time reached so far
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i > 0)
+            clock += StepSeconds(frames[i - 1].FrameTime, frames[i].FrameTime);
+        latest = std::max(latest, clock);
+        elapsed.push_back(latest);
+    }
+    return elapsed;
+}
 
 std::optional<long double> TripSummary::AverageSpeedKmh() const {
     if (countedS <= 0)

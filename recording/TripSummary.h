@@ -50,5 +50,12 @@ struct TripSummary {
     std::optional<long double> AverageSpeedKmh() const;
 };
 
+// The time line of frames: each frame's time in seconds since the first frame, under the rules
+// above: a midnight crossing goes on into the next day, and after a step back the line stands
+// still until the frames' times pass the latest time already reached, so that no stretch of time
+// counts twice and the line never goes back. Every frame counts (suspect ones too: their time of
+// arrival is the receiver's own clock, not a doubtful bit).
+std::vector<long double> ElapsedSeconds(const std::vector<Frame>& frames);
+
 // With no good frame (an empty or an all-suspect recording) only the counts are set.
 TripSummary SummarizeTrip(const std::vector<Frame>& frames, const Settings& s);

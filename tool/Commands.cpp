@@ -15,9 +15,13 @@ std::span<const Command> Commands() {
          .valueOptions = {"--frame"},
          .run = RunShow},
         {.name = "export",
-         .usage = DVG_TEXT("commands", "FILE.dvg OUT.csv"),
+         .usage = DVG_TEXT("commands", "FILE.dvg OUT.csv [--values [--spreadsheet]]"),
          .summary = DVG_TEXT("commands", "записать таблицу для Excel (разделитель \";\"); в записи со сбойными кадрами после \"Время\"\n"
-         "      ещё столбец \"Сбой\": 1 - сбойный кадр, 0 - нет"),
+         "      ещё столбец \"Сбой\": 1 - сбойный кадр, 0 - нет. С --values - таблица значений для программ\n"
+         "      разбора логов: строка на кадр, секунды от первого кадра, время, десять параметров в\n"
+         "      единицах настроек, двенадцать битов 0/1, расход, сбой; UTF-8, \",\", точка; с --spreadsheet -\n"
+         "      для электронной таблицы: \";\", десятичный разделитель, метка порядка байтов"),
+         .flagOptions = {"--values", "--spreadsheet"},
          .run = RunExport},
         {.name = "check",
          .usage = DVG_TEXT("commands", "FILE.dvg"),

@@ -682,15 +682,21 @@
       &quot;Frame/Total (suspect):&quot;</translation>
     </message>
     <message>
-        <source>FILE.dvg OUT.csv</source>
-        <translation>FILE.dvg OUT.csv</translation>
+        <source>FILE.dvg OUT.csv [--values [--spreadsheet]]</source>
+        <translation>FILE.dvg OUT.csv [--values [--spreadsheet]]</translation>
     </message>
     <message>
         <source>записать таблицу для Excel (разделитель &quot;;&quot;); в записи со сбойными кадрами после &quot;Время&quot;
-      ещё столбец &quot;Сбой&quot;: 1 - сбойный кадр, 0 - нет</source>
+      ещё столбец &quot;Сбой&quot;: 1 - сбойный кадр, 0 - нет. С --values - таблица значений для программ
+      разбора логов: строка на кадр, секунды от первого кадра, время, десять параметров в
+      единицах настроек, двенадцать битов 0/1, расход, сбой; UTF-8, &quot;,&quot;, точка; с --spreadsheet -
+      для электронной таблицы: &quot;;&quot;, десятичный разделитель, метка порядка байтов</source>
         <translation>write the table for Excel (separator &quot;;&quot;), its texts in Russian as the program writes it;
       a recording with suspect frames has one more column &quot;Сбой&quot; after &quot;Время&quot;: 1 for a
-      suspect frame, 0 otherwise</translation>
+      suspect frame, 0 otherwise. With --values the decoded values for log analysis programs: a row
+      per frame, seconds since the first frame, time, the ten parameters in the units of the
+      settings, the twelve bits as 0/1, fuel, suspect mark; UTF-8, &quot;,&quot;, a point; with
+      --spreadsheet for a spreadsheet: &quot;;&quot;, the decimal separator, a byte-order mark</translation>
     </message>
     <message>
         <source>FILE.dvg</source>
@@ -831,6 +837,10 @@
     <message>
         <source>нужны файл записи и имя таблицы</source>
         <translation>a recording file and a table name are needed</translation>
+    </message>
+    <message>
+        <source>--spreadsheet - только вместе с --values</source>
+        <translation>--spreadsheet goes only with --values</translation>
     </message>
     <message>
         <source>неизвестная команда: </source>
@@ -1502,6 +1512,81 @@ not open, no frames, a write error), 2 bad usage.
     <message>
         <source>проверка не дала результата</source>
         <translation>the check gave no result</translation>
+    </message>
+</context>
+<context>
+    <name>ValuesExport</name>
+    <message>
+        <source>Время впрыска</source>
+        <translation>Injection time</translation>
+    </message>
+    <message>
+        <source>Опережение зажигания</source>
+        <translation>Ignition advance</translation>
+    </message>
+    <message>
+        <source>Клапан ХХ</source>
+        <translation>Idle valve</translation>
+    </message>
+    <message>
+        <source>Обороты</source>
+        <translation>Engine speed</translation>
+    </message>
+    <message>
+        <source>Воздух</source>
+        <translation>Intake air</translation>
+    </message>
+    <message>
+        <source>Температура ОЖ</source>
+        <translation>Coolant temperature</translation>
+    </message>
+    <message>
+        <source>Дроссельная заслонка</source>
+        <translation>Throttle</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Vehicle speed</translation>
+    </message>
+    <message>
+        <source>Коррекция Л</source>
+        <translation>Correction L</translation>
+    </message>
+    <message>
+        <source>Коррекция Пр</source>
+        <translation>Correction R</translation>
+    </message>
+    <message>
+        <source>об/мин</source>
+        <translation>rpm</translation>
+    </message>
+    <message>
+        <source>Кадр</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Время от начала</source>
+        <translation>Elapsed</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Время суток</source>
+        <translation>Time of day</translation>
+    </message>
+    <message>
+        <source>Расход топлива</source>
+        <translation>Fuel rate</translation>
+    </message>
+    <message>
+        <source>Путевой расход</source>
+        <translation>Fuel economy</translation>
+    </message>
+    <message>
+        <source>Сбой</source>
+        <translation>Suspect</translation>
     </message>
 </context>
 </TS>
