@@ -751,22 +751,28 @@
       --port the check reads that port, as in the program, without it no port</translation>
     </message>
     <message>
-        <source>FILE.dvg [--csv]</source>
-        <translation>FILE.dvg [--csv]</translation>
+        <source>FILE.dvg [--csv [--spreadsheet]]</source>
+        <translation>FILE.dvg [--csv [--spreadsheet]]</translation>
     </message>
     <message>
         <source>итоги поездки: начало, конец и длительность, пробег по скорости, приблизительный расход
-      топлива (по данным форсунок из --settings), средняя и наибольшая скорость, время
-      работы двигателя, холостого хода и обратной связи, наименьшее, среднее и наибольшее
-      значение каждого параметра в единицах настроек. Перерывы между кадрами дольше 10 с
-      в пробег и расход не входят. Сбойные кадры не входят ни во что, их число - отдельной
-      строкой. С --csv - таблица для Excel (&quot;;&quot;, секунды, без единиц)</source>
+      топлива (по данным форсунок из --settings), время в движении, средняя (пробег / время
+      в движении) и наибольшая скорость, время работы двигателя, холостого хода (при
+      работающем двигателе) и обратной связи, наименьшее, среднее и наибольшее значение
+      каждого параметра в единицах настроек. Перерывы между кадрами дольше 10 с в пробег и
+      расход не входят; время, пройденное заново после шага часов назад, не входит никуда.
+      Сбойные кадры не входят ни во что, их число - отдельной строкой. С --csv - таблица
+      для программ (UTF-8, &quot;,&quot;, точка, секунды, без единиц), с --spreadsheet - для
+      электронной таблицы (&quot;;&quot;, десятичный разделитель, метка порядка байтов)</source>
         <translation>trip summary: start, end and duration, distance from the speed, approximate fuel used
-      (from the injector data of --settings), average and top speed, time of the engine
-      running, idling and closed loop, the minimum, mean and maximum of each parameter in
-      the units chosen. Breaks between frames longer than 10 s count in neither distance
-      nor fuel. Suspect frames count in nothing, their number on a line of its own. With
-      --csv a table for Excel (&quot;;&quot;, seconds, no units)</translation>
+      (from the injector data of --settings), driving time, average speed (distance / driving
+      time) and top speed, time of the engine running, idling (with the engine running) and
+      closed loop, the minimum, mean and maximum of each parameter in the units chosen. Breaks
+      between frames longer than 10 s count in neither distance nor fuel; time covered again
+      after the clock stepped back counts nowhere. Suspect frames count in nothing, their
+      number on a line of its own. With --csv a table for programs (UTF-8, &quot;,&quot;, a point,
+      seconds, no units), with --spreadsheet for a spreadsheet (&quot;;&quot;, the decimal
+      separator, a byte-order mark)</translation>
     </message>
     <message>
         <source>FILE.dvg OUT.png --channel ПУНКТ [--channel ПУНКТ]... [--from S] [--frames N] [--cursor C]</source>
@@ -841,6 +847,14 @@
     <message>
         <source>--spreadsheet - только вместе с --values</source>
         <translation>--spreadsheet goes only with --values</translation>
+    </message>
+    <message>
+        <source>--spreadsheet - только вместе с --csv</source>
+        <translation>--spreadsheet goes only with --csv</translation>
+    </message>
+    <message>
+        <source>--decimal-separator: нужен один знак (не цифра и не минус), а не %1</source>
+        <translation>--decimal-separator: one character is needed (not a digit nor a minus), not %1</translation>
     </message>
     <message>
         <source>неизвестная команда: </source>
@@ -1391,8 +1405,8 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Fuel used (approximate)</translation>
     </message>
     <message>
-        <source>Средняя скорость</source>
-        <translation>Average speed</translation>
+        <source>Средняя скорость (пробег / время в движении)</source>
+        <translation>Average speed (distance / driving time)</translation>
     </message>
     <message>
         <source>нет данных</source>
@@ -1423,8 +1437,28 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Parameter	Min.	Mean	Max.</translation>
     </message>
     <message>
-        <source>Величина;Значение</source>
-        <translation>Quantity;Value</translation>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Время в движении</source>
+        <translation>Driving time</translation>
+    </message>
+    <message>
+        <source>Время в движении, с</source>
+        <translation>Driving time, s</translation>
+    </message>
+    <message>
+        <source>Время идёт назад, пропущено</source>
+        <translation>Time runs backward, covered again uncounted</translation>
+    </message>
+    <message>
+        <source>Время идёт назад, пропущено, с</source>
+        <translation>Time runs backward, covered again uncounted, s</translation>
     </message>
     <message>
         <source>Длительность, с</source>
@@ -1447,8 +1481,8 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Fuel used (approximate), %1</translation>
     </message>
     <message>
-        <source>Средняя скорость, %1</source>
-        <translation>Average speed, %1</translation>
+        <source>Средняя скорость (пробег / время в движении), %1</source>
+        <translation>Average speed (distance / driving time), %1</translation>
     </message>
     <message>
         <source>Максимальная скорость, %1</source>
@@ -1467,8 +1501,24 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Closed loop, s</translation>
     </message>
     <message>
-        <source>Параметр;Единица;Мин.;Сред.;Макс.</source>
-        <translation>Parameter;Unit;Min.;Mean;Max.</translation>
+        <source>Параметр</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Единица</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Мин.</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Сред.</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Макс.</source>
+        <translation>Max.</translation>
     </message>
     <message>
         <source>все кадры записи сбойные (%1), считать нечего</source>
