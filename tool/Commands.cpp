@@ -67,6 +67,20 @@ std::span<const Command> Commands() {
          "      электронной таблицы (\";\", десятичный разделитель, метка порядка байтов)"),
          .flagOptions = {"--csv", "--spreadsheet"},
          .run = RunStats},
+        {.name = "map",
+         .usage = DVG_TEXT("commands", "FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]\n"
+         "      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet]"),
+         .summary = DVG_TEXT("commands", "карта двигателя: среднее параметра (по умолчанию время впрыска; ignition - опережение\n"
+         "      зажигания, correction-left/-right - коррекции смеси) в ячейках оборотов и нагрузки\n"
+         "      (air - датчик воздуха, по умолчанию; throttle - дроссельная заслонка) и число кадров\n"
+         "      в каждой; только кадры с работающим двигателем без сбоя. Ячейки шириной N об/мин (по\n"
+         "      умолчанию 500) и X в единицах нагрузки (по умолчанию 10 кПа, 75 мм рт. ст., 3 дюйм рт.\n"
+         "      ст., 0,5 В, 10 г/с, 10 град. или 10 %), строка и столбец - нижний край ячейки; пустая\n"
+         "      ячейка - пустая клетка. Таблица для программ или с --spreadsheet - для электронной\n"
+         "      таблицы, как export --values"),
+         .valueOptions = {"--value", "--load", "--rpm-step", "--load-step"},
+         .flagOptions = {"--spreadsheet"},
+         .run = RunMap},
 #ifdef DVG_PLOT
         {.name = "plot",
          .usage = DVG_TEXT("commands", "FILE.dvg OUT.png --channel ПУНКТ [--channel ПУНКТ]... [--from S] [--frames N] [--cursor C]"),

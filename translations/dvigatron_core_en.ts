@@ -755,6 +755,30 @@
         <translation>FILE.dvg [--csv [--spreadsheet]]</translation>
     </message>
     <message>
+        <source>FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]
+      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet]</source>
+        <translation>FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]
+      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet]</translation>
+    </message>
+    <message>
+        <source>карта двигателя: среднее параметра (по умолчанию время впрыска; ignition - опережение
+      зажигания, correction-left/-right - коррекции смеси) в ячейках оборотов и нагрузки
+      (air - датчик воздуха, по умолчанию; throttle - дроссельная заслонка) и число кадров
+      в каждой; только кадры с работающим двигателем без сбоя. Ячейки шириной N об/мин (по
+      умолчанию 500) и X в единицах нагрузки (по умолчанию 10 кПа, 75 мм рт. ст., 3 дюйм рт.
+      ст., 0,5 В, 10 г/с, 10 град. или 10 %), строка и столбец - нижний край ячейки; пустая
+      ячейка - пустая клетка. Таблица для программ или с --spreadsheet - для электронной
+      таблицы, как export --values</source>
+        <translation>engine map: the mean of a parameter (by default injection time; ignition - ignition
+      advance, correction-left/-right - the mixture corrections) in cells of engine speed and
+      load (air - the intake-air sensor, the default; throttle - the throttle) and the number
+      of frames in each; only frames with the engine running and no suspect mark. Cells N rpm
+      wide (default 500) and X in the load's units (default 10 kPa, 75 mmHg, 3 inHg, 0.5 V,
+      10 g/s, 10 degrees or 10 %), each row and column named by its cell's lower edge; a cell
+      without frames is left empty. A table for programs or with --spreadsheet for a
+      spreadsheet, as export --values</translation>
+    </message>
+    <message>
         <source>итоги поездки: начало, конец и длительность, пробег по скорости, приблизительный расход
       топлива (по данным форсунок из --settings), время в движении, средняя (пробег / время
       в движении) и наибольшая скорость, время работы двигателя, холостого хода (при
@@ -851,6 +875,30 @@
     <message>
         <source>--spreadsheet - только вместе с --csv</source>
         <translation>--spreadsheet goes only with --csv</translation>
+    </message>
+    <message>
+        <source>%1: нужно положительное число не больше 10000, а не %2</source>
+        <translation>%1: a positive number up to 10000 is needed, not %2</translation>
+    </message>
+    <message>
+        <source>--load: нужно air или throttle, а не %1</source>
+        <translation>--load: air or throttle is needed, not %1</translation>
+    </message>
+    <message>
+        <source>--value: нужно injection, ignition, correction-left или correction-right, а не %1</source>
+        <translation>--value: injection, ignition, correction-left or correction-right is needed, not %1</translation>
+    </message>
+    <message>
+        <source>в записи нет кадров с работающим двигателем без сбоя</source>
+        <translation>the recording has no frame with the engine running and no suspect mark</translation>
+    </message>
+    <message>
+        <source>в настройках нет единиц параметра карты</source>
+        <translation>the settings give the map's parameter no unit</translation>
+    </message>
+    <message>
+        <source>шаг слишком мелкий: больше %1 ячеек по оси</source>
+        <translation>the step is too fine: more than %1 cells along an axis</translation>
     </message>
     <message>
         <source>--decimal-separator: нужен один знак (не цифра и не минус), а не %1</source>
@@ -1637,6 +1685,17 @@ not open, no frames, a write error), 2 bad usage.
     <message>
         <source>Сбой</source>
         <translation>Suspect</translation>
+    </message>
+</context>
+<context>
+    <name>MapCommand</name>
+    <message>
+        <source>Кадров (%1)</source>
+        <translation>Frames (%1)</translation>
+    </message>
+    <message>
+        <source>Среднее: %1 (%2)</source>
+        <translation>Mean: %1 (%2)</translation>
     </message>
 </context>
 </TS>
