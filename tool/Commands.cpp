@@ -69,7 +69,7 @@ std::span<const Command> Commands() {
          .run = RunStats},
         {.name = "map",
          .usage = DVG_TEXT("commands", "FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]\n"
-         "      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet]"),
+         "      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet] [--png OUT.png]"),
          .summary = DVG_TEXT("commands", "карта двигателя: среднее параметра (по умолчанию время впрыска; ignition - опережение\n"
          "      зажигания, correction-left/-right - коррекции смеси) в ячейках оборотов и нагрузки\n"
          "      (air - датчик воздуха, по умолчанию; throttle - дроссельная заслонка) и число кадров\n"
@@ -77,8 +77,9 @@ std::span<const Command> Commands() {
          "      умолчанию 500) и X в единицах нагрузки (по умолчанию 10 кПа, 75 мм рт. ст., 3 дюйм рт.\n"
          "      ст., 0,5 В, 10 г/с, 10 град. или 10 %), строка и столбец - нижний край ячейки; пустая\n"
          "      ячейка - пустая клетка. Таблица для программ или с --spreadsheet - для электронной\n"
-         "      таблицы, как export --values"),
-         .valueOptions = {"--value", "--load", "--rpm-step", "--load-step"},
+         "      таблицы, как export --values. С --png ещё картинка: средние цветом от синего к красному\n"
+         "      с числами в ячейках и подписями осей"),
+         .valueOptions = {"--value", "--load", "--rpm-step", "--load-step", "--png"},
          .flagOptions = {"--spreadsheet"},
          .run = RunMap},
 #ifdef DVG_PLOT

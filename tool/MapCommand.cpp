@@ -6,6 +6,7 @@
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/MapCommandCells.h"
+#include "tool/MapCommandPicture.h"
 #include "tool/ToolText.h"
 #include "tool/ValuesExport.h"
 #include "tool/ValuesExportCsv.h"
@@ -128,6 +129,13 @@ int RunMap(const CommandLine& line, const ToolContext& context) {
             *step = *v;
         }
     }
+    const auto png = line.options.find("--png");
+    if (png != line.options.end() && !MapPictureAvailable())
+        return UsageError(command, ToolText("dvg", "--png: эта сборка без Qt не рисует картинок"));
+    if (png != line.options.end() && !png->second.ends_with(".png"))
+        return UsageError(command,
+                          FillText(ToolText("dvg", "--png: имя картинки должно кончаться на .png, а не %1"),
+                                   {png->second}));
     auto loaded = LoadForCommand(line.positional[0]);
     if (!loaded)
         return kExitBadFile;
@@ -151,6 +159,21 @@ int RunMap(const CommandLine& line, const ToolContext& context) {
     table.EndRow();
     Grid(table, *map, FillText(InLanguage("MapCommand", DVG_TEXT("MapCommand", "Кадров (%1)"), s), {axes}),
          true);
+    if (png != line.options.end()) {
+        const std::string picture = MapPicturePng(
+            *map, {Header(choice.value, s, Name(choice.value)), Header(choice.load, s, Name(choice.load)),
+                   WithUnit(InLanguage("ValuesExport", DVG_TEXT("ValuesExport", "Обороты"), s),
+                            InLanguage("ValuesExport", DVG_TEXT("ValuesExport", "об/мин"), s))});
+        if (picture.empty())
+            return FileError(png->second, ToolText("dvg", "картинку не удалось нарисовать"));
+        const FileWriteResult saved = WriteFileAtomically(png->second, [&picture](std::ostream& out) {
+            out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+            out.flush();
+            return static_cast<bool>(out);
+        });
+        if (!saved)
+            return FileError(png->second, WriteFailureText(saved));
+    }
     const std::string& text = table.Result();
     const FileWriteResult saved = WriteFileAtomically(line.positional[1], [&text](std::ostream& out) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

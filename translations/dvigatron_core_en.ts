@@ -756,9 +756,9 @@
     </message>
     <message>
         <source>FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]
-      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet]</source>
+      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet] [--png OUT.png]</source>
         <translation>FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]
-      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet]</translation>
+      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet] [--png OUT.png]</translation>
     </message>
     <message>
         <source>карта двигателя: среднее параметра (по умолчанию время впрыска; ignition - опережение
@@ -768,7 +768,8 @@
       умолчанию 500) и X в единицах нагрузки (по умолчанию 10 кПа, 75 мм рт. ст., 3 дюйм рт.
       ст., 0,5 В, 10 г/с, 10 град. или 10 %), строка и столбец - нижний край ячейки; пустая
       ячейка - пустая клетка. Таблица для программ или с --spreadsheet - для электронной
-      таблицы, как export --values</source>
+      таблицы, как export --values. С --png ещё картинка: средние цветом от синего к красному
+      с числами в ячейках и подписями осей</source>
         <translation>engine map: the mean of a parameter (by default injection time; ignition - ignition
       advance, correction-left/-right - the mixture corrections) in cells of engine speed and
       load (air - the intake-air sensor, the default; throttle - the throttle) and the number
@@ -776,7 +777,8 @@
       wide (default 500) and X in the load's units (default 10 kPa, 75 mmHg, 3 inHg, 0.5 V,
       10 g/s, 10 degrees or 10 %), each row and column named by its cell's lower edge; a cell
       without frames is left empty. A table for programs or with --spreadsheet for a
-      spreadsheet, as export --values</translation>
+      spreadsheet, as export --values. With --png also a picture: the means coloured from blue
+      to red with the numbers in the cells and the axes labelled</translation>
     </message>
     <message>
         <source>итоги поездки: начало, конец и длительность, пробег по скорости, приблизительный расход
@@ -899,6 +901,18 @@
     <message>
         <source>шаг слишком мелкий: больше %1 ячеек по оси</source>
         <translation>the step is too fine: more than %1 cells along an axis</translation>
+    </message>
+    <message>
+        <source>--png: эта сборка без Qt не рисует картинок</source>
+        <translation>--png: this build without Qt draws no pictures</translation>
+    </message>
+    <message>
+        <source>--png: имя картинки должно кончаться на .png, а не %1</source>
+        <translation>--png: the picture's name must end in .png, not %1</translation>
+    </message>
+    <message>
+        <source>картинку не удалось нарисовать</source>
+        <translation>the picture could not be drawn</translation>
     </message>
     <message>
         <source>--decimal-separator: нужен один знак (не цифра и не минус), а не %1</source>

@@ -2,6 +2,7 @@
 #include "common/ShellRun.h"
 #include "common/TestFolder.h"
 #include "files/RecordingFile.h"
+#include "tool/MapCommandPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,33 @@ TEST_F(Map, IgnitionOverThrottleWithOwnStepsInASpreadsheet) {
               "5;2;0;0\r\n"
               "10;0;0;0\r\n"
               "15;0;1;0\r\n");
+}
+
+// The picture: a PNG as large as its grid makes it, beside the same table; refused without Qt
+// and under a name that does not say PNG.
+TEST_F(Map, PictureOfTheGrid) {
+    const std::string png = (dir_ / "map.png").string();
+    const ShellOutcome r = Dvg("map " + Drive() + " " + Out() + " --png " + png);
+#ifdef DVG_TOOL_DRAWS
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "") << "no Qt notices";
+    const std::string file = Slurp(png);
+    ASSERT_GT(file.size(), 24u);
+    EXPECT_EQ(file.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    auto big = [&file](size_t at) {
+        return (static_cast<unsigned char>(file[at]) << 24) |
+               (static_cast<unsigned char>(file[at + 1]) << 16) |
+               (static_cast<unsigned char>(file[at + 2]) << 8) | static_cast<unsigned char>(file[at + 3]);
+    };
+    EXPECT_EQ(big(16), kMapLeft + 4 * kMapCellWidth + kMapRight) << "four engine speed cells";
+    EXPECT_EQ(big(20), kMapTop + 2 * kMapCellHeight + kMapBottom) << "two load cells";
+    EXPECT_TRUE(fs::exists(Out()));
+    const ShellOutcome jpeg = Dvg("map " + Drive() + " " + Out() + " --png " + (dir_ / "map.jpg").string());
+    EXPECT_EQ(jpeg.status, 2) << jpeg.out;
+#else
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_FALSE(fs::exists(png));
+#endif
 }
 
 TEST_F(Map, BadChoicesAndRecordingsWithoutAMap) {
