@@ -8,24 +8,35 @@ namespace {
 
 constexpr long double kHalfDayMs = kMsPerDay / 2;
 
-enum class Step { Counted, Pause, Backward };
-
-Step Classify(DateTime from, DateTime to, long double& seconds) {
+// The step from one time of day to the next in seconds, a midnight crossing unwrapped; negative
+// for a step back.
+long double StepSeconds(DateTime from, DateTime to) {
     long double ms = static_cast<long double>(to % kMsPerDay - from % kMsPerDay);
     if (ms < -kHalfDayMs)
         ms += kMsPerDay;
-    if (ms < 0)
-        return Step::Backward;
-    seconds = ms / 1000;
-    return seconds > kPauseSeconds ? Step::Pause : Step::Counted;
+    return ms / 1000;
 }
 
 } // namespace
 
+std::vector<long double> ElapsedSeconds(const std::vector<Frame>& frames) {
+    std::vector<long double> elapsed;
+    elapsed.reserve(frames.size());
+    long double clock = 0;  // the frame's time on the unwrapped line
+    long double latest = 0; // the latest time reached so far
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i > 0)
+            clock += StepSeconds(frames[i - 1].FrameTime, frames[i].FrameTime);
+        latest = std::max(latest, clock);
+        elapsed.push_back(latest);
+    }
+    return elapsed;
+}
+
 std::optional<long double> TripSummary::AverageSpeedKmh() const {
-    if (countedS <= 0)
+    if (drivingS <= 0)
         return std::nullopt;
-    return distanceKm / (countedS / 3600);
+    return distanceKm / (drivingS / 3600);
 }
 
 TripSummary SummarizeTrip(const std::vector<Frame>& all, const Settings& s) {
@@ -65,29 +76,36 @@ TripSummary SummarizeTrip(const std::vector<Frame>& all, const Settings& s) {
     for (const Frame& f : frames)
         t.maxSpeedKmh = std::max(t.maxSpeedKmh, static_cast<long double>(f.Analog[8]));
 
+    long double clock = 0;  // the frame's time on the unwrapped line
+    long double latest = 0; // the latest time reached so far
     for (size_t i = 1; i < frames.size(); ++i) {
         const Frame& a = frames[i - 1];
         const Frame& b = frames[i];
-        long double dt = 0;
-        switch (Classify(a.FrameTime, b.FrameTime, dt)) {
-        case Step::Backward:
+        const long double step = StepSeconds(a.FrameTime, b.FrameTime);
+        clock += step;
+        if (step < 0) {
             t.backwardSteps.push_back(numbers[i]);
             continue;
-        case Step::Pause:
-            t.durationS += dt;
+        }
+        // Only the part of the step past the latest time reached counts.
+        const long double dt = std::max<long double>(0, clock - latest);
+        latest = std::max(latest, clock);
+        t.rewoundS += step - dt;
+        t.durationS += dt;
+        if (step > kPauseSeconds) {
             ++t.pauses;
             continue;
-        case Step::Counted:
-            break;
         }
-        t.durationS += dt;
         t.countedS += dt;
         const long double hours = dt / 3600;
         t.distanceKm += (static_cast<long double>(a.Analog[8]) + b.Analog[8]) / 2 * hours;
         t.fuelLitres += (FuelRate(a, s) + FuelRate(b, s)) / 2 * hours;
-        if (a.Analog[4] > 0)
+        if (a.Analog[8] > 0 || b.Analog[8] > 0)
+            t.drivingS += dt;
+        const bool running = a.Analog[4] > 0;
+        if (running)
             t.engineRunningS += dt;
-        if (a.Flags12[1])
+        if (running && a.Flags12[1])
             t.idleS += dt;
         if (a.Flags11[5])
             t.closedLoopS += dt;

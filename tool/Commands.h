@@ -8,4 +8,5 @@ int RunCheck(const CommandLine& line, const ToolContext& context);  // CheckComm
 int RunRecord(const CommandLine& line, const ToolContext& context); // RecordCommand.cpp
 int RunTiming(const CommandLine& line, const ToolContext& context); // TimingCommand.cpp
 int RunStats(const CommandLine& line, const ToolContext& context);  // StatsCommand.cpp
+int RunMap(const CommandLine& line, const ToolContext& context);    // MapCommand.cpp
 int RunPlot(const CommandLine& line, const ToolContext& context);   // PlotCommand.cpp, with Qt only

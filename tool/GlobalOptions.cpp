@@ -16,9 +16,32 @@ int ApplySettingsFile(const std::string& path, ToolContext& context) {
     return kExitOk;
 }
 
+// The length of the UTF-8 sequence that starts with byte lead; 0 for a byte no sequence starts with.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// One character: a separator of two ("1,,5") or a word would make every number unreadable, and a
+// digit or a minus a different number. A character beyond ASCII (the Arabic decimal separator) is
+// one UTF-8 sequence.
 std::string CheckDecimalSeparator(const std::string& separator) {
     if (separator.empty() || separator.find_first_of("\r\n\t") != std::string::npos)
         return ToolText("dvg", "десятичный разделитель не может быть пустым или пробельным");
+    const size_t length = SequenceLength(static_cast<unsigned char>(separator[0]));
+    bool one = length == separator.size();
+    for (size_t i = 1; one && i < separator.size(); ++i)
+        one = (static_cast<unsigned char>(separator[i]) & 0xC0) == 0x80;
+    if (!one || (separator[0] >= '0' && separator[0] <= '9') || separator[0] == '-')
+        return FillText(ToolText("dvg", "--decimal-separator: нужен один знак (не цифра и не минус), а не %1"),
+                        {separator});
     return "";
 }
 

@@ -682,15 +682,21 @@
       &quot;Frame/Total (suspect):&quot;</translation>
     </message>
     <message>
-        <source>FILE.dvg OUT.csv</source>
-        <translation>FILE.dvg OUT.csv</translation>
+        <source>FILE.dvg OUT.csv [--values [--spreadsheet]]</source>
+        <translation>FILE.dvg OUT.csv [--values [--spreadsheet]]</translation>
     </message>
     <message>
         <source>записать таблицу для Excel (разделитель &quot;;&quot;); в записи со сбойными кадрами после &quot;Время&quot;
-      ещё столбец &quot;Сбой&quot;: 1 - сбойный кадр, 0 - нет</source>
+      ещё столбец &quot;Сбой&quot;: 1 - сбойный кадр, 0 - нет. С --values - таблица значений для программ
+      разбора логов: строка на кадр, секунды от первого кадра, время, десять параметров в
+      единицах настроек, двенадцать битов 0/1, расход, сбой; UTF-8, &quot;,&quot;, точка; с --spreadsheet -
+      для электронной таблицы: &quot;;&quot;, десятичный разделитель, метка порядка байтов</source>
         <translation>write the table for Excel (separator &quot;;&quot;), its texts in Russian as the program writes it;
       a recording with suspect frames has one more column &quot;Сбой&quot; after &quot;Время&quot;: 1 for a
-      suspect frame, 0 otherwise</translation>
+      suspect frame, 0 otherwise. With --values the decoded values for log analysis programs: a row
+      per frame, seconds since the first frame, time, the ten parameters in the units of the
+      settings, the twelve bits as 0/1, fuel, suspect mark; UTF-8, &quot;,&quot;, a point; with
+      --spreadsheet for a spreadsheet: &quot;;&quot;, the decimal separator, a byte-order mark</translation>
     </message>
     <message>
         <source>FILE.dvg</source>
@@ -745,22 +751,54 @@
       --port the check reads that port, as in the program, without it no port</translation>
     </message>
     <message>
-        <source>FILE.dvg [--csv]</source>
-        <translation>FILE.dvg [--csv]</translation>
+        <source>FILE.dvg [--csv [--spreadsheet]]</source>
+        <translation>FILE.dvg [--csv [--spreadsheet]]</translation>
+    </message>
+    <message>
+        <source>FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]
+      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet] [--png OUT.png]</source>
+        <translation>FILE.dvg OUT.csv [--value injection|ignition|correction-left|correction-right]
+      [--load air|throttle] [--rpm-step N] [--load-step X] [--spreadsheet] [--png OUT.png]</translation>
+    </message>
+    <message>
+        <source>карта двигателя: среднее параметра (по умолчанию время впрыска; ignition - опережение
+      зажигания, correction-left/-right - коррекции смеси) в ячейках оборотов и нагрузки
+      (air - датчик воздуха, по умолчанию; throttle - дроссельная заслонка) и число кадров
+      в каждой; только кадры с работающим двигателем без сбоя. Ячейки шириной N об/мин (по
+      умолчанию 500) и X в единицах нагрузки (по умолчанию 10 кПа, 75 мм рт. ст., 3 дюйм рт.
+      ст., 0,5 В, 10 г/с, 10 град. или 10 %), строка и столбец - нижний край ячейки; пустая
+      ячейка - пустая клетка. Таблица для программ или с --spreadsheet - для электронной
+      таблицы, как export --values. С --png ещё картинка: средние цветом от синего к красному
+      с числами в ячейках и подписями осей</source>
+        <translation>engine map: the mean of a parameter (by default injection time; ignition - ignition
+      advance, correction-left/-right - the mixture corrections) in cells of engine speed and
+      load (air - the intake-air sensor, the default; throttle - the throttle) and the number
+      of frames in each; only frames with the engine running and no suspect mark. Cells N rpm
+      wide (default 500) and X in the load's units (default 10 kPa, 75 mmHg, 3 inHg, 0.5 V,
+      10 g/s, 10 degrees or 10 %), each row and column named by its cell's lower edge; a cell
+      without frames is left empty. A table for programs or with --spreadsheet for a
+      spreadsheet, as export --values. With --png also a picture: the means coloured from blue
+      to red with the numbers in the cells and the axes labelled</translation>
     </message>
     <message>
         <source>итоги поездки: начало, конец и длительность, пробег по скорости, приблизительный расход
-      топлива (по данным форсунок из --settings), средняя и наибольшая скорость, время
-      работы двигателя, холостого хода и обратной связи, наименьшее, среднее и наибольшее
-      значение каждого параметра в единицах настроек. Перерывы между кадрами дольше 10 с
-      в пробег и расход не входят. Сбойные кадры не входят ни во что, их число - отдельной
-      строкой. С --csv - таблица для Excel (&quot;;&quot;, секунды, без единиц)</source>
+      топлива (по данным форсунок из --settings), время в движении, средняя (пробег / время
+      в движении) и наибольшая скорость, время работы двигателя, холостого хода (при
+      работающем двигателе) и обратной связи, наименьшее, среднее и наибольшее значение
+      каждого параметра в единицах настроек. Перерывы между кадрами дольше 10 с в пробег и
+      расход не входят; время, пройденное заново после шага часов назад, не входит никуда.
+      Сбойные кадры не входят ни во что, их число - отдельной строкой. С --csv - таблица
+      для программ (UTF-8, &quot;,&quot;, точка, секунды, без единиц), с --spreadsheet - для
+      электронной таблицы (&quot;;&quot;, десятичный разделитель, метка порядка байтов)</source>
         <translation>trip summary: start, end and duration, distance from the speed, approximate fuel used
-      (from the injector data of --settings), average and top speed, time of the engine
-      running, idling and closed loop, the minimum, mean and maximum of each parameter in
-      the units chosen. Breaks between frames longer than 10 s count in neither distance
-      nor fuel. Suspect frames count in nothing, their number on a line of its own. With
-      --csv a table for Excel (&quot;;&quot;, seconds, no units)</translation>
+      (from the injector data of --settings), driving time, average speed (distance / driving
+      time) and top speed, time of the engine running, idling (with the engine running) and
+      closed loop, the minimum, mean and maximum of each parameter in the units chosen. Breaks
+      between frames longer than 10 s count in neither distance nor fuel; time covered again
+      after the clock stepped back counts nowhere. Suspect frames count in nothing, their
+      number on a line of its own. With --csv a table for programs (UTF-8, &quot;,&quot;, a point,
+      seconds, no units), with --spreadsheet for a spreadsheet (&quot;;&quot;, the decimal
+      separator, a byte-order mark)</translation>
     </message>
     <message>
         <source>FILE.dvg OUT.png --channel ПУНКТ [--channel ПУНКТ]... [--from S] [--frames N] [--cursor C]
@@ -843,6 +881,54 @@
     <message>
         <source>нужны файл записи и имя таблицы</source>
         <translation>a recording file and a table name are needed</translation>
+    </message>
+    <message>
+        <source>--spreadsheet - только вместе с --values</source>
+        <translation>--spreadsheet goes only with --values</translation>
+    </message>
+    <message>
+        <source>--spreadsheet - только вместе с --csv</source>
+        <translation>--spreadsheet goes only with --csv</translation>
+    </message>
+    <message>
+        <source>%1: нужно положительное число не больше 10000, а не %2</source>
+        <translation>%1: a positive number up to 10000 is needed, not %2</translation>
+    </message>
+    <message>
+        <source>--load: нужно air или throttle, а не %1</source>
+        <translation>--load: air or throttle is needed, not %1</translation>
+    </message>
+    <message>
+        <source>--value: нужно injection, ignition, correction-left или correction-right, а не %1</source>
+        <translation>--value: injection, ignition, correction-left or correction-right is needed, not %1</translation>
+    </message>
+    <message>
+        <source>в записи нет кадров с работающим двигателем без сбоя</source>
+        <translation>the recording has no frame with the engine running and no suspect mark</translation>
+    </message>
+    <message>
+        <source>в настройках нет единиц параметра карты</source>
+        <translation>the settings give the map's parameter no unit</translation>
+    </message>
+    <message>
+        <source>шаг слишком мелкий: больше %1 ячеек по оси</source>
+        <translation>the step is too fine: more than %1 cells along an axis</translation>
+    </message>
+    <message>
+        <source>--png: эта сборка без Qt не рисует картинок</source>
+        <translation>--png: this build without Qt draws no pictures</translation>
+    </message>
+    <message>
+        <source>--png: имя картинки должно кончаться на .png, а не %1</source>
+        <translation>--png: the picture's name must end in .png, not %1</translation>
+    </message>
+    <message>
+        <source>картинку не удалось нарисовать</source>
+        <translation>the picture could not be drawn</translation>
+    </message>
+    <message>
+        <source>--decimal-separator: нужен один знак (не цифра и не минус), а не %1</source>
+        <translation>--decimal-separator: one character is needed (not a digit nor a minus), not %1</translation>
     </message>
     <message>
         <source>неизвестная команда: </source>
@@ -1444,8 +1530,8 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Fuel used (approximate)</translation>
     </message>
     <message>
-        <source>Средняя скорость</source>
-        <translation>Average speed</translation>
+        <source>Средняя скорость (пробег / время в движении)</source>
+        <translation>Average speed (distance / driving time)</translation>
     </message>
     <message>
         <source>нет данных</source>
@@ -1476,8 +1562,28 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Parameter	Min.	Mean	Max.</translation>
     </message>
     <message>
-        <source>Величина;Значение</source>
-        <translation>Quantity;Value</translation>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Время в движении</source>
+        <translation>Driving time</translation>
+    </message>
+    <message>
+        <source>Время в движении, с</source>
+        <translation>Driving time, s</translation>
+    </message>
+    <message>
+        <source>Время идёт назад, пропущено</source>
+        <translation>Time runs backward, covered again uncounted</translation>
+    </message>
+    <message>
+        <source>Время идёт назад, пропущено, с</source>
+        <translation>Time runs backward, covered again uncounted, s</translation>
     </message>
     <message>
         <source>Длительность, с</source>
@@ -1500,8 +1606,8 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Fuel used (approximate), %1</translation>
     </message>
     <message>
-        <source>Средняя скорость, %1</source>
-        <translation>Average speed, %1</translation>
+        <source>Средняя скорость (пробег / время в движении), %1</source>
+        <translation>Average speed (distance / driving time), %1</translation>
     </message>
     <message>
         <source>Максимальная скорость, %1</source>
@@ -1520,8 +1626,24 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Closed loop, s</translation>
     </message>
     <message>
-        <source>Параметр;Единица;Мин.;Сред.;Макс.</source>
-        <translation>Parameter;Unit;Min.;Mean;Max.</translation>
+        <source>Параметр</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Единица</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Мин.</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Сред.</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Макс.</source>
+        <translation>Max.</translation>
     </message>
     <message>
         <source>все кадры записи сбойные (%1), считать нечего</source>
@@ -1593,6 +1715,92 @@ not open, no frames, a write error), 2 bad usage.
     <message>
         <source>Приём: опрос состояния линии (ожидание перепадов DSR не используется)</source>
         <translation>Reception: polling the line status (waiting for DSR edges is not used)</translation>
+    </message>
+</context>
+<context>
+    <name>ValuesExport</name>
+    <message>
+        <source>Время впрыска</source>
+        <translation>Injection time</translation>
+    </message>
+    <message>
+        <source>Опережение зажигания</source>
+        <translation>Ignition advance</translation>
+    </message>
+    <message>
+        <source>Клапан ХХ</source>
+        <translation>Idle valve</translation>
+    </message>
+    <message>
+        <source>Обороты</source>
+        <translation>Engine speed</translation>
+    </message>
+    <message>
+        <source>Воздух</source>
+        <translation>Intake air</translation>
+    </message>
+    <message>
+        <source>Температура ОЖ</source>
+        <translation>Coolant temperature</translation>
+    </message>
+    <message>
+        <source>Дроссельная заслонка</source>
+        <translation>Throttle</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Vehicle speed</translation>
+    </message>
+    <message>
+        <source>Коррекция Л</source>
+        <translation>Correction L</translation>
+    </message>
+    <message>
+        <source>Коррекция Пр</source>
+        <translation>Correction R</translation>
+    </message>
+    <message>
+        <source>об/мин</source>
+        <translation>rpm</translation>
+    </message>
+    <message>
+        <source>Кадр</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Время от начала</source>
+        <translation>Elapsed</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Время суток</source>
+        <translation>Time of day</translation>
+    </message>
+    <message>
+        <source>Расход топлива</source>
+        <translation>Fuel rate</translation>
+    </message>
+    <message>
+        <source>Путевой расход</source>
+        <translation>Fuel economy</translation>
+    </message>
+    <message>
+        <source>Сбой</source>
+        <translation>Suspect</translation>
+    </message>
+</context>
+<context>
+    <name>MapCommand</name>
+    <message>
+        <source>Кадров (%1)</source>
+        <translation>Frames (%1)</translation>
+    </message>
+    <message>
+        <source>Среднее: %1 (%2)</source>
+        <translation>Mean: %1 (%2)</translation>
     </message>
 </context>
 </TS>

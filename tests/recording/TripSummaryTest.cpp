@@ -53,6 +53,7 @@ struct StepCase {
     double duration, counted;
     int pauses;
     std::vector<int> backward;
+    double rewound = 0;
 };
 
 TEST(TripSummary, TimeStepsAcrossMidnightPausesAndClockFaults) {
@@ -62,7 +63,25 @@ TEST(TripSummary, TimeStepsAcrossMidnightPausesAndClockFaults) {
         {"a step of exactly 10 s still counts", {0, 10 * kSecond}, 10, 10, 0, {}},
         {"a pause longer than 10 s is in the duration only", {0, 5 * kSecond, 20 * kSecond}, 20, 5, 1, {}},
         {"a pause across midnight", {lastSecond, 30 * kSecond}, 31, 0, 1, {}},
-        {"a step back counts nowhere", {10 * kSecond, 8 * kSecond, 9 * kSecond}, 1, 1, 0, {2}},
+        // The clock back from 10 s to 8 s and on to 9 s: nothing past the latest time reached, so the
+        // duration stays 0, never more than the end minus the start.
+        {"a step back counts nowhere", {10 * kSecond, 8 * kSecond, 9 * kSecond}, 0, 0, 0, {2}, 1},
+        // 0, 5, back to 2, 4 (still behind 5), 8: only 5..8 of the last step counts, 2 + 1 s are
+        // covered again.
+        {"time covered again after a step back counts once",
+         {0, 5 * kSecond, 2 * kSecond, 4 * kSecond, 8 * kSecond},
+         8,
+         8,
+         0,
+         {3},
+         3},
+        {"a pause after a step back counts from the latest time",
+         {0, 5 * kSecond, 2 * kSecond, 20 * kSecond},
+         20,
+         5,
+         1,
+         {3},
+         3},
         {"loaded times carry no date part",
          {kMsPerDay * 3 + kSecond, kMsPerDay * 3 + 2 * kSecond},
          1,
@@ -80,7 +99,47 @@ TEST(TripSummary, TimeStepsAcrossMidnightPausesAndClockFaults) {
         EXPECT_DOUBLE_EQ(static_cast<double>(t.countedS), c.counted);
         EXPECT_EQ(t.pauses, c.pauses);
         EXPECT_EQ(t.backwardSteps, c.backward);
+        EXPECT_DOUBLE_EQ(static_cast<double>(t.rewoundS), c.rewound);
         EXPECT_NEAR(static_cast<double>(t.distanceKm), 72 * c.counted / 3600, 1e-12);
+    }
+}
+
+// The idle contact closed with the engine stopped is no idling; the average speed is the
+// distance over the time the car moved, not over the whole counted time.
+TEST(TripSummary, IdleNeedsTheEngineAndTheAverageSpeedTheCarMoving) {
+    // 0 s and 10 s at 36 km/h, 20 s and 30 s standing (idle contact closed), the engine stopped
+    // from 20 s: 0.1 km + 0.05 km (36 down to 0) in 20 s of driving, 30 s counted.
+    const std::vector<Frame> frames{At(kNineAm, 36), At(kNineAm + 10 * kSecond, 36, 32, true),
+                                    At(kNineAm + 20 * kSecond, 0, 0, true),
+                                    At(kNineAm + 30 * kSecond, 0, 0, true)};
+    const TripSummary t = SummarizeTrip(frames, Injectors());
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.countedS), 30);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.drivingS), 20);
+    EXPECT_NEAR(static_cast<double>(t.distanceKm), 0.15, 1e-12);
+    EXPECT_NEAR(static_cast<double>(*t.AverageSpeedKmh()), 27, 1e-9); // 0.15 km in 20 s
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.engineRunningS), 20);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.idleS), 10)
+        << "only 10..20 s: the engine runs and the contact is closed";
+}
+
+// The time line the decoded-values table writes: on across midnight and pauses, standing at the
+// latest time reached while the clock is behind it.
+TEST(TripSummary, ElapsedSecondsNeverGoBack) {
+    const DateTime lastSecond = kMsPerDay - kSecond;
+    const struct {
+        std::vector<DateTime> times;
+        std::vector<long double> elapsed;
+    } cases[] = {
+        {{lastSecond - kSecond, lastSecond, kSecond, 30 * kSecond}, {0, 1, 3, 32}},
+        {{0, 5 * kSecond, 2 * kSecond, 4 * kSecond, 8 * kSecond}, {0, 5, 5, 5, 8}},
+        {{10 * kSecond, 8 * kSecond, 9 * kSecond}, {0, 0, 0}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Frame> frames;
+        for (DateTime time : c.times)
+            frames.push_back(At(time, 0));
+        EXPECT_EQ(ElapsedSeconds(frames), c.elapsed);
     }
 }
 

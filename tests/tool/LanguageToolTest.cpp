@@ -91,11 +91,15 @@ TEST_F(Language, StatsInImperialUnits) {
     const ToolRun r = Dvg("stats --csv --lang en --units imperial --decimal-separator . --settings " +
                           settings + " " + trip_);
     ASSERT_EQ(r.status, 0) << r.out;
-    // 0.5 km (the last 10 s slow down to a stop) is 0.3107 miles; 60 km/h average 37.28 mph; 72 km/h top 44.7
-    // mph; 2.112 l/h for 30 s is 0.0176 l, 0.00465 US gallons.
-    for (const char* row : {"Distance, mi;0.31\n", "Average speed, mph;37.3\n", "Top speed, mph;45\n",
-                            "Fuel used (approximate), gal;0.005\n", "8.A  Speed;mph;0;34;45\n",
-                            "6.A  Coolant(direct);°F;98.1;98.1;98.1\n"})
+    // 0.5 km (the last 10 s slow down to a stop) is 0.310685596 miles; 60 km/h average 37.282271534 mph;
+    // 72 km/h top 44.738725841 mph; 2.112 l/h for 30 s is 0.0176 l, 0.004649428 US gallons; the speed's
+    // mean three quarters of the top.
+    for (const char* row :
+         {"\"Distance, mi\",0.310685596\r\n",
+          "\"Average speed (distance / driving time), mph\",37.282271534\r\n",
+          "\"Top speed, mph\",44.738725841\r\n", "\"Fuel used (approximate), gal\",0.004649428\r\n",
+          "8.A  Speed,mph,0,33.554044381,44.738725841\r\n",
+          "6.A  Coolant(direct),°F,98.096,98.096,98.096\r\n"})
         EXPECT_TRUE(Has(r, row)) << row << "\n" << r.out;
     const ToolRun text = Dvg("stats --lang en --units imperial --decimal-separator . " + trip_);
     EXPECT_TRUE(Has(text, "Distance:\t0.31 mi\n")) << text.out;

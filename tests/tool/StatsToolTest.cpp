@@ -1,7 +1,7 @@
 // dvg stats on recordings whose totals can be worked out by hand.
-#include "files/RecordingFile.h"
 #include "common/ShellRun.h"
 #include "common/TestFolder.h"
+#include "files/RecordingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,6 @@ ToolRun Dvg(const std::string& args) {
 
 class Stats : public TestFolderTest {
 protected:
-
     // Frames at the given times of day (seconds), each with speed byte A8 and engine speed
     // byte A4; injection time 3 ms (A1 = 24); the frames numbered in suspect are suspect frames.
     std::string Recorded(const std::vector<std::array<int, 3>>& timeSpeedRpm,
@@ -49,12 +48,33 @@ protected:
     }
 };
 
-std::string Row(const std::string& csv, const std::string& name) {
-    const size_t at = csv.find("\n" + name + ";");
-    if (at == std::string::npos)
-        return "(missing)";
-    const size_t start = at + name.size() + 2;
-    return csv.substr(start, csv.find('\n', start) - start);
+// The cells after the first of the row whose first cell is name, joined by ';' (quoted cells
+// unquoted, RFC 4180); separator is the table's.
+std::string Row(const std::string& csv, const std::string& name, char separator = ',') {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"')
+            rows.back().back() += csv[++i];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == separator)
+            rows.back().emplace_back();
+        else if (!quoted && c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n')
+            rows.emplace_back(1), ++i;
+        else
+            rows.back().back() += c;
+    }
+    for (const auto& row : rows) {
+        if (row.front() != name)
+            continue;
+        std::string rest;
+        for (size_t k = 1; k < row.size(); ++k)
+            rest += (k > 1 ? ";" : "") + row[k];
+        return rest;
+    }
+    return "(missing)";
 }
 
 TEST_F(Stats, CsvTotalsOfADriveWithAPauseAndMidnight) {
@@ -62,18 +82,31 @@ TEST_F(Stats, CsvTotalsOfADriveWithAPauseAndMidnight) {
     // 36 km/h (0.1 km); the engine runs at 800 rpm (byte 32) except in the last frame.
     const std::string file =
         Recorded({{86390, 72, 32}, {0, 72, 32}, {10, 72, 32}, {70, 36, 32}, {80, 36, 0}});
+    // For programs: ',' and '.' whatever the decimal separator, numbers at full precision.
     const ToolRun r = Dvg("stats --csv --decimal-separator , " + file);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.starts_with("Величина,Значение\r\n")) << r.out;
     EXPECT_EQ(Row(r.out, "Начало"), "23:59:50");
     EXPECT_EQ(Row(r.out, "Конец"), "0:01:20");
     EXPECT_EQ(Row(r.out, "Длительность, с"), "90");
     EXPECT_EQ(Row(r.out, "Учтённое время, с"), "30");
     EXPECT_EQ(Row(r.out, "Перерывов дольше 10 с"), "1");
-    EXPECT_EQ(Row(r.out, "Пробег, км"), "0,50");
-    EXPECT_EQ(Row(r.out, "Средняя скорость, км/ч"), "60,0");
+    EXPECT_EQ(Row(r.out, "Пробег, км"), "0.5");
+    EXPECT_EQ(Row(r.out, "Время в движении, с"), "30");
+    EXPECT_EQ(Row(r.out, "Средняя скорость (пробег / время в движении), км/ч"), "60");
     EXPECT_EQ(Row(r.out, "Максимальная скорость, км/ч"), "72");
     EXPECT_EQ(Row(r.out, "Двигатель работал, с"), "30");
-    EXPECT_EQ(Row(r.out, "8.А  Скорость"), "км/ч;36;58;72"); // mean over the five frames: 57.6
+    EXPECT_EQ(Row(r.out, "Время идёт назад, пропущено, с"), "0");
+    EXPECT_EQ(Row(r.out, "Параметр"), "Единица;Мин.;Сред.;Макс.");
+    EXPECT_EQ(Row(r.out, "8.А  Скорость"), "км/ч;36;57.6;72"); // mean over the five frames
+
+    // For a spreadsheet: a byte-order mark, ';' and the decimal separator.
+    const ToolRun sheet = Dvg("stats --csv --spreadsheet --decimal-separator , " + file);
+    ASSERT_EQ(sheet.status, 0) << sheet.out;
+    EXPECT_TRUE(sheet.out.starts_with("\xEF\xBB\xBFВеличина;Значение\r\n")) << sheet.out;
+    EXPECT_EQ(Row(sheet.out, "Пробег, км", ';'), "0,5");
+    EXPECT_EQ(Row(sheet.out, "8.А  Скорость", ';'), "км/ч;36;57,6;72");
+    EXPECT_EQ(Dvg("stats --spreadsheet " + file).status, 2) << "only with --csv";
 }
 
 TEST_F(Stats, FuelFollowsTheInjectorSettings) {
@@ -87,8 +120,8 @@ TEST_F(Stats, FuelFollowsTheInjectorSettings) {
     const ToolRun r =
         Dvg("stats --csv --decimal-separator , --settings " + (dir_ / "s.ini").string() + " " + file);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(Row(r.out, "Расход топлива (приблизительно), л"), "2,11");
-    EXPECT_EQ(Row(r.out, "Пробег, км"), "0,00");
+    EXPECT_EQ(Row(r.out, "Расход топлива (приблизительно), л"), "2.112");
+    EXPECT_EQ(Row(r.out, "Пробег, км"), "0");
 }
 
 TEST_F(Stats, TextFormForAPersonAndTheFaults) {
@@ -96,12 +129,19 @@ TEST_F(Stats, TextFormForAPersonAndTheFaults) {
     ToolRun r = Dvg("stats " + one);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Кадров:\t1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Средняя скорость:\tнет данных\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Средняя скорость (пробег / время в движении):\tнет данных\n"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Максимальная скорость:\t255 км/ч\n"), std::string::npos) << r.out;
 
     const std::string back = Recorded({{100, 10, 32}, {90, 10, 32}, {91, 10, 32}});
     r = Dvg("stats " + back);
-    EXPECT_NE(r.out.find("Время идёт назад, не учтено (кадры):\t2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Время идёт назад, не учтено (кадры):\t2\n"
+                         "Время идёт назад, пропущено:\t0:00:01\n"),
+              std::string::npos)
+        << r.out;
+    // 100 s, back to 90 s, on to 91 s: nothing past 100 s, so no duration (it was 1 s, more than
+    // the end minus the start).
+    EXPECT_NE(r.out.find("Длительность:\t0:00:00\n"), std::string::npos) << r.out;
 
     EXPECT_EQ(Dvg("stats " + (dir_ / "missing.dvg").string()).status, 1);
     EXPECT_EQ(Dvg("stats --csv=1 " + one).status, 2);
@@ -125,7 +165,7 @@ TEST_F(Stats, SuspectFramesAreLeftOutAndCounted) {
             EXPECT_EQ(Row(plain.out, "Сбойных кадров, не учтено"), "0");
             EXPECT_EQ(Row(r.out, "Сбойных кадров, не учтено"), "3");
             EXPECT_EQ(Row(r.out, "Кадров"), "3");
-            const std::string row = "\nСбойных кадров, не учтено;";
+            const std::string row = "\r\n\"Сбойных кадров, не учтено\",";
             r.out.replace(r.out.find(row) + row.size(), 1, "0");
         } else {
             EXPECT_EQ(plain.out.find("Сбойных"), std::string::npos) << plain.out;

@@ -1,9 +1,9 @@
 // Runs the built dvg tool on fixture files, as a script would.
+#include "common/ShellRun.h"
+#include "common/TestFolder.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
 #include "tool/TerminalText.h"
-#include "common/ShellRun.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ using Outcome = ShellOutcome;
 
 class Tool : public TestFolderTest {
 protected:
-
     // env: assignments placed before the command, e.g. "LC_ALL=C".
     Outcome Dvg(const std::vector<std::string>& args, const std::string& env = "LC_ALL=C") {
         std::string cmd = env + " " + Quote(DVG_TOOL);
@@ -273,6 +272,13 @@ TEST_F(Tool, BadUsageExitsWithTwo) {
         {"export", Fixture("three-frames.dvg")},
         {"check", Fixture("three-frames.dvg"), "extra"},
         {"check", Fixture("three-frames.dvg"), "--decimal-separator", ""},
+        // One character, not two, a word, a digit or a minus, nor a broken UTF-8 sequence.
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", ",,"},
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", "dot"},
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", "5"},
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", "-"},
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", "\xD9"},
+        {"check", Fixture("three-frames.dvg"), "--decimal-separator", "\xD9\xAB\xAB"},
     };
     for (const auto& args : cases) {
         Outcome r = Dvg(args);
@@ -283,6 +289,16 @@ TEST_F(Tool, BadUsageExitsWithTwo) {
         EXPECT_FALSE(r.err.empty()) << joined;
         EXPECT_EQ(r.out, "") << joined;
     }
+}
+
+// A character beyond ASCII is one character too: the Arabic decimal separator U+066B.
+TEST_F(Tool, DecimalSeparatorOfOneCharacterOutsideAscii) {
+    Outcome r = Dvg({"show", Fixture("three-frames.dvg"), "--frame", "2", "--decimal-separator", "\xD9\xAB"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("31\xD9\xAB"
+                         "880 "),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(Tool, WorksOnAFullRecordingThatTheProgramWrote) {
