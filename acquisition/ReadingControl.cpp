@@ -1,8 +1,8 @@
 #include "acquisition/ReadingControl.h"
 
 #include "acquisition/Receiver.h"
-#include "serial/CommCodes.h"
 #include "serial/ComPort.h"
+#include "serial/CommCodes.h"
 
 std::vector<std::string> ProbePorts() {
     std::vector<std::string> names;

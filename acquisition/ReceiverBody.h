@@ -466,11 +466,11 @@ private:
         byteSpans_.Forget();
     }
 
-    // A wait for a level (the line at 1 before the gap watch, the identifier's start edge): each pass [yields with ReduceCpuLoad,] reads W, reads the
-    // counter, tests Idle. False when Idle ended it. `blind`: a pass saw the line only after a
-    // stretch longer than kBlindCells (counted from `from`).
-    // `afterPause`: the pass that found the level came after a quiet line's pause.
-    // The first pass reads at once: the level may already be there.
+    // A wait for a level (the line at 1 before the gap watch, the identifier's start edge): each pass [yields
+    // with ReduceCpuLoad,] reads W, reads the counter, tests Idle. False when Idle ended it. `blind`: a pass
+    // saw the line only after a stretch longer than kBlindCells (counted from `from`). `afterPause`: the pass
+    // that found the level came after a quiet line's pause. The first pass reads at once: the level may
+    // already be there.
     bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr, bool* afterPause = nullptr) {
         for (bool first = true;;) {
             PauseIfLost();

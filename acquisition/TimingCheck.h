@@ -38,8 +38,8 @@ struct TimingRun {
 };
 
 // The measurement: T0, then for i = 1..1000 wait until the first reading later than
-// T0 + round(CountsPerSecond·0.001·i) (yielding on every pass when yieldEachPass), read the modem status once,
-// and keep now − (T0 + CountsPerSecond·0.001·i) rounded half to even. The clock and line are those of
+// T0 + round(CountsPerSecond·0.001·i) (yielding on every pass when yieldEachPass), read the modem status
+// once, and keep now − (T0 + CountsPerSecond·0.001·i) rounded half to even. The clock and line are those of
 // ReceiverBody.h.
 template <class Clock, class Line> TimingRun MeasureDeadlines(Clock& clock, Line& line, bool yieldEachPass) {
     TimingRun run;

@@ -112,9 +112,12 @@ const char* OpenFailureText(OpenFailure failure) {
     case OpenFailure::Missing:
         return DVG_TEXT("serial", "нет такого порта");
     case OpenFailure::Permission:
-        return DVG_TEXT("serial", "нет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, затем войти заново");
+        return DVG_TEXT(
+            "serial",
+            "нет доступа к порту: нужна группа dialout: sudo adduser $USER dialout, затем войти заново");
     case OpenFailure::Busy:
-        return DVG_TEXT("serial", "порт занят: его держит другая программа (или он остался в монопольном режиме)");
+        return DVG_TEXT("serial",
+                        "порт занят: его держит другая программа (или он остался в монопольном режиме)");
     case OpenFailure::NotAPort:
         return DVG_TEXT("serial", "это не последовательный порт");
     case OpenFailure::None:

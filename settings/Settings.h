@@ -30,9 +30,9 @@ struct Settings {
     // Graphs 1..6 as elements 0..5: the colour (red in bits 0-7) and the channel (-1 none).
     std::array<int32_t, 6> GraphColours{};
     std::array<int32_t, 6> GraphChannels{-1, -1, -1, -1, -1, -1};
-    int32_t InjectorFlow = 55;      // g per 15 s
-    int32_t InjectorCount = 4;      // number of injectors
-    int32_t InjectionsPerCycle = 1; // injections per two crankshaft revolutions
+    int32_t InjectorFlow = 55;                               // g per 15 s
+    int32_t InjectorCount = 4;                               // number of injectors
+    int32_t InjectionsPerCycle = 1;                          // injections per two crankshaft revolutions
     InterfaceLanguage Language = InterfaceLanguage::Russian; // in effect: the file's choice or the locale's
     UnitSystem Units = UnitSystem::Metric;
 };

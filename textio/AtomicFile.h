@@ -54,12 +54,14 @@ FileWriteResult WriteFileAtomically(const std::string& path, const std::function
                                     NewFileAccess access = NewFileAccess::AsUmaskAllows);
 
 // The text of the second line for a target refused as a planted symbolic link.
-inline constexpr const char* kForeignLinkText =
-    DVG_TEXT("files", "Символическая ссылка в общей папке принадлежит другому пользователю: запись через неё запрещена.");
+inline constexpr const char* kForeignLinkText = DVG_TEXT(
+    "files",
+    "Символическая ссылка в общей папке принадлежит другому пользователю: запись через неё запрещена.");
 // ... and for another user's file in a shared folder, which the kernel would not open for writing.
 inline constexpr const char* kForeignFileText =
     DVG_TEXT("files", "Файл в общей папке принадлежит другому пользователю: запись в него запрещена.");
-inline constexpr const char* kNotRegularTargetText = DVG_TEXT("files", "Это не обычный файл (устройство, канал или сокет).");
+inline constexpr const char* kNotRegularTargetText =
+    DVG_TEXT("files", "Это не обычный файл (устройство, канал или сокет).");
 inline constexpr const char* kReadOnlyTargetText = DVG_TEXT("files", "Файл только для чтения.");
 
 // Test seam: the call that puts the bytes into the temporary file (POSIX write, _write on

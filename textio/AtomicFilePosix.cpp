@@ -149,7 +149,8 @@ std::optional<FileWriteResult> CheckTarget(const Resolved& t) {
         return FileWriteRefusal(EACCES, MessageText("files", kReadOnlyTargetText));
     }
     if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return errno == EACCES ? FileWriteRefusal(EACCES, MessageText("files", kReadOnlyTargetText)) : FileWriteFailure(errno);
+        return errno == EACCES ? FileWriteRefusal(EACCES, MessageText("files", kReadOnlyTargetText))
+                               : FileWriteFailure(errno);
     }
     return std::nullopt;
 }

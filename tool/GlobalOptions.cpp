@@ -40,8 +40,9 @@ std::string CheckDecimalSeparator(const std::string& separator) {
     for (size_t i = 1; one && i < separator.size(); ++i)
         one = (static_cast<unsigned char>(separator[i]) & 0xC0) == 0x80;
     if (!one || (separator[0] >= '0' && separator[0] <= '9') || separator[0] == '-')
-        return FillText(ToolText("dvg", "--decimal-separator: нужен один знак (не цифра и не минус), а не %1"),
-                        {separator});
+        return FillText(
+            ToolText("dvg", "--decimal-separator: нужен один знак (не цифра и не минус), а не %1"),
+            {separator});
     return "";
 }
 
@@ -51,7 +52,8 @@ int ApplyDecimalSeparator(const std::string& separator, ToolContext&) {
 }
 
 std::string CheckLanguage(const std::string& value) {
-    return LanguageOption(value) ? "" : FillText(ToolText("dvg", "--lang: нужно ru или en, а не %1"), {value});
+    return LanguageOption(value) ? ""
+                                 : FillText(ToolText("dvg", "--lang: нужно ru или en, а не %1"), {value});
 }
 
 int ApplyLanguage(const std::string& value, ToolContext& context) {
@@ -60,8 +62,9 @@ int ApplyLanguage(const std::string& value, ToolContext& context) {
 }
 
 std::string CheckUnits(const std::string& value) {
-    return UnitsOption(value) ? ""
-                              : FillText(ToolText("dvg", "--units: нужно metric или imperial, а не %1"), {value});
+    return UnitsOption(value)
+               ? ""
+               : FillText(ToolText("dvg", "--units: нужно metric или imperial, а не %1"), {value});
 }
 
 int ApplyUnits(const std::string& value, ToolContext& context) {
@@ -75,27 +78,31 @@ int ApplyUnits(const std::string& value, ToolContext& context) {
 std::span<const GlobalOption> GlobalOptions() {
     static const GlobalOption table[] = {
         {.name = "--settings",
-         .help = DVG_TEXT("help", "  --settings FILE.ini       настройки из этого файла (только чтение): единицы,\n"
-                                  "                            данные форсунок; для record также адаптер, DTR,\n"
-                                  "                            снижение загрузки и комментарий (без него -\n"
-                                  "                            значения первого запуска программы)\n"),
+         .help = DVG_TEXT("help",
+                          "  --settings FILE.ini       настройки из этого файла (только чтение): единицы,\n"
+                          "                            данные форсунок; для record также адаптер, DTR,\n"
+                          "                            снижение загрузки и комментарий (без него -\n"
+                          "                            значения первого запуска программы)\n"),
          .apply = ApplySettingsFile},
         {.name = "--decimal-separator",
-         .help = DVG_TEXT("help", "  --decimal-separator C     десятичный разделитель (без него - из локали,\n"
-                                  "                            запятая для ru_RU)\n"),
+         .help =
+             DVG_TEXT("help", "  --decimal-separator C     десятичный разделитель (без него - из локали,\n"
+                              "                            запятая для ru_RU)\n"),
          .check = CheckDecimalSeparator,
          .apply = ApplyDecimalSeparator},
         // After --settings: the options override the file's choices.
         {.name = "--lang",
-         .help = DVG_TEXT("help", "  --lang ru|en              язык сообщений и показанных значений (без него -\n"
-                                  "                            из файла настроек, иначе из локали: en* - английский,\n"
-                                  "                            остальные - русский); файлы всегда пишутся по-русски\n"),
+         .help = DVG_TEXT(
+             "help", "  --lang ru|en              язык сообщений и показанных значений (без него -\n"
+                     "                            из файла настроек, иначе из локали: en* - английский,\n"
+                     "                            остальные - русский); файлы всегда пишутся по-русски\n"),
          .check = CheckLanguage,
          .apply = ApplyLanguage},
         {.name = "--units",
-         .help = DVG_TEXT("help", "  --units metric|imperial   единицы показанных значений (без него - из файла\n"
-                                  "                            настроек, иначе метрические): °F, миль/ч, мили,\n"
-                                  "                            дюймы рт. ст., галлоны США и миль/гал\n"),
+         .help =
+             DVG_TEXT("help", "  --units metric|imperial   единицы показанных значений (без него - из файла\n"
+                              "                            настроек, иначе метрические): °F, миль/ч, мили,\n"
+                              "                            дюймы рт. ст., галлоны США и миль/гал\n"),
          .check = CheckUnits,
          .apply = ApplyUnits},
     };

@@ -179,8 +179,9 @@ int RunRecord(const CommandLine& line, const ToolContext& context) {
         return session.Finish(StopReason::Signal);
     RegisterEcuEmulator();
     if (!ChoosePort(port->second, context.settings.DTR)) {
-        WriteMessage("dvg record: " + FillText(ToolText("dvg", "Ошибка: порт %1 не открывается"), {port->second}) +
-                     PortFailureLine() + "\n");
+        WriteMessage(
+            "dvg record: " + FillText(ToolText("dvg", "Ошибка: порт %1 не открывается"), {port->second}) +
+            PortFailureLine() + "\n");
         return kExitBadFile;
     }
     WriteMessage(

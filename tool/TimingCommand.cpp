@@ -152,9 +152,10 @@ std::vector<std::string> PortLines() {
     }
     std::vector<std::string> lines;
     std::sort(costUs.begin(), costUs.end());
-    lines.push_back(FillText(ToolText("timing", "Чтение состояния порта: мин %1 / медиана %2 / макс %3 мкс (%4 чтений)"),
-                             {Micro(costUs.front()), Micro(costUs[costUs.size() / 2]), Micro(costUs.back()),
-                              std::to_string(costUs.size())}));
+    lines.push_back(
+        FillText(ToolText("timing", "Чтение состояния порта: мин %1 / медиана %2 / макс %3 мкс (%4 чтений)"),
+                 {Micro(costUs.front()), Micro(costUs[costUs.size() / 2]), Micro(costUs.back()),
+                  std::to_string(costUs.size())}));
     if (failed > 0)
         lines.back().insert(lines.back().size() - 1,
                             FillText(ToolText("timing", ", из них с ошибкой %1"), {std::to_string(failed)}));
@@ -164,13 +165,15 @@ std::vector<std::string> PortLines() {
         lines.push_back(ToolText("timing", "Смены состояния за 1 с: 1"));
     } else {
         const double ms = std::chrono::duration<double, std::milli>(shortest).count();
-        lines.push_back(FillText(ms < 1 ? ToolText("timing", "Смены состояния за 1 с: %1, кратчайший промежуток %2 мс "
-                                                             "(чаще раза в миллисекунду)")
-                                        : ToolText("timing", "Смены состояния за 1 с: %1, кратчайший промежуток %2 мс "
-                                                             "(не чаще раза в миллисекунду)"),
-                                 {std::to_string(changes), Micro(ms)}));
+        lines.push_back(
+            FillText(ms < 1 ? ToolText("timing", "Смены состояния за 1 с: %1, кратчайший промежуток %2 мс "
+                                                 "(чаще раза в миллисекунду)")
+                            : ToolText("timing", "Смены состояния за 1 с: %1, кратчайший промежуток %2 мс "
+                                                 "(не чаще раза в миллисекунду)"),
+                     {std::to_string(changes), Micro(ms)}));
     }
-    lines.push_back(ToolText("timing", "Приём: опрос состояния линии (ожидание перепадов DSR не используется)"));
+    lines.push_back(
+        ToolText("timing", "Приём: опрос состояния линии (ожидание перепадов DSR не используется)"));
     return lines;
 }
 

@@ -59,7 +59,8 @@ ToolArguments ReadToolArguments(const std::vector<std::string>& args) {
         const Command* command = read.command;
         if (command && Lists(command->flagOptions, name)) {
             if (value)
-                return Refused(std::move(read), FillText(ToolText("dvg", "параметру %1 значение не нужно"), {name}));
+                return Refused(std::move(read),
+                               FillText(ToolText("dvg", "параметру %1 значение не нужно"), {name}));
             read.line.flags.insert(name);
             continue;
         }
@@ -69,7 +70,8 @@ ToolArguments ReadToolArguments(const std::vector<std::string>& args) {
             return Refused(std::move(read), ToolText("dvg", "неизвестный параметр: ") + name);
         if (!value) {
             if (i + 1 >= args.size())
-                return Refused(std::move(read), FillText(ToolText("dvg", "параметру %1 нужно значение"), {name}));
+                return Refused(std::move(read),
+                               FillText(ToolText("dvg", "параметру %1 нужно значение"), {name}));
             value = args[++i];
         }
         if (global)

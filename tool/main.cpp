@@ -1,7 +1,8 @@
 // dvg: recordings of Dvigatron without its window, for scripts and a headless computer in the
 // car. The run itself is ToolMain.h; here only what differs between platforms before it. Texts
-// go out as UTF-8, and arguments (file names above all) come in as UTF-8: on Windows the command line is read as wide text and converted, so that a name with
-// letters outside the ANSI code page reaches the file, and the console is switched to UTF-8.
+// go out as UTF-8, and arguments (file names above all) come in as UTF-8: on Windows the command line is read
+// as wide text and converted, so that a name with letters outside the ANSI code page reaches the file, and
+// the console is switched to UTF-8.
 #include "settings/SettingsFile.h"
 #include "textio/Utf8Path.h"
 #include "tool/Command.h"

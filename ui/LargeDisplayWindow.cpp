@@ -131,8 +131,8 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     for (int k = 1; k <= 10; ++k) {
         const Row& row = kRows[k - 1];
         rowCaptions[static_cast<size_t>(k)] =
-            NewText(this, QString::fromUtf8(LargeCaption(ParameterOfByte(k), TheSettings)), rowFont, row.Colour,
-                    {4, row.Top, kCaptionRight - 4, lineHeight}, Qt::AlignRight);
+            NewText(this, QString::fromUtf8(LargeCaption(ParameterOfByte(k), TheSettings)), rowFont,
+                    row.Colour, {4, row.Top, kCaptionRight - 4, lineHeight}, Qt::AlignRight);
         QLabel* value = NewText(this, QStringLiteral("0"), valueFont, row.Colour,
                                 {kValueLeft, row.Top, kImageLeft - 6 - kValueLeft, lineHeight});
         value->setObjectName(QStringLiteral("Label%1").arg(10 + k));
@@ -169,9 +169,10 @@ LargeDisplayWindow::LargeDisplayWindow(QWidget* parent) : QWidget(parent) {
     const int rateLeft = fuelCaption->geometry().right() + 8;
     const int per100Left = rateLeft + (kImageLeft - 4 - rateLeft) * 9 / 20;
     fuelFont_ = big;
-    fuelRateLabel = NewText(this, tr("0 л/ч"), big, kTeal, {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
-    fuelPer100Label =
-        NewText(this, tr("999,0 л/100"), big, kRed, {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
+    fuelRateLabel =
+        NewText(this, tr("0 л/ч"), big, kTeal, {rateLeft, 408, per100Left - 6 - rateLeft, lineHeight});
+    fuelPer100Label = NewText(this, tr("999,0 л/100"), big, kRed,
+                              {per100Left, 408, kImageLeft - 4 - per100Left, lineHeight});
     FitFuelFonts(QStringLiteral("л/ч"), QStringLiteral("л/100"), false);
     frameCounterLabel->setObjectName(QStringLiteral("frameCounterLabel"));
     fuelRateLabel->setObjectName(QStringLiteral("fuelRateLabel"));

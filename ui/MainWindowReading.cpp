@@ -16,8 +16,8 @@
 #include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
 #include "serial/ComPort.h"
-#include "textio/CoreText.h"
 #include "settings/Settings.h"
+#include "textio/CoreText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,7 +72,8 @@ void MainWindow::OpenChosenPort() {
     lastPortText_ = name;
     if (!ChoosePort(name.toStdString(), TheSettings.DTR)) { // UTF-8, as the core takes names
         // The name, and on a second line why the system refused it, where it said.
-        const QString why = QString::fromUtf8(MessageText("serial", serial::OpenFailureText(serial::LastOpenFailure())));
+        const QString why =
+            QString::fromUtf8(MessageText("serial", serial::OpenFailureText(serial::LastOpenFailure())));
         Dialogs().ErrorBox(why.isEmpty() ? name : name + QLatin1Char('\n') + why, tr("Ошибка"));
     }
 }

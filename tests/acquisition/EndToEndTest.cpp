@@ -8,10 +8,10 @@
 #include "acquisition/ReadingControl.h"
 #include "acquisition/Receiver.h"
 #include "acquisition/VirtualTime.h"
+#include "common/TestFolder.h"
 #include "emulator/EcuEmulator.h"
 #include "files/RecordingFile.h"
 #include "serial/ComPort.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 

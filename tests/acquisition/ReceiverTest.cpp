@@ -767,7 +767,8 @@ TEST(Receiver, EachStepReadsAndYieldsInItsOrder) {
                     const bool plainEnd = lowLoad && b < 12 && b + 1 >= firstSleepingByte;
                     f += plainEnd ? " SC" : " " + wait;
                 }
-                return f + sampled + " Y" + y + "WC"; // tail, hand-over, the wait for level 1 finds it at once
+                return f + sampled + " Y" + y +
+                       "WC"; // tail, hand-over, the wait for level 1 finds it at once
             };
             const std::string want =
                 y + "WC+" + gap + frame(6) + gap + frame(2) + (lowLoad ? " C YSYWC SYWC+" : " C YYWC YWC+");

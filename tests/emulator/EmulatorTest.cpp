@@ -2,12 +2,12 @@
 // recording, through the port module's virtual-port hook.
 #include "acquisition/ReadingControl.h"
 #include "acquisition/VirtualTime.h"
+#include "common/TestFolder.h"
 #include "emulator/EcuEmulator.h"
 #include "emulator/EcuScript.h"
 #include "files/RecordingFile.h"
 #include "recording/Decode.h"
 #include "serial/ComPort.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -138,12 +138,8 @@ Recording Fixture(int n) {
 
 class EmulatedPort : public TestFolderTest {
 protected:
-    void SetUp() override {
-        RegisterEcuEmulator();
-    }
-    void TearDown() override {
-        serial::CloseCOM();
-    }
+    void SetUp() override { RegisterEcuEmulator(); }
+    void TearDown() override { serial::CloseCOM(); }
 };
 
 TEST_F(EmulatedPort, OpensUnderSimInAnyLetterCase) {

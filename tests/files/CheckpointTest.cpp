@@ -1,12 +1,12 @@
 // Where and when a recording in progress reaches the disk: the checkpoint rule on a virtual
 // clock, the fallback places of the recorder, and the program's recovery copy.
+#include "common/TestFolder.h"
 #include "files/CheckpointSchedule.h"
 #include "files/DataFolder.h"
 #include "files/RecordingFile.h"
 #include "files/RecordingTarget.h"
 #include "files/RecoveryCopy.h"
 #include "textio/AtomicFile.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,9 +118,7 @@ TEST(DataFolder, FallbacksAreBesideTheTargetThenDataThenTemporary) {
 
 class OnDisk : public TestFolderTest {
 protected:
-    void TearDown() override {
-        SetAtomicFileWriteFn(nullptr);
-    }
+    void TearDown() override { SetAtomicFileWriteFn(nullptr); }
 
     static size_t FramesIn(const std::string& path) {
         const RecordingReadResult r = LoadRecordingFile(path);
@@ -149,7 +147,10 @@ TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTak
         std::string landsIn; // "" for the target itself
     };
     const std::vector<Case> cases = {
-        {"writable target", InFolder("stick/run.dvg"), {{InFolder("stick")}, {InFolder("data")}, {InFolder("tmp")}}, ""},
+        {"writable target",
+         InFolder("stick/run.dvg"),
+         {{InFolder("stick")}, {InFolder("data")}, {InFolder("tmp")}},
+         ""},
         {"a folder in the target's place: beside it",
          InFolder("stick/dir.dvg"),
          {{InFolder("stick")}, {InFolder("data")}, {InFolder("tmp")}},
@@ -162,7 +163,10 @@ TEST_F(OnDisk, TargetThatCannotBeWrittenSendsTheRecordingToTheFirstFolderThatTak
          InFolder("gone/run.dvg"),
          {{InFolder("gone")}, {InFolder("blocked/Dvigatron"), true}, {InFolder("tmp")}},
          InFolder("tmp")},
-        {"an empty name: beside, in the current folder's place", "", {{InFolder("stick")}}, InFolder("stick")},
+        {"an empty name: beside, in the current folder's place",
+         "",
+         {{InFolder("stick")}},
+         InFolder("stick")},
     };
     fs::create_directories(dir_ / "stick" / "dir.dvg");
     for (const Case& c : cases) {
@@ -306,7 +310,8 @@ TEST_F(Recovery, NewReadingRemovesTheOldCopyALoadKeepsIt) {
     copy_.Loaded(InFolder("other.dvg")); // a load put another recording into the store
     Take(1);
     copy_.ReadingStopped(store_, attachments_, now_);
-    copy_.Saved(InFolder("other.dvg")); // the loaded recording saved: the copy of the reading is not its business
+    copy_.Saved(
+        InFolder("other.dvg")); // the loaded recording saved: the copy of the reading is not its business
     ASSERT_TRUE(copy_.Exists());
     EXPECT_EQ(FramesIn(copy_.Path()), 3u);
 

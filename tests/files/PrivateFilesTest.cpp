@@ -2,10 +2,10 @@
 // 0700, and a fallback file or a recovery copy is 0600 whatever the umask (they hold a car's
 // trips, times and places of use). A recording saved under a name the user chose keeps getting
 // what a plain create would give, and a replaced file keeps its bits.
+#include "common/TestFolder.h"
 #include "files/DataFolder.h"
 #include "files/RecordingFile.h"
 #include "files/RecordingTarget.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +25,8 @@ mode_t ModeOf(const fs::path& p) {
 
 class PrivateFiles : public TestFolderTest {
 protected:
-    void SetUp() override {
-        old_ = ::umask(022);
-    }
-    void TearDown() override {
-        ::umask(old_);
-    }
+    void SetUp() override { old_ = ::umask(022); }
+    void TearDown() override { ::umask(old_); }
     static Recording OneFrame() {
         Recording r;
         r.Frames.resize(1);

@@ -1,9 +1,9 @@
 #include "files/RecordingFile.h"
 
+#include "common/TestFolder.h"
 #include "files/RecordingTarget.h"
 #include "files/RecoveryCopy.h"
 #include "textio/Cp1251.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 

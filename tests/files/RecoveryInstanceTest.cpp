@@ -1,9 +1,9 @@
 // Recovery copies of several program instances in one data folder: each instance keeps its own
 // slot while it runs, a second instance never removes or overwrites a running one's copy, and
 // the copies of instances that ended are named and can be rescued.
+#include "common/TestFolder.h"
 #include "files/RecordingFile.h"
 #include "files/RecoveryCopy.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // recording holding at least the last checkpoint before K (the first frame, then every 20th).
 // K stays within a few hundred frames: every checkpoint is flushed to disk, and the test must not
 // flood the disk of a machine that runs real-time tests.
+#include "common/TestFolder.h"
 #include "files/CheckpointSchedule.h"
 #include "files/RecordingFile.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 

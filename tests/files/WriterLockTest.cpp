@@ -1,8 +1,8 @@
 // One writer per recording file: the lock beside the file, who holds it, a killed holder that
 // never blocks, two names of one file, and the recovery copy's slot as the same lock.
 #include "files/WriterLock.h"
-#include "files/RecoveryCopy.h"
 #include "common/TestFolder.h"
+#include "files/RecoveryCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "recording/ParameterTable.h"
 #include "recording/StatusBits.h"
 
-#include "numbers/FixedText.h"
 #include "common/CommaSeparator.h"
+#include "numbers/FixedText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "recording/DisplayLines.h"
 
+#include "common/CommaSeparator.h"
 #include "recording/Decode.h"
 #include "recording/LocaleClock.h"
 #include "recording/ParameterTable.h"
 #include "recording/StatusBits.h"
-#include "common/CommaSeparator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and keys of other programs or versions stay where they are; only the program's keys change.
 #include "settings/SettingsFile.h"
 
-#include "textio/Cp1251.h"
 #include "common/TestFolder.h"
+#include "textio/Cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +110,7 @@ TEST(SettingsRewrite, OwnFileWrittenOverGivesTheFreshFile) {
 
 class SettingsRewriteOnDisk : public TestFolderTest {
 protected:
-    void SetUp() override {
-        path_ = (dir_ / kSettingsFileName).string();
-    }
+    void SetUp() override { path_ = (dir_ / kSettingsFileName).string(); }
     void Put(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
     std::string Bytes() const {
         std::ifstream in(path_, std::ios::binary);

@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include "textio/Cp1251.h"
 #include "common/TestFolder.h"
+#include "textio/Cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,7 @@ namespace {
 
 class SettingsFileTest : public TestFolderTest {
 protected:
-    void SetUp() override {
-        path_ = (dir_ / kSettingsFileName).string();
-    }
+    void SetUp() override { path_ = (dir_ / kSettingsFileName).string(); }
 
     void Put(const std::string& utf8Text) const {
         std::ofstream(path_, std::ios::binary) << Utf8ToCp1251(utf8Text);

@@ -1,5 +1,5 @@
-#include "settings/SettingsFile.h"
 #include "common/TestFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

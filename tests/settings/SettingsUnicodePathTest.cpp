@@ -1,9 +1,9 @@
 // The settings file in folders whose names hold letters outside the ANSI code page (a Cyrillic
 // user or program folder on a Western Windows): found, written and read back under exactly that
 // name. Under Wine these run with code page 1252.
+#include "common/TestFolder.h"
 #include "settings/SettingsFile.h"
 #include "textio/Utf8Path.h"
-#include "common/TestFolder.h"
 
 #include <gtest/gtest.h>
 

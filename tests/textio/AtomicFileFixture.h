@@ -1,7 +1,7 @@
 #pragma once
 // The atomic-write tests' folder of their own (one per test, removed afterwards) and helpers.
-#include "textio/AtomicFile.h"
 #include "common/TestFolder.h"
+#include "textio/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 // of a test suite.
 class AtomicFileTest : public TestFolderTest {
 protected:
-    void TearDown() override {
-        SetAtomicFileWriteFn(nullptr);
-    }
+    void TearDown() override { SetAtomicFileWriteFn(nullptr); }
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;

@@ -2,8 +2,8 @@
 // run on both platforms: under Wine (code page 1252) they fail for any open that still goes
 // through the 8-bit calls.
 #include "textio/Utf8Path.h"
-#include "textio/AtomicFile.h"
 #include "common/TestFolder.h"
+#include "textio/AtomicFile.h"
 
 #include <gtest/gtest.h>
 

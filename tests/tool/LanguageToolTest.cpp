@@ -1,7 +1,7 @@
 // dvg in English and in imperial units: --lang and --units, their defaults (the settings file's
 // choice, then the locale), and the files that keep their Russian texts in every language.
-#include "files/RecordingFile.h"
 #include "common/ShellRun.h"
+#include "files/RecordingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ protected:
 
     // env: the locale variables of the run; stderr joins stdout.
     ToolRun Dvg(const std::string& args, const std::string& env = "LC_ALL=C") const {
-        return RunShell("env -u LC_ALL -u LC_MESSAGES -u LANG " + env + " DVIGATRON_DEV_DIR=" + dir_.string() +
-                        " " + DVG_TOOL + " " + args + " 2>&1");
+        return RunShell("env -u LC_ALL -u LC_MESSAGES -u LANG " + env +
+                        " DVIGATRON_DEV_DIR=" + dir_.string() + " " + DVG_TOOL + " " + args + " 2>&1");
     }
     std::string Settings(const std::string& interfaceSection) const {
         const fs::path path = dir_ / "s.ini";

@@ -2,14 +2,14 @@
 // drawing unit from the same frames, window, items, colours and units; the texts around it are in
 // the channels' colours; bad calls and unwritable targets leave no file. Every run has no display
 // and asks for the X11 platform, so a command that did not force its own offscreen platform fails.
+#include "common/ShellRun.h"
+#include "common/TestFolder.h"
 #include "files/RecordingFile.h"
 #include "graph/ChannelItems.h"
 #include "graph/PlotGeometry.h"
 #include "textio/AtomicFile.h"
 #include "tool/PlotPicture.h"
 #include "ui/GraphPlot.h"
-#include "common/ShellRun.h"
-#include "common/TestFolder.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -21,8 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <tuple>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +52,6 @@ protected:
         if (!QGuiApplication::instance())
             new QGuiApplication(argc, argv); // one for the whole run, on the offscreen platform
     }
-
 
     Outcome Dvg(const std::vector<std::string>& args) {
         std::string cmd = std::string(kNoDisplay) + " " + Quote(DVG_TOOL);
@@ -110,11 +109,11 @@ protected:
         GraphPlot plot;
         plot.DrawGrid();
         for (const Channel& ch : channels)
-            plot.PlotChannel(loaded.Value.Frames, w.firstFrame, w.frameCount, ch.item, ColorOfSetting(ch.color), s);
+            plot.PlotChannel(loaded.Value.Frames, w.firstFrame, w.frameCount, ch.item,
+                             ColorOfSetting(ch.color), s);
         plot.DrawCursor(w.frameCount, w.cursorOffset);
         return plot.Picture();
     }
-
 };
 
 QImage Png(const fs::path& path) {

@@ -2,8 +2,8 @@
 // target on the rule, the minute without a frame, the fallback when the target fails, the
 // progress lines and what the end says.
 #include "tool/RecordSession.h"
-#include "files/RecordingFile.h"
 #include "common/TestFolder.h"
+#include "files/RecordingFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 class Session : public TestFolderTest {
 protected:
-    void SetUp() override {
-        fs::create_directories(dir_ / "fallback");
-    }
+    void SetUp() override { fs::create_directories(dir_ / "fallback"); }
 
     std::unique_ptr<RecordSession> Make(long limit, bool terminal = false) {
         Recording attachments;

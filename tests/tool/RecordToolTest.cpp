@@ -5,10 +5,10 @@
 // DVIGATRON_SIM_FRAMES lets an exact number of frames through and then holds the line still, so
 // the saved file is known exactly however late the signal comes. Waits are bounded only against a
 // hang. Every run gets an empty device folder, so no real port of this machine can be reached.
-#include "files/RecordingFile.h"
-#include "textio/Cp1251.h"
 #include "common/ShellRun.h"
 #include "common/TestFolder.h"
+#include "files/RecordingFile.h"
+#include "textio/Cp1251.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -349,15 +349,16 @@ TEST_F(RecordTool, PortThatCannotBeOpenedSaysWhyOnASecondLine) {
         {(dir_ / "dev" / "plain").string(), "не открывается\nэто не последовательный порт\n"},
     };
     for (const auto& c : cases) {
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"record", "--port", c.port,
-                                                                              (dir_ / "never.dvg").string()},
-                                                     std::vector<std::string>{"timing", "--port", c.port}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"record", "--port", c.port, (dir_ / "never.dvg").string()},
+              std::vector<std::string>{"timing", "--port", c.port}}) {
             const Outcome r = Dvg(args);
             EXPECT_EQ(r.status, 1) << args[0] << " " << c.port;
             EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
         }
     }
-    std::vector<std::string> english{"--lang", "en", "record", "--port", cases[0].port, (dir_ / "never.dvg").string()};
+    std::vector<std::string> english{"--lang", "en",          "record",
+                                     "--port", cases[0].port, (dir_ / "never.dvg").string()};
     EXPECT_NE(Dvg(english).err.find("\nno such port\n"), std::string::npos);
 }
 

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     Check(accessCom(noPort) == 0, "AccessCOM on a COM name without a device fails");
     Check(openCom(noPort) == 0, "OpenCOM on a COM name without a device fails");
     Check(purgeCom() == 0 && closeCom() == 0, "after a failed open PurgeCOM and CloseCOM fail");
-    Check(accessCom("COM1x") == 0 && accessCom("C:\\windows\\win.ini") == 0, "AccessCOM refuses non-port names");
+    Check(accessCom("COM1x") == 0 && accessCom("C:\\windows\\win.ini") == 0,
+          "AccessCOM refuses non-port names");
 
     Check(accessCom(ptyPort) == 1, "AccessCOM on the pty port succeeds");
     Check(openCom(ptyPort) == 1, "OpenCOM on the pty port succeeds");
