@@ -13,7 +13,7 @@ want=${1:-test}
 # devscripts gives hardening-check (a few small Perl modules beside lintian's).
 runPkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libqt6svg6 qt6-translations-l10n
          fonts-dejavu-core fonts-dejavu-extra)
-testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+testPkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
           wine wine64 bubblewrap socat xvfb xauth binutils lintian desktop-file-utils dpkg-dev
           xdg-utils libfile-mimeinfo-perl shared-mime-info devscripts strace)

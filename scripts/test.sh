@@ -6,7 +6,8 @@
 #      the core's tests in full for x86_64, a smoke set for i686), GUI tests offscreen, the
 #      Windows ZIP;
 #   2. the AddressSanitizer + UBSan build of everything but the Windows part;
-#   3. the ThreadSanitizer build of the core (receiver, hand-over, port module).
+#   3. the ThreadSanitizer build of the core (receiver, hand-over, port module);
+# and first, the format check: every C++ file as the repository's .clang-format writes it.
 # Build folders: build/test, build/asan, build/tsan (kept between runs, so a rerun is quick).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +34,15 @@ run() { # name, cmake options...
     echo "== $name tests passed in $((SECONDS - start)) s"
 }
 total=$SECONDS
+
+# A change that drifts from the style fails here, before any build: run `clang-format -i` on the
+# files it names.
+echo "== format check"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h'
+else # an unpacked source archive
+    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 clang-format --dry-run --Werror
 
 # Under CI the 32-bit Windows programs must run (install-deps.sh installed the 32-bit Wine);
 # elsewhere their Wine tests are skipped without it, and this says how to get it.
