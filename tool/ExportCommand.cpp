@@ -3,10 +3,10 @@
 // atomically.
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
+#include "files/ValuesExport.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/ToolText.h"
-#include "tool/ValuesExport.h"
 
 int RunExport(const CommandLine& line, const ToolContext& context) {
     const Command& command = *FindCommand("export");

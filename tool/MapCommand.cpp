@@ -2,14 +2,14 @@
 // cells' means and their frame counts, load down the rows and engine speed across, each row and
 // column named by its cell's lower edge; for programs or with --spreadsheet for a spreadsheet
 // (ValuesExportCsv.h), written atomically.
+#include "files/ValuesExport.h"
+#include "files/ValuesExportCsv.h"
 #include "recording/Decode.h"
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/MapCommandCells.h"
 #include "tool/MapCommandPicture.h"
 #include "tool/ToolText.h"
-#include "tool/ValuesExport.h"
-#include "tool/ValuesExportCsv.h"
 
 #include <cmath>
 #include <cstdlib>

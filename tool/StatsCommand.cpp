@@ -6,6 +6,7 @@
 // durations in seconds. Suspect frames are left out of every figure, and the
 // summary says how many (in the text only when there are any, in the table always, so that its
 // rows keep their places).
+#include "files/ValuesExportCsv.h"
 #include "recording/Decode.h"
 #include "recording/DisplayLines.h"
 #include "recording/LocaleClock.h"
@@ -14,7 +15,6 @@
 #include "tool/Commands.h"
 #include "tool/LoadFile.h"
 #include "tool/ToolText.h"
-#include "tool/ValuesExportCsv.h"
 
 #include <cmath>
 #include <iostream>

@@ -482,6 +482,14 @@ Optional recordings:
         <translation>Data from: </translation>
     </message>
     <message>
+        <source>Экспорт значений…</source>
+        <translation>Export values…</translation>
+    </message>
+    <message>
+        <source>Значения для программ (CSV)|*.csv|Значения для Excel (CSV)|*.csv</source>
+        <translation>Values for programs (CSV)|*.csv|Values for Excel (CSV)|*.csv</translation>
+    </message>
+    <message>
         <source>Открыть</source>
         <translation>Open</translation>
     </message>

@@ -284,6 +284,7 @@ void MainWindow::BuildMenu() {
     fileMenu = bar->addMenu(tr("Файл"));
     loadAction = item(fileMenu, tr("Загрузить"), &MainWindow::OnLoad);
     saveAction = item(fileMenu, tr("Сохранить"), &MainWindow::OnSave);
+    exportValuesAction = item(fileMenu, tr("Экспорт значений…"), &MainWindow::ExportValues);
     commentAction = item(fileMenu, tr("Коментарий к данным"), &MainWindow::OnComment);
     fileSeparator = fileMenu->addAction(QStringLiteral("--------------------------"));
     fileSeparator->setEnabled(false);
@@ -345,6 +346,7 @@ void MainWindow::BuildMenu() {
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     const std::pair<QAction*, const char*> names[] = {{loadAction, "loadAction"},
                                                       {saveAction, "saveAction"},
+                                                      {exportValuesAction, "exportValuesAction"},
                                                       {commentAction, "commentAction"},
                                                       {fileSeparator, "fileSeparator"},
                                                       {exitAction, "exitAction"},

@@ -65,6 +65,7 @@ public:
     QMenu* fileMenu;             // "Файл"
     QAction* loadAction;         // "Загрузить"
     QAction* saveAction;         // "Сохранить"
+    QAction* exportValuesAction; // "Экспорт значений…": the decoded values as a CSV table
     QAction* commentAction;      // "Коментарий к данным"
     QAction* fileSeparator;      // separator line, always disabled
     QAction* exitAction;         // "Выход"
@@ -125,6 +126,10 @@ public:
     // Menu items.
     void OnLoad();
     void OnSave();
+    // The frames in memory as decoded values in the units and language in force (files/
+    // ValuesExport.h), for other programs or for a spreadsheet as the save dialog's type says;
+    // reading goes on meanwhile. A failure says why.
+    void ExportValues();
     void OnComment();
     void OnExit();
     void OnSettings();
@@ -253,6 +258,8 @@ private:
     QString timingResult_; // written by the queued result call, shown by timingResultTimer
     QString saveName_;     // the save dialog's file name and default extension for next time
     QString saveExt_ = QStringLiteral("dvg");
+    QString valuesName_; // the values export's name and type for next time
+    bool valuesForSpreadsheet_ = false;
     RecoveryCopy recovery_ = RecoveryCopy::InUserDataFolder(); // this instance's slot, held while it runs
 };
 

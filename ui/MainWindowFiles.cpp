@@ -11,6 +11,7 @@
 #include "acquisition/ReadingControl.h"
 #include "files/RecordingFile.h"
 #include "files/TableExport.h"
+#include "files/ValuesExport.h"
 #include "files/WriterLock.h"
 #include "handover/FrameQueue.h"
 #include "recording/FrameStore.h"
@@ -153,6 +154,30 @@ void MainWindow::SaveRecording() {
     // Only a recording file can be loaded again: after a table export the copy is still needed.
     if (!table)
         recovery_.Saved(NativePath(path));
+    infoField->setText(tr("Данные в: ") + BareName(path));
+}
+
+void MainWindow::ExportValues() {
+    const std::optional<SaveChoice> choice =
+        Dialogs().SaveFileName(tr("Значения для программ (CSV)|*.csv|Значения для Excel (CSV)|*.csv"),
+                               QStringLiteral("csv"), valuesName_, valuesForSpreadsheet_ ? 2 : 1);
+    if (!choice || choice->Path.isEmpty())
+        return;
+    valuesForSpreadsheet_ = choice->FilterIndex == 2;
+    const QString path = WithExtension(choice->Path, QStringLiteral("csv"));
+    valuesName_ = path;
+    FileWriteResult written;
+    try {
+        const Recording r = RecordingFromStore(TheFrameStore, Attachments());
+        written = SaveValuesTable(NativePath(path), r.Frames, TheSettings,
+                                  valuesForSpreadsheet_ ? SpreadsheetCsv() : ProgramCsv());
+    } catch (const std::bad_alloc&) {
+        written = FileWriteFailure(ENOMEM);
+    }
+    if (!written) {
+        Dialogs().Message(QString::fromStdString(WriteFailureText(written)));
+        return;
+    }
     infoField->setText(tr("Данные в: ") + BareName(path));
 }
 

@@ -1,5 +1,5 @@
 // The decoded tables' cells: quoting and the full-precision number text.
-#include "tool/ValuesExportCsv.h"
+#include "files/ValuesExportCsv.h"
 
 #include <gtest/gtest.h>
 

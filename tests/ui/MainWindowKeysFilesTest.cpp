@@ -294,3 +294,42 @@ TEST_F(MainWindowTest, MarksFromAFileAreCaptionsAndANonNumberPointsNowhere) {
     EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("4"))
         << "an emptied mark takes the current frame";
 }
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// "Экспорт значений…": the frames in memory as decoded values, in the dialect the save dialog's
+// type names, offered again under the same name and type; a failed write says why.
+TEST_F(MainWindowTest, ExportValuesWritesTheTypeTheDialogChose) {
+    Record(3);
+    const int frames = TheFrameStore.FrameCount;
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("values"), 1});
+    TheMainWindow->exportValuesAction->trigger();
+    const QByteArray machine = FileBytes(Path("values.csv"));
+    EXPECT_TRUE(machine.startsWith("Кадр,")) << machine.left(80).toStdString();
+    EXPECT_EQ(machine.count("\r\n"), frames + 1) << "a header and a line a frame";
+    EXPECT_EQ(TheMainWindow->infoField->text(), QStringLiteral("Данные в: values.csv"));
+
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("values"), 2});
+    TheMainWindow->exportValuesAction->trigger();
+    const QByteArray sheet = FileBytes(Path("values.csv"));
+    EXPECT_TRUE(sheet.startsWith("\xEF\xBB\xBF"
+                                 "Кадр;"))
+        << sheet.left(80).toStdString();
+    dialogs.SaveAnswers.push_back(std::nullopt);
+    TheMainWindow->exportValuesAction->trigger();
+    const ScriptedDialogs::Call& offered = dialogs.Calls.back();
+    EXPECT_EQ(offered.InitialName, Path("values.csv"));
+    EXPECT_EQ(offered.InitialFilter, 2);
+
+    dialogs.SaveAnswers.push_back(SaveChoice{Path("no/such/folder/values"), 1});
+    TheMainWindow->exportValuesAction->trigger();
+    EXPECT_TRUE(dialogs.Messages().back().startsWith(QStringLiteral("Ошибка записи в файл.")))
+        << dialogs.Messages().back().toStdString();
+}

@@ -1,4 +1,4 @@
-#include "tool/ValuesExportCsv.h"
+#include "files/ValuesExportCsv.h"
 
 #include "numbers/FixedText.h"
 

@@ -1,4 +1,4 @@
-#include "tool/ValuesExport.h"
+#include "files/ValuesExport.h"
 
 #include "recording/Decode.h"
 #include "recording/LocaleClock.h"

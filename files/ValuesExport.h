@@ -7,9 +7,9 @@
 // precision, the twelve status bits as 0/1, the fuel rate and economy, and the suspect mark. The
 // header names carry their units, in the language of the settings. Main thread.
 #include "files/Recording.h"
+#include "files/ValuesExportCsv.h"
 #include "settings/Settings.h"
 #include "textio/AtomicFile.h"
-#include "tool/ValuesExportCsv.h"
 
 #include <string>
 #include <vector>
