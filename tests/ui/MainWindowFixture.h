@@ -15,9 +15,11 @@
 #include "ui/ProgramWindows.h"
 #include "ui/SettingsWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -160,6 +162,16 @@ private:
 
 // Half a second into the second: the intake stamps a frame with the time it was queued, a few
 // milliseconds before the intake ran, and that must not change the second shown.
+// A mouse click as the window system delivers it: press, then release, on the widget's middle.
+inline void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
 inline DateTime FixedNow() {
     return 14 * 3'600'000LL + 3 * 60'000LL + 27'500LL;
 } // 14:03:27.5

@@ -40,16 +40,6 @@ void Press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
     QApplication::sendEvent(w, &release);
 }
 
-void LeftClick(QWidget* w) {
-    const QPointF at = QRectF(w->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
 bool IsRecording(const std::string& bytes) {
     return bytes.rfind("File for Dvigatron 1.0.0.3\r\n", 0) == 0;
 }
@@ -276,21 +266,21 @@ TEST_F(MainWindowTest, MarksFromAFileAreCaptionsAndANonNumberPointsNowhere) {
     // number moves nowhere and stays, until a right click empties it.
     TheMainWindow->positionBar->setValue(3);
     for (size_t k : {size_t{1}, size_t{4}}) {
-        LeftClick(TheMainWindow->markButtons[k]);
+        Click(TheMainWindow->markButtons[k]);
         EXPECT_EQ(TheMainWindow->positionBar->value(), 3) << k;
         EXPECT_EQ(FrameLine(), QStringLiteral("3 / 6"));
         EXPECT_NE(TheMainWindow->markButtons[k]->text(), QStringLiteral("0"));
     }
-    LeftClick(TheMainWindow->markButtons[5]);
+    Click(TheMainWindow->markButtons[5]);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 2) << "blanks around a number are no matter";
-    LeftClick(TheMainWindow->markButtons[0]);
+    Click(TheMainWindow->markButtons[0]);
     EXPECT_EQ(TheMainWindow->positionBar->value(), 4);
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3),
                       TheMainWindow->markButtons[1]->mapToGlobal(QPointF(3, 3)), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(TheMainWindow->markButtons[1], &right);
     EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("0"));
-    LeftClick(TheMainWindow->markButtons[1]);
+    Click(TheMainWindow->markButtons[1]);
     EXPECT_EQ(TheMainWindow->markButtons[1]->text(), QStringLiteral("4"))
         << "an emptied mark takes the current frame";
 }

@@ -28,15 +28,6 @@ DateTime VirtualLocalNow() {
     return kLocalStart + virtualNowMs;
 }
 
-void Click(QWidget* w) {
-    const QPointF at = QRectF(w->rect()).center();
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
 class SlowSaveTest : public MainWindowTest {
 protected:
     void SetUp() override {

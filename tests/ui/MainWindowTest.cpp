@@ -40,16 +40,6 @@ const bool kNoRealPorts = [] {
     return true;
 }();
 
-// A mouse click as the window system delivers it: press, then release, on the widget's middle.
-void Click(QWidget* w, Qt::MouseButton button) {
-    const QPointF at = QRectF(w->rect()).center();
-    const QPointF global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
 QStringList Items(const QComboBox* c) {
     QStringList items;
     for (int i = 0; i < c->count(); ++i)
