@@ -171,6 +171,18 @@ bool GetModem(uint32_t* status) {
     return M().port.GetModem(status);
 }
 
+bool CanWaitForLineChange() {
+    if (VirtualDevice* v = Virtual())
+        return v->CanWaitForLineChange();
+    return M().port.CanWaitForLineChange();
+}
+
+LineChange WaitForLineChange(uint32_t timeoutMs) {
+    if (VirtualDevice* v = Virtual())
+        return v->WaitForLineChange(timeoutMs);
+    return M().port.WaitForLineChange(timeoutMs);
+}
+
 bool PurgeCOM() {
     return Virtual() != nullptr || M().port.PurgeCOM();
 }

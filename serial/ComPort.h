@@ -9,6 +9,7 @@
 //
 // Threads: GetModem may be called from the receiver and timing-check threads while the window
 // thread purges, closes and reopens the port; every other operation is for one thread at a time.
+#include "serial/LineChange.h"
 #include "serial/PortState.h"
 
 #include <cstdint>
@@ -35,6 +36,11 @@ bool ClrErrCOM(uint32_t* errors);
 bool GetMaskCOM(uint32_t* mask);
 bool SetMaskCOM(uint32_t mask);
 bool WaitEventCOM(uint32_t* mask);
+
+// Whether the open port can wake a waiter on a change of its modem lines (LineChange.h), and the
+// wait itself: blocks until a line changes or timeoutMs passes. Receiver thread.
+bool CanWaitForLineChange();
+LineChange WaitForLineChange(uint32_t timeoutMs);
 
 // Why the last OpenCOM failed (window thread, right after it), and the second line of the
 // message that names the port: what the user can do about it, in Russian, marked for the core's

@@ -5,6 +5,7 @@
 // so a backend that drifts from the others fails to build on every platform, not only on its own.
 //
 // The operations' meaning is ComPort.h's; a backend's header says what each does there.
+#include "serial/LineChange.h"
 #include "serial/PortState.h"
 
 #include <concepts>
@@ -33,6 +34,9 @@ concept PortBackend = requires(P& port, const P& kept, const char* name, uint32_
     { port.GetMaskCOM(word) } -> std::same_as<bool>;
     { port.SetMaskCOM(value) } -> std::same_as<bool>;
     { port.WaitEventCOM(word) } -> std::same_as<bool>;
+    // Waits for a modem-line change (LineChange.h); not one of the eighteen.
+    { port.CanWaitForLineChange() } -> std::same_as<bool>;
+    { port.WaitForLineChange(value) } -> std::same_as<LineChange>;
     // The stored handle leaves for the virtual port without being closed (state Closed).
     { port.Detach() } -> std::same_as<void>;
     { kept.State() } -> std::same_as<PortState>;

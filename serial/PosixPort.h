@@ -122,6 +122,9 @@ public:
     bool GetMaskCOM(uint32_t* mask);
     bool SetMaskCOM(uint32_t mask);
     bool WaitEventCOM(uint32_t* mask);
+    // A wait for a modem-line change (serial/LineChange.h). Not yet: sampling only.
+    bool CanWaitForLineChange() const { return false; }
+    LineChange WaitForLineChange(uint32_t /*timeoutMs*/) { return {}; }
 
     // The stored handle leaves for another kind of port (the virtual one) without being closed,
     // as a handle that OpenCOM replaces is not closed either. State Closed.

@@ -24,6 +24,8 @@
 // threads at any moment, also while Open or Close runs on the window thread and shortly after
 // Close returned, so the device must answer it without a lock held for long, and must outlive
 // its registration.
+#include "serial/LineChange.h"
+
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -64,6 +66,10 @@ public:
     virtual void Close() = 0;
     // The modem-status word (0x10 CTS, 0x20 DSR, 0x40 ring, 0x80 carrier); false: GetModem fails.
     virtual bool ModemStatus(uint32_t& status) = 0;
+    // Waits for a change of its modem lines, as a port whose driver wakes a waiter (LineChange.h);
+    // on virtual time the wait moves the device's time on. Default: the device cannot.
+    virtual bool CanWaitForLineChange() { return false; }
+    virtual LineChange WaitForLineChange(uint32_t /*timeoutMs*/) { return {}; }
     // The virtual time the open device runs on; nullptr: real time (the platform counter).
     virtual VirtualTime* Time() { return nullptr; }
 };

@@ -69,6 +69,9 @@ public:
     bool GetMaskCOM(uint32_t* mask);
     bool SetMaskCOM(uint32_t mask);
     bool WaitEventCOM(uint32_t* mask);
+    // A wait for a modem-line change (serial/LineChange.h). Not yet: sampling only.
+    bool CanWaitForLineChange() const { return false; }
+    LineChange WaitForLineChange(uint32_t /*timeoutMs*/) { return {}; }
 
     // The stored handle leaves for the virtual port without being closed. State Closed.
     void Detach();

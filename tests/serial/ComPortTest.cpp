@@ -38,6 +38,8 @@ struct FakeBackend {
     bool GetMaskCOM(uint32_t*) { return true; }
     bool SetMaskCOM(uint32_t) { return true; }
     bool WaitEventCOM(uint32_t*) { return true; }
+    bool CanWaitForLineChange() { return false; }
+    LineChange WaitForLineChange(uint32_t) { return {}; }
     void Detach() {}
     PortState State() const { return PortState::Empty; }
     OpenFailure LastFailure() const { return OpenFailure::None; }
