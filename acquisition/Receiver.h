@@ -24,6 +24,11 @@ private:
     ReceiverLinks links_;
 };
 
+// Whether a receiver started now takes the edge-wait path (waits for the line's edges instead of
+// sampling the status): ReduceCpuLoad on and the open port can wake a waiter on a modem-line
+// change (serial::CanWaitForLineChange). The timing checks report the same choice.
+bool ReceiverWaitsForEdges(bool reduceCpuLoad);
+
 // The modem-status read of the open process-wide port.
 struct PortLine {
     bool GetModem(uint32_t* word);
