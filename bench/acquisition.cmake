@@ -32,3 +32,11 @@ if(NOT WIN32)
     target_link_libraries(bench_acq_side_by_side PRIVATE dvg_emulator)
     dvg_warnings(bench_acq_side_by_side)
 endif()
+#   bench_acq_quiet [seconds held] [--lowcp=on|off|both]
+#       a line held at 1, held at 0, and held at 1 until the ECU wakes: the receiver's CPU while
+#       nothing comes, and the frames after the wake
+if(NOT WIN32)
+    add_executable(bench_acq_quiet ${CMAKE_CURRENT_SOURCE_DIR}/bench_acq_quiet.cpp)
+    target_link_libraries(bench_acq_quiet PRIVATE dvg_emulator)
+    dvg_warnings(bench_acq_quiet)
+endif()
