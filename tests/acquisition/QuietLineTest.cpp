@@ -62,7 +62,7 @@ Outcome Receive(bool reduceCpuLoad, const std::function<bool(int64_t)>& level, i
 
 // A minute at one level, then three frames. Held at 1 the first frame's gap follows the minute
 // without a break; held at 0 the line rises only where the first gap begins.
-TEST(QuietLine, AMinuteAtEitherLevelIsLookedAtEvery1Point5MsAndTheNextFrameIsDecoded) {
+TEST(QuietLine, AMinuteAtEitherLevelIsLookedAtEvery4MsAndTheNextFrameIsDecoded) {
     for (const bool high : {true, false}) {
         WaveformOptions o;
         o.StartNs = kQuietNs;
@@ -70,14 +70,32 @@ TEST(QuietLine, AMinuteAtEitherLevelIsLookedAtEvery1Point5MsAndTheNextFrameIsDec
         auto level = [&](int64_t ns) { return ns < kQuietNs ? high : wave.Level(ns); };
         const Outcome r = Receive(true, level, wave.FrameEndNs(2) + 2 * kTauNs);
         ASSERT_EQ(r.frames.size(), 3u) << "held at " << high;
-        for (size_t n = 0; n < 3; ++n) {
+        for (size_t n = 0; n < 3; ++n)
             EXPECT_TRUE(Same(r.frames[n], wave.Frames()[n])) << high << " " << n;
-            EXPECT_EQ(r.frames[n].Faults, 0) << high << " " << n << ": its edge is known within 1.5 ms";
-        }
-        // Once the line has been quiet for 2 s: one sleep and one look per 1.5 ms (the 40 s from
-        // 10 s to 50 s: 26,667 looks, where polling at 2 µs a pass would make 20 million).
-        EXPECT_NEAR(static_cast<double>(r.quietReads), 40e9 / 1.5e6, 40e9 / 1.5e6 * 0.02) << high;
-        EXPECT_GT(r.sleeps, (kQuietNs - 2'000'000'000) / 1'500'000) << high;
+        // The first frame's edge is known only within the 4 ms between two looks: right (T0 in
+        // the middle of them) but marked. The next ones are found as in any reading.
+        EXPECT_NE(r.frames[0].Faults & kFaultLateEdge, 0) << high;
+        EXPECT_EQ(r.frames[1].Faults, 0) << high;
+        EXPECT_EQ(r.frames[2].Faults, 0) << high;
+        // Once the line has been quiet for 2 s: one sleep and one look per 4 ms (the 40 s from
+        // 10 s to 50 s: 10,000 looks, where polling at 2 µs a pass would make 20 million).
+        EXPECT_NEAR(static_cast<double>(r.quietReads), 40e9 / 4e6, 40e9 / 4e6 * 0.02) << high;
+        EXPECT_GT(r.sleeps, (kQuietNs - 2'000'000'000) / 4'000'000) << high;
+    }
+}
+
+// Wherever the quiet line's 4 ms looks meet the identifier's start edge, T0 lies within 2 ms of
+// it and the frame is decoded right, and marked.
+TEST(QuietLine, TheFirstFrameIsRightWhereverTheLooksMeetItsEdge) {
+    for (int64_t shift = 0; shift < 4'000'000; shift += 500'000) {
+        WaveformOptions o;
+        o.StartNs = 10'000'000'000 + shift;
+        const LineWaveform wave(SeededFrames(1, 11), o);
+        auto level = [&](int64_t ns) { return ns < o.StartNs || wave.Level(ns); };
+        const Outcome r = Receive(true, level, wave.FrameEndNs(0) + 2 * kTauNs);
+        ASSERT_EQ(r.frames.size(), 1u) << shift;
+        EXPECT_TRUE(Same(r.frames[0], wave.Frames()[0])) << shift;
+        EXPECT_TRUE(r.frames[0].Suspect()) << shift;
     }
 }
 
@@ -91,20 +109,28 @@ TEST(QuietLine, WithReduceCpuLoadOffTheLineIsPolledAsBefore) {
     EXPECT_GT(r.reads, 5'000'000'000 / 2'000 * 9 / 10) << "every pass reads the line";
 }
 
-// A level-0 pulse of 1.6 ms on a quiet line (a spike of ignition noise, longer than the pause
-// between looks, so a look always finds it) is looked at again a quarter bit time later, found
-// gone and not taken for a frame; the frames that follow are decoded.
+// Level-0 pulses of 1.6 ms on a quiet line (spikes of ignition noise, far longer than real ones),
+// a second and 0.4 ms apart so that the 4 ms looks meet some of them: each one found is looked at
+// again a quarter bit time later, found gone and not taken for a frame; the frames that follow
+// are decoded.
 TEST(QuietLine, APulseOnAQuietLineIsNotTakenForAFrame) {
-    constexpr int64_t kPulseNs = 30'000'000'000;
+    constexpr int64_t kPulsesFromNs = 20'000'000'000, kPulseEveryNs = 1'000'400'000, kPulseNs = 1'600'000;
     WaveformOptions o;
     o.StartNs = kQuietNs;
     const LineWaveform wave(SeededFrames(2, 7), o);
+    int pulseLooks = 0;
     auto level = [&](int64_t ns) {
-        if (ns < kQuietNs)
-            return ns < kPulseNs || ns >= kPulseNs + 1'600'000;
+        if (ns < kQuietNs) {
+            const int64_t k = (ns - kPulsesFromNs) / kPulseEveryNs;
+            const bool inPulse =
+                ns >= kPulsesFromNs && k < 20 && ns - kPulsesFromNs - k * kPulseEveryNs < kPulseNs;
+            pulseLooks += inPulse;
+            return !inPulse;
+        }
         return wave.Level(ns);
     };
     const Outcome r = Receive(true, level, wave.FrameEndNs(1) + 2 * kTauNs);
+    EXPECT_GT(pulseLooks, 0) << "no look met a pulse: the test shows nothing";
     ASSERT_EQ(r.frames.size(), 2u);
     EXPECT_TRUE(Same(r.frames[0], wave.Frames()[0]));
     EXPECT_TRUE(Same(r.frames[1], wave.Frames()[1]));
