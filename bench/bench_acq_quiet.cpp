@@ -40,14 +40,17 @@ double CpuSecondsOf(clockid_t c) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The emulated line on the platform clock: a fixed level, or a waveform (level 1 before its first
-// identifier when its gap is long).
+// The emulated line on the platform clock: a fixed level, or level 1 until wakeAt and the
+// waveform from there on.
 struct HeldLine {
     std::optional<bool> level;
     const LineWaveform* wave = nullptr;
-    int64_t start = 0;
+    int64_t start = 0, wakeAt = 0;
     bool GetModem(uint32_t* word) {
-        *word = level ? (*level ? 0x20u : 0u) : wave->ModemWord(NowNs() - start);
+        if (level)
+            *word = *level ? 0x20u : 0u;
+        else
+            *word = NowNs() < wakeAt ? 0x20u : wave->ModemWord(NowNs() - wakeAt);
         return true;
     }
 };
@@ -55,14 +58,13 @@ struct HeldLine {
 struct Outcome {
     double cpuShare = 0;
     int right = 0, suspect = 0, wrong = 0;
+    std::string faults; // each frame's fault bits (RxFrame::Faults)
 };
 
 Outcome Run(const std::string& kind, double seconds, bool reduceCpuLoad) {
     const int64_t heldNs = static_cast<int64_t>(seconds * 1e9);
-    WaveformOptions o;
-    o.GapNs = heldNs; // "wake": level 1 for the held time, then the frames
     const std::vector<RxFrame> frames = EcuScriptFrames();
-    const LineWaveform wave(frames, o);
+    const LineWaveform wave(frames); // "wake": after the held level 1, from its first gap on
     HeldLine line;
     if (kind == "held-1")
         line.level = true;
@@ -70,6 +72,7 @@ Outcome Run(const std::string& kind, double seconds, bool reduceCpuLoad) {
         line.level = false;
     line.wave = &wave;
     line.start = NowNs();
+    line.wakeAt = line.start + heldNs;
 
     SharedFlag idle{false}, reduce{reduceCpuLoad};
     FrameQueue queue;
@@ -105,7 +108,7 @@ Outcome Run(const std::string& kind, double seconds, bool reduceCpuLoad) {
     Outcome out;
     out.cpuShare = (CpuSecondsOf(cpu) - c0) / (static_cast<double>(NowNs() - w0) * 1e-9);
     if (kind == "wake")
-        sleepTo(line.start + wave.FrameEndNs(kWakeFrames - 1) + 20'000'000);
+        sleepTo(line.wakeAt + wave.FrameEndNs(kWakeFrames - 1) + 20'000'000);
     idle = true;
     receiver.join();
     for (size_t k = 0; k < got.size(); ++k) {
@@ -115,6 +118,7 @@ Outcome Run(const std::string& kind, double seconds, bool reduceCpuLoad) {
         out.right += same;
         out.wrong += !same;
         out.suspect += got[k].Suspect();
+        out.faults += (k == 0 ? "" : ",") + std::to_string(got[k].Faults);
     }
     return out;
 }
@@ -146,7 +150,8 @@ int main(int argc, char** argv) {
             std::string after = "—";
             if (std::string(kind) == "wake")
                 after = std::to_string(r.right) + " / " + std::to_string(r.suspect) + " / " +
-                        std::to_string(r.wrong) + " of " + std::to_string(kWakeFrames);
+                        std::to_string(r.wrong) + " of " + std::to_string(kWakeFrames) + " (faults " +
+                        r.faults + ")";
             std::printf("| %s | %s | %.3f | %s |\n", kind, reduce ? "on" : "off", 100 * r.cpuShare,
                         after.c_str());
             std::fflush(stdout);
