@@ -88,7 +88,9 @@ public:
     //               previous return's. ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED from the mask
     //               or the wait: Unsupported (and CanWaitForLineChange false until the next open);
     //               any other failure: Failed. Receiver thread, one waiter at a time; the handle is
-    //               read once, as GetModem reads it.
+    //               read once, as GetModem reads it. While it waits, a call on the port from
+    //               another thread (a reopen's PurgeCOM and CloseCOM) waits for it to end: at most
+    //               its time-out, so the receiver's waits are kept short.
     bool CanWaitForLineChange() const;
     LineChange WaitForLineChange(uint32_t timeoutMs);
 

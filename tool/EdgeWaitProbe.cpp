@@ -2,18 +2,20 @@
 
 #include "tool/ToolText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 EdgeWaitTrial TryEdgeWaits(const std::function<serial::LineChange(uint32_t)>& wait,
-                           const std::function<int64_t()>& nowMs, uint32_t budgetMs, int enough) {
+                           const std::function<int64_t()>& nowMs, uint32_t budgetMs, int enough,
+                           uint32_t sliceMs, const std::function<bool()>& stop) {
     EdgeWaitTrial trial;
     const int64_t start = nowMs();
     const int64_t mostWaits = int64_t{budgetMs} + enough;
     for (int64_t waits = 0; waits < mostWaits && trial.WakeUps < enough; ++waits) {
         const int64_t left = int64_t{budgetMs} - (nowMs() - start);
-        if (left <= 0)
+        if (left <= 0 || (stop && stop()))
             break;
-        const serial::LineChange c = wait(static_cast<uint32_t>(left));
+        const serial::LineChange c = wait(static_cast<uint32_t>(std::min<int64_t>(left, sliceMs)));
         if (c.result == serial::LineWait::Unsupported || c.result == serial::LineWait::Failed) {
             trial.Ending = c.result;
             break;

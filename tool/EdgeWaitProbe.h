@@ -20,11 +20,14 @@ struct EdgeWaitTrial {
     int64_t ElapsedMs = 0;
 };
 
-// Waits for line changes until budgetMs passed, enough wake-ups came, or the port refused or
-// failed. wait: serial::WaitForLineChange; nowMs: a monotonic clock in milliseconds. Bounded also
-// for a port whose waits return at once without a change: at most budgetMs + enough waits.
+// Waits for line changes until budgetMs passed, enough wake-ups came, the port refused or
+// failed, or stop (when given) says so between two waits. wait: serial::WaitForLineChange; nowMs:
+// a monotonic clock in milliseconds; each wait is given at most sliceMs, so that a stop request is
+// seen within that. Bounded also for a port whose waits return at once without a change: at most
+// budgetMs + enough waits.
 EdgeWaitTrial TryEdgeWaits(const std::function<serial::LineChange(uint32_t)>& wait,
-                           const std::function<int64_t()>& nowMs, uint32_t budgetMs, int enough);
+                           const std::function<int64_t()>& nowMs, uint32_t budgetMs, int enough,
+                           uint32_t sliceMs = 250, const std::function<bool()>& stop = {});
 
 // "Ожидание перепадов: ..." in the tool's language.
 std::string EdgeWaitText(const EdgeWaitTrial& trial);

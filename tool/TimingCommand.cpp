@@ -26,6 +26,7 @@
 #include "serial/ComPort.h"
 #include "tool/Commands.h"
 #include "tool/EdgeWaitProbe.h"
+#include "tool/StopSignals.h"
 #include "tool/ToolText.h"
 
 #include <algorithm>
@@ -122,7 +123,8 @@ std::string Micro(double us) {
 }
 
 // The port's edge waits: up to 2 s, or until 20 wake-ups (a moving line gives one every few bit
-// times, 8.2 ms each); an idle line uses the whole time.
+// times, 8.2 ms each); an idle line uses the whole time. A stop signal (caught until the port is
+// given back) ends it within a quarter of a second.
 std::string EdgeWaitLine() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -131,7 +133,7 @@ std::string EdgeWaitLine() {
         [start] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         },
-        2000, 20);
+        2000, 20, 250, StopRequested);
     return EdgeWaitText(trial);
 }
 

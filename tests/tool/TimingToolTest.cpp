@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -223,6 +224,21 @@ TEST(TimingTool, EdgeWaitTrialAndItsLine) {
         EXPECT_EQ(trial.ElapsedMs, c.elapsedMs);
         EXPECT_EQ(EdgeWaitText(trial), c.line);
     }
+    // Each wait gets at most a slice, and a stop request between two waits ends the trial.
+    int64_t now = 0;
+    uint32_t longest = 0;
+    int waited = 0;
+    const EdgeWaitTrial stopped = TryEdgeWaits(
+        [&](uint32_t timeoutMs) {
+            longest = std::max(longest, timeoutMs);
+            ++waited;
+            now += timeoutMs;
+            return LineChange{LineWait::TimedOut, 0, 0};
+        },
+        [&] { return now; }, 2000, 20, 250, [&] { return now >= 500; });
+    EXPECT_EQ(longest, 250u);
+    EXPECT_EQ(waited, 2);
+    EXPECT_EQ(stopped.ElapsedMs, 500);
     // A port whose waits return at once without a change cannot keep the trial going for good.
     int waits = 0;
     const EdgeWaitTrial stuck = TryEdgeWaits(
