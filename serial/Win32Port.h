@@ -90,7 +90,7 @@ public:
     //               any other failure: Failed. Receiver thread, one waiter at a time; the handle is
     //               read once, as GetModem reads it. While it waits, a call on the port from
     //               another thread (a reopen's PurgeCOM and CloseCOM) waits for it to end: at most
-    //               its time-out, so the receiver's waits are kept short.
+    //               its time-out, which a waiter therefore keeps short (a frame gap or less).
     bool CanWaitForLineChange() const;
     LineChange WaitForLineChange(uint32_t timeoutMs);
 
