@@ -375,10 +375,11 @@ LineWait PosixPort::Refused(int error) {
 
 bool PosixPort::CanWaitForLineChange() const {
     const int fd = Live();
-    if (fd < 0 || lineWaitRefused_.load(std::memory_order_acquire) || !calls_->CanWakeUp())
+    if (fd < 0 || lineWaitRefused_.load(std::memory_order_acquire))
         return false;
+    // The counters first: the wake-up's handler is installed only for a port that may use it.
     serial_icounter_struct ic{};
-    return calls_->Ioctl(fd, TIOCGICOUNT, &ic) == 0;
+    return calls_->Ioctl(fd, TIOCGICOUNT, &ic) == 0 && calls_->CanWakeUp();
 }
 
 LineChange PosixPort::WaitForLineChange(uint32_t timeoutMs) {
