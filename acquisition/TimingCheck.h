@@ -9,9 +9,11 @@
 //
 // Usage from the window thread ("Проверить производительность", dvg timing):
 //   TimingCheckRunner runner;                  // lives as long as the window
-//   runner.Start(links);                       // false while a check still runs
-// links.result gets the result text on the check thread after about one second; the window posts
-// it to itself and shows it from its 100 ms result poll. links.info gets kNoCounterText instead
+//   runner.Start(links, note);                 // false while a check still runs
+// links.result gets the result text on the check thread after about one second, and after it, on
+// a line of its own, the note when one is given (the program gives the way a reading would
+// follow the line, ReceptionPathText); the window posts it to itself and shows it from its 100 ms
+// result poll. links.info gets kNoCounterText instead
 // when the platform has no counter (no result follows). The decimal separator is taken on the
 // starting thread (the locale belongs to the window thread).
 #include "acquisition/RxTiming.h"
@@ -83,11 +85,21 @@ TimingFigures TimingFiguresOf(const TimingRun& run);
 // "Средняя неточность отсчёта - 0,0012мс. Мах - 0,0150мс. При неточности 2 и более мс. возможны сбои."
 std::string TimingResultText(const TimingFigures& f, const std::string& separator);
 
+// Which way a reading started now follows the line (Receiver.h ReceiverWaitsForEdges), and why
+// not the edge waits when it samples: ReduceCpuLoad is off, or the open port cannot wake a waiter
+// on a line change (a pty, a driver without the wait, no port). Window thread.
+enum class ReceptionPath : uint8_t { EdgeWaits, SamplingChosen, SamplingPortCannotWait };
+ReceptionPath ReceptionPathNow(bool reduceCpuLoad);
+// "Приём: ожидание перепадов DSR", or "Приём: опрос состояния линии (...)" with the reason, in
+// the language of the core's messages (textio/CoreText.h MessageText). Any thread.
+std::string ReceptionPathText(ReceptionPath path);
+
 // The check thread's class: its body runs the measurement and posts the text.
 class TimingCheck {
 public:
-    TimingCheck(TimingLinks links, std::string separator)
-        : links_(std::move(links)), separator_(std::move(separator)) {}
+    // note: a line after the result text (none when empty).
+    TimingCheck(TimingLinks links, std::string separator, std::string note = {})
+        : links_(std::move(links)), separator_(std::move(separator)), note_(std::move(note)) {}
     // Production body: platform counter and serial::GetModem (realtime from RaiseThreadPriority).
     void Execute(bool realtime);
     template <class Clock, class Line> void Execute(Clock& clock, Line& line) {
@@ -97,7 +109,9 @@ public:
                 links_.info(kNoCounterText);
             return;
         }
-        const std::string text = TimingResultText(TimingFiguresOf(run), separator_);
+        std::string text = TimingResultText(TimingFiguresOf(run), separator_);
+        if (!note_.empty())
+            text += "\n" + note_;
         clock.Yield();
         if (links_.result)
             links_.result(text);
@@ -107,13 +121,14 @@ public:
 private:
     TimingLinks links_;
     std::string separator_;
+    std::string note_;
 };
 
 // Runs one TimingCheck at a time on a time-critical thread (window thread API).
 class TimingCheckRunner {
 public:
-    // false (nothing started) while a previous check still runs.
-    bool Start(TimingLinks links);
+    // false (nothing started) while a previous check still runs. note: as TimingCheck's.
+    bool Start(TimingLinks links, std::string note = {});
     bool Running() const { return thread_.Running(); }
     void Join() { thread_.Join(); }
 

@@ -33,8 +33,25 @@ public:
     virtual ssize_t Read(int fd, void* buffer, size_t count) = 0;
     virtual ssize_t Write(int fd, const void* buffer, size_t count) = 0;
     virtual int Poll(pollfd* fds, nfds_t count, int timeoutMs) = 0;
-    // Monotonic milliseconds, for the read and write time-outs.
+    // Monotonic milliseconds, for the read and write time-outs and the line-change wait.
     virtual int64_t NowMs() = 0;
+
+    // The line-change wait (PosixPort::WaitForLineChange). TIOCMIWAIT has no time-out of its own:
+    // a timer of the calling thread interrupts it with a signal whose handler does nothing and is
+    // installed without SA_RESTART, so the ioctl ends with EINTR.
+    //
+    // As Ioctl, but a signal ends the call with EINTR instead of restarting it.
+    virtual int InterruptibleIoctl(int fd, unsigned long request, void* arg) {
+        return Ioctl(fd, request, arg);
+    }
+    // Arms the calling thread's wake-up: its signal first after firstMs, then every repeatMs until
+    // DisarmWakeUp. The repeat is what keeps a wait from blocking for good when the first signal
+    // came before the ioctl began. False when this thread can have no wake-up (no timer, or the
+    // signal has another handler); a table without wake-ups (a fake that needs none) says false.
+    virtual bool ArmWakeUp(uint32_t /*firstMs*/, uint32_t /*repeatMs*/) { return false; }
+    virtual void DisarmWakeUp() {}
+    // Whether ArmWakeUp can work in this process (its signal is ours); cheap, any thread.
+    virtual bool CanWakeUp() { return false; }
     // The folder in which COMn names find their devices.
     virtual std::string DeviceFolder() = 0;
 };

@@ -46,6 +46,8 @@ constexpr uint32_t kRtsControlMask = 0x3000, kRtsControlEnable = 0x1000;
 
 void PosixPort::Reset(PosixCalls& calls) {
     calls_ = &calls;
+    opens_.fetch_add(1, std::memory_order_acq_rel);
+    lineWaitRefused_.store(false, std::memory_order_release);
     live_.store(-1, std::memory_order_release);
     stored_ = 0;
     state_ = PortState::Empty;
@@ -112,6 +114,8 @@ bool PosixPort::OpenCOM(const char* name) {
     int fd = OpenDevice(name);
     stored_ = fd;
     state_ = fd >= 0 ? PortState::Open : PortState::Failed;
+    opens_.fetch_add(1, std::memory_order_acq_rel);
+    lineWaitRefused_.store(false, std::memory_order_release);
     live_.store(fd, std::memory_order_release);
     if (fd < 0)
         return false;
@@ -166,12 +170,14 @@ bool PosixPort::CloseCOM() {
     int fd = Live();
     if (fd < 0)
         return false;
+    opens_.fetch_add(1, std::memory_order_acq_rel);
     live_.store(-1, std::memory_order_release);
     state_ = PortState::Closed;
     return CloseDevice(fd) == 0;
 }
 
 void PosixPort::Detach() {
+    opens_.fetch_add(1, std::memory_order_acq_rel);
     live_.store(-1, std::memory_order_release);
     state_ = PortState::Closed;
 }
@@ -334,6 +340,113 @@ bool PosixPort::GetModem(uint32_t* status) {
         return false;
     *status = ModemWord(lines);
     return true;
+}
+
+namespace {
+
+constexpr int kLineWaitLines = TIOCM_CTS | TIOCM_DSR | TIOCM_RNG | TIOCM_CD;
+// How often the wake-up repeats after the time-out until the wait has returned: the most a
+// signal that came before TIOCMIWAIT began can add to a wait.
+constexpr uint32_t kWakeRepeatMs = 1;
+
+struct ModemCounts {
+    bool counted = false;
+    uint32_t sum = 0;
+};
+
+ModemCounts ReadModemCounts(PosixCalls& calls, int fd) {
+    serial_icounter_struct ic{};
+    if (calls.Ioctl(fd, TIOCGICOUNT, &ic) != 0)
+        return {};
+    return {true, static_cast<uint32_t>(ic.cts) + static_cast<uint32_t>(ic.dsr) +
+                      static_cast<uint32_t>(ic.rng) + static_cast<uint32_t>(ic.dcd)};
+}
+
+} // namespace
+
+// ENOTTY or EINVAL: the driver has no such request (remembered until the next open); anything
+// else means the device failed.
+LineWait PosixPort::Refused(int error) {
+    if (error != ENOTTY && error != EINVAL)
+        return LineWait::Failed;
+    lineWaitRefused_.store(true, std::memory_order_release);
+    return LineWait::Unsupported;
+}
+
+bool PosixPort::CanWaitForLineChange() const {
+    const int fd = Live();
+    if (fd < 0 || lineWaitRefused_.load(std::memory_order_acquire))
+        return false;
+    // The counters first: the wake-up's handler is installed only for a port that may use it.
+    serial_icounter_struct ic{};
+    return calls_->Ioctl(fd, TIOCGICOUNT, &ic) == 0 && calls_->CanWakeUp();
+}
+
+LineChange PosixPort::WaitForLineChange(uint32_t timeoutMs) {
+    LineChange out;
+    const int fd = Live();
+    const uint32_t opens = opens_.load(std::memory_order_acquire);
+    if (fd < 0) {
+        out.result = LineWait::Failed;
+        return out;
+    }
+    if (lineWaitRefused_.load(std::memory_order_acquire)) {
+        out.result = LineWait::Unsupported;
+        return out;
+    }
+    LineWaitBase& base = lineBase_;
+    if (!base.valid || base.fd != fd || base.opens != opens)
+        base = LineWaitBase{}; // the first wait on this open: its start is the reference
+    // Where things stand now; against the previous return this also catches a change that came
+    // between the two waits.
+    // A pty has no modem lines at all (ENOTTY here): nothing to wait for either.
+    int lines = 0;
+    if (calls_->Ioctl(fd, TIOCMGET, &lines) != 0) {
+        out.result = Refused(errno);
+        return out;
+    }
+    ModemCounts counts = ReadModemCounts(*calls_, fd);
+    bool moved = false;
+    if (base.valid)
+        moved = counts.counted && base.counted ? counts.sum != base.counts : ModemWord(lines) != base.word;
+    else
+        base = {true, fd, opens, counts.counted, counts.sum, ModemWord(lines)};
+
+    bool woken = false;
+    if (!moved && timeoutMs > 0) {
+        const int64_t start = calls_->NowMs();
+        if (!calls_->ArmWakeUp(timeoutMs, kWakeRepeatMs)) {
+            out.result = LineWait::Unsupported;
+            return out;
+        }
+        int error = 0;
+        for (;;) {
+            if (calls_->InterruptibleIoctl(fd, TIOCMIWAIT, Arg(kLineWaitLines)) == 0) {
+                woken = true;
+                break;
+            }
+            error = errno;
+            // Another signal (a stop request) ends the ioctl too: the wait goes on until its time.
+            if (error != EINTR || calls_->NowMs() - start >= int64_t{timeoutMs})
+                break;
+        }
+        calls_->DisarmWakeUp();
+        if (!woken && error != EINTR) {
+            out.result = Refused(error);
+            return out;
+        }
+        if (calls_->Ioctl(fd, TIOCMGET, &lines) != 0) {
+            out.result = LineWait::Failed;
+            return out;
+        }
+        counts = ReadModemCounts(*calls_, fd);
+        moved = counts.counted && base.counted ? counts.sum != base.counts : ModemWord(lines) != base.word;
+    }
+    out.word = ModemWord(lines);
+    out.result = woken || moved ? LineWait::Changed : LineWait::TimedOut;
+    out.changes = counts.counted && base.counted ? counts.sum - base.counts : 0;
+    base = {true, fd, opens, counts.counted, counts.sum, out.word};
+    return out;
 }
 
 bool PosixPort::PurgeCOM() {

@@ -122,9 +122,31 @@ public:
     bool GetMaskCOM(uint32_t* mask);
     bool SetMaskCOM(uint32_t mask);
     bool WaitEventCOM(uint32_t* mask);
-    // A wait for a modem-line change (serial/LineChange.h). Not yet: sampling only.
-    bool CanWaitForLineChange() const { return false; }
-    LineChange WaitForLineChange(uint32_t /*timeoutMs*/) { return {}; }
+    // The wait for a modem-line change (serial/LineChange.h), beside the eighteen:
+    //   CanWaitForLineChange  the port is open, the wait was not refused on it since the open,
+    //               the table can bound a wait (its wake-up signal is ours), and TIOCGICOUNT
+    //               answers. The counters are what a driver's TIOCMIWAIT sleeps on (the UARTs'
+    //               serial core, usb-serial's generic wait, cdc-acm), and asking for them neither
+    //               blocks nor changes anything; a pty and drivers without the wait answer EINVAL
+    //               or ENOTTY. Any thread.
+    //   WaitForLineChange  TIOCMIWAIT on CTS, DSR, ring and carrier (the receiver tests the whole
+    //               word), ended after timeoutMs by the calling thread's wake-up timer (PosixCalls:
+    //               a signal that makes it return EINTR; the timer repeats every millisecond until
+    //               the wait returns, so a signal that came before the ioctl began costs a
+    //               millisecond, not a wait for good). Then TIOCMGET for the word and TIOCGICOUNT
+    //               for `changes`: the growth of the cts+dsr+rng+dcd counters since the previous
+    //               wait returned (0 without counters). A change that came between two waits, which
+    //               TIOCMIWAIT would not see (it compares with the counters at its own start), is
+    //               caught before waiting: counters (or, without them, the word) that moved since
+    //               the previous return give Changed at once. timeoutMs 0 only looks.
+    //               ENOTTY or EINVAL from TIOCMIWAIT or TIOCMGET (a pty has no modem lines):
+    //               Unsupported, and CanWaitForLineChange false until the next open. EIO, ENODEV,
+    //               EBADF and the rest: Failed (an adapter pulled out, a closed port).
+    //               Receiver thread, one waiter at a time. The descriptor is read once, as GetModem
+    //               reads it, so a reopen on the window thread meets the wait safely: the wait ends
+    //               at its time-out at the latest, then fails or reaches the new port.
+    bool CanWaitForLineChange() const;
+    LineChange WaitForLineChange(uint32_t timeoutMs);
 
     // The stored handle leaves for another kind of port (the virtual one) without being closed,
     // as a handle that OpenCOM replaces is not closed either. State Closed.
@@ -146,6 +168,7 @@ private:
     bool SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits, uint32_t flags);
     bool ModemLine(int fd, int line, bool on);
     int WaitForFd(int fd, short events, int64_t timeoutMs);
+    LineWait Refused(int error);
 
     PosixCalls* calls_;
     std::atomic<int> live_{-1};
@@ -155,6 +178,21 @@ private:
     PosixLineSettings line_;
     TimeOuts timeOuts_;
     uint32_t eventMask_ = 0;
+    // The line-change wait refused TIOCMIWAIT on this open (written by the waiter, cleared by
+    // OpenCOM).
+    std::atomic<bool> lineWaitRefused_{false};
+    // Counted on every OpenCOM, CloseCOM, Detach and Reset, so that the waiter knows its counters
+    // belong to another open.
+    std::atomic<uint32_t> opens_{0};
+    // The waiter's own: the modem counters and the word at the previous wait's return.
+    struct LineWaitBase {
+        bool valid = false;
+        int fd = -1;
+        uint32_t opens = 0;
+        bool counted = false;
+        uint32_t counts = 0; // cts + dsr + rng + dcd, wrapping
+        uint32_t word = 0;
+    } lineBase_;
     // Error counters at the last ClrErrCOM: frame, overrun, parity, break, buffer overrun.
     int errorCounts_[5] = {};
 };

@@ -33,6 +33,19 @@ public:
     virtual BOOL GetCommMask(HANDLE h, DWORD* mask) = 0;
     virtual BOOL SetCommMask(HANDLE h, DWORD mask) = 0;
     virtual BOOL WaitCommEvent(HANDLE h, DWORD* mask, void* overlapped) = 0;
+
+    // The line-change wait (Win32Port::WaitForLineChange). The port's handle is not overlapped
+    // (the eighteen operations promise that), so WaitCommEvent blocks with no time-out of its
+    // own: a timer of the calling thread cancels it (CancelSynchronousIo on this thread), first
+    // after firstMs, then every repeatMs until DisarmWaitCancel, so that a cancel that came before
+    // the wait began (it then finds nothing to cancel) cannot leave it blocked for good. The
+    // cancelled wait fails with ERROR_OPERATION_ABORTED. False: no such timer for this thread.
+    virtual BOOL ArmWaitCancel(DWORD firstMs, DWORD repeatMs) = 0;
+    // Returns once no cancel can come any more (a cancel in flight has finished).
+    virtual void DisarmWaitCancel() = 0;
+    virtual DWORD GetLastError() = 0;
+    // Monotonic milliseconds (GetTickCount64).
+    virtual uint64_t TickMs() = 0;
 };
 
 #ifdef _WIN32

@@ -17,6 +17,8 @@ std::optional<std::string> Win32DeviceName(std::string_view name) {
 
 void Win32Port::Reset(Win32Calls& calls) {
     calls_ = &calls;
+    opens_.fetch_add(1, std::memory_order_acq_rel);
+    lineWaitRefused_.store(false, std::memory_order_release);
     live_.store(nullptr, std::memory_order_release);
     stored_ = nullptr;
     state_ = PortState::Empty;
@@ -45,6 +47,8 @@ bool Win32Port::OpenCOM(const char* name) {
     const bool opened = h != InvalidHandle() && h != nullptr;
     stored_ = h;
     state_ = opened ? PortState::Open : PortState::Failed;
+    opens_.fetch_add(1, std::memory_order_acq_rel);
+    lineWaitRefused_.store(false, std::memory_order_release);
     live_.store(opened ? h : nullptr, std::memory_order_release);
     if (!opened)
         return false;
@@ -58,12 +62,14 @@ bool Win32Port::CloseCOM() {
     HANDLE h = Live();
     if (h == nullptr)
         return false;
+    opens_.fetch_add(1, std::memory_order_acq_rel);
     live_.store(nullptr, std::memory_order_release);
     state_ = PortState::Closed;
     return calls_->CloseHandle(h) != 0;
 }
 
 void Win32Port::Detach() {
+    opens_.fetch_add(1, std::memory_order_acq_rel);
     live_.store(nullptr, std::memory_order_release);
     state_ = PortState::Closed;
 }
@@ -192,6 +198,100 @@ bool Win32Port::WaitEventCOM(uint32_t* mask) {
         return false;
     *mask = m;
     return true;
+}
+
+namespace {
+
+constexpr DWORD kLineEvents = kEvCts | kEvDsr | kEvRing | kEvRlsd;
+// How often the cancel repeats after the time-out until the wait has returned: a cancel that came
+// before WaitCommEvent began found nothing to cancel.
+constexpr DWORD kCancelRepeatMs = 1;
+
+} // namespace
+
+// ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED: the driver has no such request (remembered until
+// the next open); anything else means the port failed.
+LineWait Win32Port::Refused(DWORD error) {
+    if (error != kErrorInvalidFunction && error != kErrorNotSupported)
+        return LineWait::Failed;
+    lineWaitRefused_.store(true, std::memory_order_release);
+    return LineWait::Unsupported;
+}
+
+bool Win32Port::CanWaitForLineChange() const {
+    HANDLE h = Live();
+    if (h == nullptr || lineWaitRefused_.load(std::memory_order_acquire))
+        return false;
+    DWORD mask = 0;
+    return calls_->GetCommMask(h, &mask) != 0;
+}
+
+LineChange Win32Port::WaitForLineChange(uint32_t timeoutMs) {
+    LineChange out;
+    HANDLE h = Live();
+    const uint32_t opens = opens_.load(std::memory_order_acquire);
+    if (h == nullptr) {
+        out.result = LineWait::Failed;
+        return out;
+    }
+    if (lineWaitRefused_.load(std::memory_order_acquire)) {
+        out.result = LineWait::Unsupported;
+        return out;
+    }
+    LineWaitBase& base = lineBase_;
+    if (base.opens != opens)
+        base = LineWaitBase{false, false, opens, 0};
+    if (!base.maskSet) {
+        // Also clears the driver's record of earlier events: the first wait starts from now.
+        if (!calls_->SetCommMask(h, kLineEvents)) {
+            out.result = Refused(calls_->GetLastError());
+            return out;
+        }
+        base.maskSet = true;
+    }
+    bool woken = false;
+    if (timeoutMs > 0) {
+        const uint64_t start = calls_->TickMs();
+        if (!calls_->ArmWaitCancel(timeoutMs, kCancelRepeatMs)) {
+            out.result = LineWait::Unsupported;
+            return out;
+        }
+        DWORD error = 0;
+        for (;;) {
+            DWORD events = 0;
+            if (calls_->WaitCommEvent(h, &events, nullptr)) {
+                // No event at all: the mask was set anew meanwhile; the wait goes on until its time.
+                if ((events & kLineEvents) != 0) {
+                    woken = true;
+                    break;
+                }
+                error = kErrorOperationAborted;
+            } else {
+                error = calls_->GetLastError();
+            }
+            // Cancelled by something else before its time (a purge, another program's cancel):
+            // the wait goes on.
+            if (error != kErrorOperationAborted || calls_->TickMs() - start >= timeoutMs)
+                break;
+        }
+        calls_->DisarmWaitCancel();
+        if (!woken && error != kErrorOperationAborted) {
+            out.result = Refused(error);
+            return out;
+        }
+    }
+    DWORD word = 0;
+    if (!calls_->GetCommModemStatus(h, &word)) {
+        out.result = LineWait::Failed;
+        return out;
+    }
+    const bool moved = base.wordValid && word != base.word;
+    out.word = word;
+    out.result = woken || moved ? LineWait::Changed : LineWait::TimedOut;
+    out.changes = 0;
+    base.word = word;
+    base.wordValid = true;
+    return out;
 }
 
 } // namespace serial::win

@@ -69,9 +69,30 @@ public:
     bool GetMaskCOM(uint32_t* mask);
     bool SetMaskCOM(uint32_t mask);
     bool WaitEventCOM(uint32_t* mask);
-    // A wait for a modem-line change (serial/LineChange.h). Not yet: sampling only.
-    bool CanWaitForLineChange() const { return false; }
-    LineChange WaitForLineChange(uint32_t /*timeoutMs*/) { return {}; }
+    // The wait for a modem-line change (serial/LineChange.h), beside the eighteen:
+    //   CanWaitForLineChange  the port is open, the wait was not refused on it since the open,
+    //               and GetCommMask answers (a driver that keeps an event mask has the wait on
+    //               it; the question neither blocks nor changes the mask). Window thread while no
+    //               wait runs: on a handle that is not overlapped, Windows lets one call at a
+    //               time through, so a call from another thread waits for a pending wait to end.
+    //   WaitForLineChange  the first wait on an open sets the event mask to EV_CTS | EV_DSR |
+    //               EV_RING | EV_RLSD (SetCommMask; the program itself never sets a mask, and
+    //               serlink, whose callers do, does not offer this wait). Then WaitCommEvent, not
+    //               overlapped as the handle was opened, ended after timeoutMs by the thread's
+    //               cancel timer (Win32Calls: CancelSynchronousIo, repeated every millisecond until
+    //               the wait returned). The timer queue's timers keep the system tick, so a
+    //               time-out may end up to a tick (15.6 ms unless a program asked for 1 ms) late.
+    //               The driver keeps the events that came between two waits and the next wait
+    //               returns with them at once. Then GetCommModemStatus for the word. `changes` is
+    //               0: Windows counts no transitions. timeoutMs 0 only compares the word with the
+    //               previous return's. ERROR_INVALID_FUNCTION or ERROR_NOT_SUPPORTED from the mask
+    //               or the wait: Unsupported (and CanWaitForLineChange false until the next open);
+    //               any other failure: Failed. Receiver thread, one waiter at a time; the handle is
+    //               read once, as GetModem reads it. While it waits, a call on the port from
+    //               another thread (a reopen's PurgeCOM and CloseCOM) waits for it to end: at most
+    //               its time-out, which a waiter therefore keeps short (a frame gap or less).
+    bool CanWaitForLineChange() const;
+    LineChange WaitForLineChange(uint32_t timeoutMs);
 
     // The stored handle leaves for the virtual port without being closed. State Closed.
     void Detach();
@@ -90,6 +111,7 @@ private:
     HANDLE OpenDevice(const char* name);
     HANDLE Live() const { return live_.load(std::memory_order_acquire); }
     bool SetLine(uint32_t baudRate, uint32_t byteSize, uint32_t parity, uint32_t stopBits, uint32_t flags);
+    LineWait Refused(DWORD error);
 
     Win32Calls* calls_;
     std::atomic<HANDLE> live_{nullptr};
@@ -97,6 +119,18 @@ private:
     PortState state_ = PortState::Empty;
     DCB dcb_{};
     COMMTIMEOUTS timeOuts_{};
+    // The line-change wait refused on this open (written by the waiter, cleared by OpenCOM).
+    std::atomic<bool> lineWaitRefused_{false};
+    // Counted on every OpenCOM, CloseCOM, Detach and Reset: the waiter's mask and word belong to
+    // the open they were taken on.
+    std::atomic<uint32_t> opens_{0};
+    // The waiter's own: the open its mask was set on, and the word at the previous return.
+    struct LineWaitBase {
+        bool maskSet = false;
+        bool wordValid = false;
+        uint32_t opens = 0;
+        DWORD word = 0;
+    } lineBase_;
 };
 
 static_assert(PortBackend<Win32Port>);

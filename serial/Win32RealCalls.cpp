@@ -4,6 +4,57 @@
 namespace serial::win {
 namespace {
 
+// Cancels the synchronous I/O of one thread (its line-change wait) from the timer queue's thread.
+VOID CALLBACK CancelWaitOf(PVOID thread, BOOLEAN) {
+    CancelSynchronousIo(static_cast<HANDLE>(thread));
+}
+
+// The calling thread's cancel timer: a handle to the thread that CancelSynchronousIo may use, and
+// a timer-queue timer armed for one wait at a time. Both go when the thread ends.
+class ThreadWaitCancel {
+public:
+    ThreadWaitCancel() = default;
+    ThreadWaitCancel(const ThreadWaitCancel&) = delete;
+    ThreadWaitCancel& operator=(const ThreadWaitCancel&) = delete;
+    ~ThreadWaitCancel() {
+        Disarm();
+        if (thread_ != nullptr)
+            ::CloseHandle(thread_);
+    }
+    BOOL Arm(DWORD firstMs, DWORD repeatMs) {
+        Disarm();
+        if (thread_ == nullptr &&
+            !::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &thread_,
+                               THREAD_TERMINATE, FALSE, 0)) {
+            thread_ = nullptr;
+            return FALSE;
+        }
+        // In the timer thread itself: the callback is one short call.
+        if (!::CreateTimerQueueTimer(&timer_, nullptr, CancelWaitOf, thread_, firstMs, repeatMs,
+                                     WT_EXECUTEINTIMERTHREAD)) {
+            timer_ = nullptr;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    void Disarm() {
+        if (timer_ == nullptr)
+            return;
+        // INVALID_HANDLE_VALUE: waits for a callback that is running, so no cancel comes later.
+        ::DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE);
+        timer_ = nullptr;
+    }
+
+private:
+    HANDLE thread_ = nullptr;
+    HANDLE timer_ = nullptr;
+};
+
+ThreadWaitCancel& WaitCancel() {
+    thread_local ThreadWaitCancel cancel;
+    return cancel;
+}
+
 class Real final : public Win32Calls {
 public:
     HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, DWORD disposition,
@@ -38,6 +89,10 @@ public:
     BOOL WaitCommEvent(HANDLE h, DWORD* mask, void* overlapped) override {
         return ::WaitCommEvent(h, mask, static_cast<LPOVERLAPPED>(overlapped));
     }
+    BOOL ArmWaitCancel(DWORD firstMs, DWORD repeatMs) override { return WaitCancel().Arm(firstMs, repeatMs); }
+    void DisarmWaitCancel() override { WaitCancel().Disarm(); }
+    DWORD GetLastError() override { return ::GetLastError(); }
+    uint64_t TickMs() override { return ::GetTickCount64(); }
 };
 
 } // namespace

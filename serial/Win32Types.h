@@ -22,6 +22,8 @@ inline HANDLE InvalidHandle() {
     return INVALID_HANDLE_VALUE;
 }
 constexpr DWORD kGenericRead = GENERIC_READ, kGenericWrite = GENERIC_WRITE, kOpenExisting = OPEN_EXISTING;
+constexpr DWORD kErrorInvalidFunction = ERROR_INVALID_FUNCTION, kErrorNotSupported = ERROR_NOT_SUPPORTED,
+                kErrorOperationAborted = ERROR_OPERATION_ABORTED;
 } // namespace serial::win
 
 #else
@@ -76,6 +78,7 @@ inline HANDLE InvalidHandle() {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 }
 constexpr DWORD kGenericRead = 0x80000000u, kGenericWrite = 0x40000000u, kOpenExisting = 3;
+constexpr DWORD kErrorInvalidFunction = 1, kErrorNotSupported = 50, kErrorOperationAborted = 995;
 } // namespace serial::win
 
 #endif

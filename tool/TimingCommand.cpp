@@ -15,14 +15,18 @@
 // (min / median / max; a USB adapter answers by a round trip or from a status it refreshes only
 // every millisecond or so), how often the status was seen to change and the shortest time
 // between two changes (a status that changes faster than once a millisecond is read live, one
-// that never does within a second of a moving line is cached), and which way the receiver
-// follows the line (it samples the status; it does not wait for line changes).
+// that never does within a second of a moving line is cached), whether the port wakes a waiter on
+// a line change (EdgeWaitProbe.h: tried for up to 2 s or 20 wake-ups; a pty refuses at once), and
+// which way a reading would follow the line: waiting for the edges or polling the status, and
+// why (ReduceCpuLoad of the --settings file, otherwise its default; the port).
 #include "acquisition/PlatformClock.h"
 #include "acquisition/ReadingControl.h"
 #include "acquisition/TimingCheck.h"
 #include "emulator/EcuEmulator.h"
 #include "serial/ComPort.h"
 #include "tool/Commands.h"
+#include "tool/EdgeWaitProbe.h"
+#include "tool/StopSignals.h"
 #include "tool/ToolText.h"
 
 #include <algorithm>
@@ -118,9 +122,24 @@ std::string Micro(double us) {
     return text;
 }
 
+// The port's edge waits: up to 2 s, or until 20 wake-ups (a moving line gives one every few bit
+// times, 8.2 ms each); an idle line uses the whole time. A stop signal (caught until the port is
+// given back) ends it within a quarter of a second.
+std::string EdgeWaitLine() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const EdgeWaitTrial trial = TryEdgeWaits(
+        [](uint32_t timeoutMs) { return serial::WaitForLineChange(timeoutMs); },
+        [start] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        },
+        2000, 20, 250, StopRequested);
+    return EdgeWaitText(trial);
+}
+
 // The port's status reads over one second on this thread. Bounded: at most a million reads are
 // kept (8 MB), a port that answers faster is measured over fewer of them.
-std::vector<std::string> PortLines() {
+std::vector<std::string> PortLines(bool reduceCpuLoad) {
     using Clock = std::chrono::steady_clock;
     constexpr size_t kMostReads = 1'000'000;
     std::vector<double> costUs;
@@ -172,8 +191,9 @@ std::vector<std::string> PortLines() {
                                                  "(не чаще раза в миллисекунду)"),
                      {std::to_string(changes), Micro(ms)}));
     }
-    lines.push_back(
-        ToolText("timing", "Приём: опрос состояния линии (ожидание перепадов DSR не используется)"));
+    // The edge waits are tried first: a refusal they meet is what the path then reports.
+    lines.push_back(EdgeWaitLine());
+    lines.push_back(ReceptionPathText(ReceptionPathNow(reduceCpuLoad)));
     return lines;
 }
 
@@ -214,7 +234,7 @@ int RunTiming(const CommandLine& line, const ToolContext& context) {
     for (const std::string& line : PolicyLines(LastPriorityReport()))
         std::cout << line << "\n";
     if (measurePort)
-        for (const std::string& line : PortLines())
+        for (const std::string& line : PortLines(context.settings.ReduceCpuLoad.Load()))
             std::cout << line << "\n";
     std::cout << std::flush;
     return std::cout ? kExitOk : kExitBadFile;

@@ -1713,8 +1713,36 @@ not open, no frames, a write error), 2 bad usage.
         <translation>Status changes in 1 s: %1, shortest interval %2 ms (not more often than once a millisecond)</translation>
     </message>
     <message>
-        <source>Приём: опрос состояния линии (ожидание перепадов DSR не используется)</source>
-        <translation>Reception: polling the line status (waiting for DSR edges is not used)</translation>
+        <source>Ожидание перепадов: порт не умеет будить ожидающего (приём опрашивает линию)</source>
+        <translation>Edge waits: the port cannot wake a waiter (reception polls the line)</translation>
+    </message>
+    <message>
+        <source>Ожидание перепадов: ошибка порта</source>
+        <translation>Edge waits: the port failed</translation>
+    </message>
+    <message>
+        <source>Ожидание перепадов: порт умеет, но линия за %1 с не менялась (зажигание выключено?)</source>
+        <translation>Edge waits: the port can wait, but the line did not change in %1 s (ignition off?)</translation>
+    </message>
+    <message>
+        <source>Ожидание перепадов: работает (пробуждений за %2 с: %1; порт не считает перепады)</source>
+        <translation>Edge waits: working (wake-ups in %2 s: %1; the port does not count edges)</translation>
+    </message>
+    <message>
+        <source>Ожидание перепадов: работает (пробуждений за %2 с: %1, перепадов по счётчику порта: %3)</source>
+        <translation>Edge waits: working (wake-ups in %2 s: %1, edges counted by the port: %3)</translation>
+    </message>
+    <message>
+        <source>Приём: ожидание перепадов DSR</source>
+        <translation>Reception: waiting for DSR edges</translation>
+    </message>
+    <message>
+        <source>Приём: опрос состояния линии (выключена «Пониженная загрузка ЦП»)</source>
+        <translation>Reception: polling the line status (&quot;Reduced CPU load&quot; is off)</translation>
+    </message>
+    <message>
+        <source>Приём: опрос состояния линии (порт не умеет ждать перепадов линии)</source>
+        <translation>Reception: polling the line status (the port cannot wait for line edges)</translation>
     </message>
 </context>
 <context>

@@ -248,7 +248,8 @@ void MainWindow::GraphAfterDeletion() {
 }
 
 // The timing check runs about one second on its own time-critical thread; its result text comes
-// back whole through a queued call, which raises the 100 ms result poll.
+// back whole through a queued call, which raises the 100 ms result poll. After the result, on a
+// line of its own, the way a reading started now would follow the line (edge waits or polling).
 void MainWindow::StartTimingCheck() {
     TimingLinks links;
     links.result = [this](std::string text) {
@@ -268,7 +269,8 @@ void MainWindow::StartTimingCheck() {
     };
     if (!timing_)
         timing_ = std::make_unique<TimingCheckRunner>();
-    timing_->Start(std::move(links)); // a check still running keeps the field to itself
+    // a check still running keeps the field to itself
+    timing_->Start(std::move(links), ReceptionPathText(ReceptionPathNow(TheSettings.ReduceCpuLoad.Load())));
 }
 
 void MainWindow::ShowTimingResult() {

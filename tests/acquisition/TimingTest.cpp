@@ -2,6 +2,7 @@
 // the result text.
 #include "VirtualLine.h"
 #include "acquisition/TimingCheck.h"
+#include "textio/CoreText.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,40 @@ TEST(TimingCheck, WaitsForTheThousandMillisecondDeadlines) {
         for (int64_t e : run.Late)
             ASSERT_LE(std::abs(e - 1), 1);
     }
+}
+
+// The program's check gives, after the fixed result text and on a line of its own, the way a
+// reading would take; the fixed text stays as it is.
+TEST(TimingCheck, ANoteFollowsTheResultOnALineOfItsOwn) {
+    LateClock clock{kColour, 358};
+    NoLine line;
+    Outcome out;
+    const std::string note = ReceptionPathText(ReceptionPath::EdgeWaits);
+    TimingCheck(out.Links(), ",", note).Execute(clock, line);
+    ASSERT_EQ(out.results.size(), 1u);
+    EXPECT_EQ(out.results[0], Expected("0,1000", "0,1000") + "\nПриём: ожидание перепадов DSR");
+}
+
+TEST(TimingCheck, TheWayAReadingTakesAndWhy) {
+    const std::pair<ReceptionPath, std::pair<const char*, const char*>> texts[] = {
+        {ReceptionPath::EdgeWaits, {"Приём: ожидание перепадов DSR", "Reception: waiting for DSR edges"}},
+        {ReceptionPath::SamplingChosen,
+         {"Приём: опрос состояния линии (выключена «Пониженная загрузка ЦП»)",
+          "Reception: polling the line status (\"Reduced CPU load\" is off)"}},
+        {ReceptionPath::SamplingPortCannotWait,
+         {"Приём: опрос состояния линии (порт не умеет ждать перепадов линии)",
+          "Reception: polling the line status (the port cannot wait for line edges)"}},
+    };
+    for (const auto& [path, text] : texts) {
+        EXPECT_EQ(ReceptionPathText(path), text.first);
+        SetMessagesInEnglish(true);
+        EXPECT_EQ(ReceptionPathText(path), text.second);
+        SetMessagesInEnglish(false);
+    }
+    // No port is open in this test: ReduceCpuLoad off samples by choice, on it samples because
+    // the port cannot wait.
+    EXPECT_EQ(ReceptionPathNow(false), ReceptionPath::SamplingChosen);
+    EXPECT_EQ(ReceptionPathNow(true), ReceptionPath::SamplingPortCannotWait);
 }
 
 TEST(TimingCheck, NoCounterReportsWithoutAResult) {

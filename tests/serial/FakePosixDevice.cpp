@@ -176,6 +176,7 @@ int FakePosixDevice::Ioctl(int fd, unsigned long request, void* arg) {
         return -1;
     if (!t->charDevice)
         return Fail(ENOTTY);
+    LinesDue(*t);
     switch (request) {
     case TIOCEXCL:
         t->exclusive = true;
@@ -212,9 +213,13 @@ int FakePosixDevice::Ioctl(int fd, unsigned long request, void* arg) {
         return 0;
     case TIOCGICOUNT: {
         if (!t->hasCounters)
-            return Fail(ENOTTY);
+            return Fail(t->noCountersError);
         auto* ic = static_cast<serial_icounter_struct*>(arg);
         *ic = {};
+        ic->cts = t->cts;
+        ic->dsr = t->dsr;
+        ic->rng = t->rng;
+        ic->dcd = t->dcd;
         ic->frame = t->frame;
         ic->overrun = t->overrun;
         ic->parity = t->parity;
@@ -377,6 +382,93 @@ int FakePosixDevice::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
         return Fail(EDEADLK); // nothing will ever come: a test that would hang fails instead
     now = until;
     return 0;
+}
+
+void FakePosixDevice::ApplyLineEvent(FakeTty& t) {
+    const LineEvent e = t.lineEvents.front();
+    t.lineEvents.pop_front();
+    constexpr int kInputs = TIOCM_CTS | TIOCM_DSR | TIOCM_RNG | TIOCM_CAR;
+    const int changed = (t.lines ^ e.lines) & kInputs;
+    if (e.transitions >= 0) {
+        t.dsr += e.transitions;
+    } else {
+        t.cts += (changed & TIOCM_CTS) != 0;
+        t.dsr += (changed & TIOCM_DSR) != 0;
+        t.rng += (changed & TIOCM_RNG) != 0;
+        t.dcd += (changed & TIOCM_CAR) != 0;
+    }
+    t.lines = (t.lines & ~kInputs) | (e.lines & kInputs);
+}
+
+void FakePosixDevice::LinesDue(FakeTty& t) {
+    while (!t.lineEvents.empty() && t.lineEvents.front().atMs <= now)
+        ApplyLineEvent(t);
+}
+
+int FakePosixDevice::InterruptibleIoctl(int fd, unsigned long request, void* arg) {
+    std::lock_guard lock(mutex_);
+    if (request != TIOCMIWAIT)
+        return Ioctl(fd, request, arg);
+    log_.push_back("ioctl-interruptible " + std::to_string(fd) + " TIOCMIWAIT " +
+                   Hex(reinterpret_cast<unsigned long>(arg)));
+    FakeTty* t = ByFd(fd);
+    if (!t)
+        return -1;
+    if (!t->hasModemWait)
+        return Fail(t->noModemWaitError);
+    LinesDue(*t); // what came before the wait began is not what it waits for
+    constexpr int64_t kNever = INT64_MAX;
+    for (;;) {
+        const int64_t change = t->lineEvents.empty() ? kNever : t->lineEvents.front().atMs;
+        const int64_t wake = armed_ ? wakeAt_ : kNever;
+        const int64_t stray = strayInterruptsAt.empty() ? kNever : strayInterruptsAt.front();
+        const int64_t soonest = std::min({change, wake, stray});
+        if (soonest == kNever)
+            return Fail(EDEADLK); // nothing would ever end it: a test that would hang fails instead
+        now = std::max(now, soonest);
+        if (soonest == change) {
+            ApplyLineEvent(*t);
+            return 0;
+        }
+        if (soonest == stray) {
+            strayInterruptsAt.pop_front();
+            return Fail(EINTR);
+        }
+        armed_ = wakeRepeat_ > 0;
+        wakeAt_ = wake + wakeRepeat_;
+        if (lostWakeUps > 0) { // it came before the ioctl began
+            --lostWakeUps;
+            continue;
+        }
+        return Fail(EINTR);
+    }
+}
+
+bool FakePosixDevice::ArmWakeUp(uint32_t firstMs, uint32_t repeatMs) {
+    std::lock_guard lock(mutex_);
+    log_.push_back("arm " + std::to_string(firstMs) + " " + std::to_string(repeatMs));
+    if (!wakeUps)
+        return false;
+    armed_ = true;
+    wakeAt_ = now + firstMs;
+    wakeRepeat_ = repeatMs;
+    return true;
+}
+
+void FakePosixDevice::DisarmWakeUp() {
+    std::lock_guard lock(mutex_);
+    log_.push_back("disarm");
+    armed_ = false;
+}
+
+bool FakePosixDevice::CanWakeUp() {
+    std::lock_guard lock(mutex_);
+    return wakeUps;
+}
+
+bool FakePosixDevice::WakeArmed() const {
+    std::lock_guard lock(mutex_);
+    return armed_;
 }
 
 int64_t FakePosixDevice::NowMs() {

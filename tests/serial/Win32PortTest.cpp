@@ -3,6 +3,7 @@
 #include "serial/ComPort.h"
 #include "serial/CommCodes.h"
 
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -129,17 +130,82 @@ public:
     }
     BOOL GetCommMask(HANDLE h, DWORD* mask) override {
         log.push_back("GetCommMask " + H(h));
+        if (maskError != 0) {
+            lastError = maskError;
+            return 0;
+        }
         *mask = kEvDsr;
         return Ok();
     }
     BOOL SetCommMask(HANDLE h, DWORD mask) override {
         log.push_back("SetCommMask " + H(h) + " " + std::to_string(mask));
+        if (maskError != 0) {
+            lastError = maskError;
+            return 0;
+        }
         return Ok();
     }
     BOOL WaitCommEvent(HANDLE h, DWORD* mask, void* ov) override {
         log.push_back("WaitCommEvent " + H(h) + (ov ? " overlapped" : ""));
-        *mask = kEvCts;
-        return Ok();
+        if (!cancelArmed) {
+            *mask = kEvCts;
+            return Ok();
+        }
+        return TimedWait(mask);
+    }
+
+    // The line-change wait on a virtual millisecond clock: modem words that come at given times,
+    // a cancel timer, cancels lost because they came before the wait began, a refusing driver.
+    std::deque<std::pair<uint64_t, DWORD>> lineEvents;
+    uint64_t now = 0;
+    bool cancelArmed = false;
+    uint64_t cancelAt = 0, cancelRepeat = 0;
+    int lostCancels = 0;
+    DWORD waitError = 0; // WaitCommEvent fails with it
+    DWORD maskError = 0; // GetCommMask and SetCommMask fail with it
+    DWORD lastError = 0;
+    BOOL ArmWaitCancel(DWORD firstMs, DWORD repeatMs) override {
+        log.push_back("ArmWaitCancel " + std::to_string(firstMs) + " " + std::to_string(repeatMs));
+        cancelArmed = true;
+        cancelAt = now + firstMs;
+        cancelRepeat = repeatMs;
+        return 1;
+    }
+    void DisarmWaitCancel() override {
+        log.push_back("DisarmWaitCancel");
+        cancelArmed = false;
+    }
+    DWORD GetLastError() override { return lastError; }
+    uint64_t TickMs() override { return now; }
+    BOOL TimedWait(DWORD* mask) {
+        if (waitError != 0) {
+            lastError = waitError;
+            return 0;
+        }
+        for (;;) {
+            if (!lineEvents.empty() && lineEvents.front().first <= cancelAt) {
+                // Events that came before the wait began are kept by the driver: at once.
+                now = std::max(now, lineEvents.front().first);
+                const DWORD changed = modem ^ lineEvents.front().second;
+                modem = lineEvents.front().second;
+                lineEvents.pop_front();
+                *mask = (changed & kMsCts ? kEvCts : 0) | (changed & kMsDsr ? kEvDsr : 0) |
+                        (changed & kMsRing ? kEvRing : 0) | (changed & kMsRlsd ? kEvRlsd : 0);
+                return 1;
+            }
+            if (cancelRepeat == 0 && lostCancels > 0) {
+                lastError = 0xDEAD; // would block for good: the test fails instead of hanging
+                return 0;
+            }
+            now = std::max(now, cancelAt);
+            cancelAt += cancelRepeat;
+            if (lostCancels > 0) {
+                --lostCancels;
+                continue;
+            }
+            lastError = kErrorOperationAborted;
+            return 0;
+        }
     }
     Log Take() {
         Log out;
@@ -405,6 +471,85 @@ TEST_F(Win32PortTest, OpenDoesNotCloseAnOpenPortFirst) {
     ASSERT_TRUE(port.OpenCOM("COM3"));
     for (const std::string& call : fake.Take())
         EXPECT_EQ(call.rfind("CloseHandle", 0), std::string::npos);
+}
+
+// The wait for a line change: the mask set once per open, WaitCommEvent on the handle as it is
+// (not overlapped), the cancel timer armed for the time-out and repeating, the word read after.
+TEST_F(Win32PortTest, LineChangeWaitSetsTheMaskOnceAndWaitsWithACancelTimer) {
+    const std::string h = OpenCom1();
+    fake.modem = 0;
+    EXPECT_TRUE(port.CanWaitForLineChange());
+    EXPECT_EQ(fake.Take(), (Log{"GetCommMask " + h}));
+    fake.lineEvents = {{30, kMsDsr}, {50, 0}};
+    LineChange c = port.WaitForLineChange(100);
+    EXPECT_EQ(c.result, LineWait::Changed);
+    EXPECT_EQ(c.word, kMsDsr);
+    EXPECT_EQ(c.changes, 0u); // Windows counts no transitions
+    EXPECT_EQ(fake.now, 30u);
+    EXPECT_FALSE(fake.cancelArmed);
+    EXPECT_EQ(
+        fake.Take(),
+        (Log{"SetCommMask " + h + " " + std::to_string(kEvCts | kEvDsr | kEvRing | kEvRlsd),
+             "ArmWaitCancel 100 1", "WaitCommEvent " + h, "DisarmWaitCancel", "GetCommModemStatus " + h}));
+    c = port.WaitForLineChange(100);
+    EXPECT_EQ(c.result, LineWait::Changed);
+    EXPECT_EQ(c.word, 0u);
+    EXPECT_EQ(fake.Take(), (Log{"ArmWaitCancel 100 1", "WaitCommEvent " + h, "DisarmWaitCancel",
+                                "GetCommModemStatus " + h}));
+    // A reopen sets the mask again.
+    port.CloseCOM();
+    ASSERT_TRUE(port.OpenCOM("COM3"));
+    fake.Take();
+    port.WaitForLineChange(10);
+    EXPECT_EQ(fake.Take()[0].rfind("SetCommMask ", 0), 0u);
+}
+
+TEST_F(Win32PortTest, LineChangeWaitTimesOutAlsoWhenItsFirstCancelCameTooEarly) {
+    OpenCom1();
+    for (int lost : {0, 1, 4}) {
+        fake.now = 0;
+        fake.lostCancels = lost;
+        const LineChange c = port.WaitForLineChange(50);
+        EXPECT_EQ(c.result, LineWait::TimedOut) << lost;
+        EXPECT_EQ(c.word, kMsDsr) << lost;
+        EXPECT_EQ(fake.now, 50u + static_cast<uint64_t>(lost)) << lost;
+        EXPECT_FALSE(fake.cancelArmed);
+    }
+    // 0 only looks: the word against the previous return's.
+    fake.Take();
+    EXPECT_EQ(port.WaitForLineChange(0).result, LineWait::TimedOut);
+    fake.modem = kMsCts;
+    EXPECT_EQ(port.WaitForLineChange(0).result, LineWait::Changed);
+    for (const std::string& call : fake.Take())
+        EXPECT_EQ(call.find("WaitCommEvent"), std::string::npos) << call;
+}
+
+TEST_F(Win32PortTest, LineChangeWaitRefusedOrFailed) {
+    struct Case {
+        const char* what;
+        DWORD maskError, waitError;
+        LineWait result;
+    };
+    for (const Case& c : {Case{"no event mask", kErrorInvalidFunction, 0, LineWait::Unsupported},
+                          Case{"no wait", 0, kErrorNotSupported, LineWait::Unsupported},
+                          Case{"gone", 0, 22 /* ERROR_BAD_COMMAND */, LineWait::Failed}}) {
+        SCOPED_TRACE(c.what);
+        OpenCom1();
+        fake.maskError = c.maskError;
+        fake.waitError = c.waitError;
+        EXPECT_EQ(port.WaitForLineChange(100).result, c.result);
+        EXPECT_FALSE(fake.cancelArmed);
+        EXPECT_EQ(port.CanWaitForLineChange(), c.result == LineWait::Failed);
+        fake.maskError = fake.waitError = 0;
+        EXPECT_EQ(port.CanWaitForLineChange(), c.result == LineWait::Failed) << "until the next open";
+        port.CloseCOM();
+    }
+    EXPECT_EQ(port.WaitForLineChange(100).result, LineWait::Failed); // closed
+    EXPECT_FALSE(port.CanWaitForLineChange());
+    OpenCom1();
+    ASSERT_EQ(port.WaitForLineChange(0).result, LineWait::TimedOut);
+    fake.fail = true; // the status read fails after the wait
+    EXPECT_EQ(port.WaitForLineChange(0).result, LineWait::Failed);
 }
 
 } // namespace

@@ -993,8 +993,11 @@ TEST_F(MainWindowTest, TimingCheckReportsThroughTheResultPoll) {
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.Messages().size(), 1u);
     EXPECT_TRUE(dialogs.Messages()[0].startsWith(QStringLiteral("Средняя неточность отсчёта - ")));
-    EXPECT_TRUE(
-        dialogs.Messages()[0].endsWith(QStringLiteral("мс. При неточности 2 и более мс. возможны сбои.")));
+    // Then the way a reading would take: this fake port cannot wake a waiter, so it polls.
+    EXPECT_TRUE(dialogs.Messages()[0].endsWith(
+        QStringLiteral("мс. При неточности 2 и более мс. возможны сбои.\n"
+                       "Приём: опрос состояния линии (порт не умеет ждать перепадов линии)")))
+        << dialogs.Messages()[0].toStdString();
     EXPECT_FALSE(TheMainWindow->timingResultTimer->isActive());
     EXPECT_EQ(TheMainWindow->timingResultTimer->interval(), 100);
 }
