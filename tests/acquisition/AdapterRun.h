@@ -31,8 +31,8 @@ struct AdapterOutcome {
 
 // A change source that is the model's wait, unless `override` answers for the moment (ns on the
 // axis): faults injected into the driver's answers.
-using ChangeOverride =
-    std::function<std::optional<serial::LineChange>(AdapterModel& model, AxisClock& clock, uint32_t timeoutMs)>;
+using ChangeOverride = std::function<std::optional<serial::LineChange>(AdapterModel& model, AxisClock& clock,
+                                                                       uint32_t timeoutMs)>;
 struct ModelChanges {
     AdapterModel& model;
     AxisClock& clock;
@@ -54,7 +54,7 @@ struct AdapterRunSpec {
     bool edges = false; // the edge-wait path, else the sampling path
     bool reduceCpuLoad = true;
     Polarity polarity = Polarity::Direct;
-    int frames = 30;              // Idle is raised shortly before the end of this many
+    int frames = 30;               // Idle is raised shortly before the end of this many
     std::optional<int64_t> stopNs; // or here
     int64_t wakeLateNs = 20'000;   // every sleep of the sampling path
     ChangeOverride override;
@@ -83,8 +83,8 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRunSpe
         if (spec.onFrame)
             spec.onFrame(time.NowNs(), reduce);
     };
-    const int64_t stopNs =
-        spec.stopNs.value_or(wave.IdentStartNs(0) + static_cast<int64_t>(spec.frames) * wave.FrameNs() - 2 * kTauNs);
+    const int64_t stopNs = spec.stopNs.value_or(
+        wave.IdentStartNs(0) + static_cast<int64_t>(spec.frames) * wave.FrameNs() - 2 * kTauNs);
     clock.At(stopNs, [&idle] { idle = true; });
     clock.SetLimit(stopNs + 40 * kTauNs);
     if (spec.edges) {
@@ -106,7 +106,8 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRunSpe
     r.stopLateNs = time.NowNs() - stopNs;
 
     // Frame k is handed over after its tail, before the next frame starts.
-    const int frames = static_cast<int>((stopNs - wave.Options().StartNs) / wave.FrameNs()); // complete by the stop
+    const int frames =
+        static_cast<int>((stopNs - wave.Options().StartNs) / wave.FrameNs()); // complete by the stop
     r.sent = frames;
     std::vector<bool> seen(static_cast<size_t>(std::max(frames, 0)), false);
     const size_t n = wave.FrameCount();

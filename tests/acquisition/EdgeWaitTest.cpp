@@ -182,8 +182,8 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
         bool fallsBack = false;
     };
     auto once = [at](std::function<serial::LineChange(AdapterModel&, AxisClock&, uint32_t)> f) {
-        return [at, f, done = false](AdapterModel& m, AxisClock& c, uint32_t t) mutable
-               -> std::optional<serial::LineChange> {
+        return [at, f, done = false](AdapterModel& m, AxisClock& c,
+                                     uint32_t t) mutable -> std::optional<serial::LineChange> {
             if (done || c.TimeNs() < at)
                 return std::nullopt;
             done = true;
