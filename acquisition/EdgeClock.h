@@ -79,7 +79,7 @@ public:
           step_(std::max<int64_t>(1, k_ / 1'000'000)),
           tau_(static_cast<int64_t>(static_cast<long double>(k_) * 0.0082L)),
           tolerance_(k_ * kGridToleranceUs / 1'000'000), shortPulse_(k_ * kShortPulseUs / 1'000'000),
-          failPause_(k_ / 200) {
+          failPause_(k_ / 200), quickReturn_(k_ / 1000 * kWaitTimeoutMs / 4) {
         uint32_t w = 0;
         current_.known = source_.GetModem(&w);
         current_.word = w;
@@ -203,7 +203,7 @@ private:
     // The next logged edge after the receiver's time, when it belongs to the current block and is
     // not part of a short pulse, lies off the block's cell grid.
     bool NextEdgeOffGrid() {
-        if (blockStart_ == kNone || count_ == 0)
+        if (blockStart_ == kNone || count_ == 0 || tau_ <= 0)
             return false;
         const Entry& next = At(0);
         if (!next.known || !current_.known || Level(next) == Level(current_) || next.t <= blockStart_ ||
@@ -251,6 +251,14 @@ private:
         case serial::LineWait::Changed:
         case serial::LineWait::TimedOut:
             Note(stamp, r);
+            if (r.result == serial::LineWait::TimedOut && r.changes == 0 && stamp - known_ < quickReturn_) {
+                // A time-out that came at once (a driver that does not block, a virtual line held
+                // still): not spun on. A change meanwhile is reported by the next wait.
+                known_ = stamp;
+                base_.SleepUntil(stamp + failPause_ / 5);
+                known_ = std::max(stamp, base_.Now());
+                return;
+            }
             known_ = std::max(known_, stamp);
             return;
         }
@@ -279,7 +287,9 @@ private:
     Source& source_;
     const SharedFlag& idle_;
     const SharedFlag* reduceCpuLoad_;
-    const int64_t k_, step_, tau_, tolerance_, shortPulse_, failPause_;
+    const int64_t k_, step_, tau_, tolerance_, shortPulse_;
+    const int64_t failPause_;   // 5 ms between the tries of a failing port
+    const int64_t quickReturn_; // a time-out sooner than a quarter of kWaitTimeoutMs came at once
 
     bool sampling_ = false;
     int64_t v_ = 0;     // the receiver's time

@@ -15,9 +15,9 @@
 
 struct AdapterOutcome {
     int sent = 0, right = 0, wrong = 0, wrongUnmarked = 0, lost = 0, suspect = 0;
-    int64_t waits = 0;
-    bool fellBack = false;  // the edge path went over to sampling
-    int64_t stopLateNs = 0; // from Idle raised to the receiver's end, on the axis
+    int64_t waits = 0, bursts = 0; // bursts: wake-ups that counted more than one change
+    bool fellBack = false;         // the edge path went over to sampling
+    int64_t stopLateNs = 0;        // from Idle raised to the receiver's end, on the axis
     std::vector<RxFrame> got;
     std::vector<int64_t> gotFrame; // the frame of the line each one was handed over in
     double BadRate() const { return sent > 0 ? static_cast<double>(wrong + lost) / sent : 0; }
@@ -92,6 +92,7 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRunSpe
         EdgeClock<AxisClock, ModelChanges> edges(clock, changes, idle, &reduce);
         ReceiveFrames(spec.polarity, edges, edges, links);
         r.waits = edges.Waits();
+        r.bursts = edges.Bursts();
         r.fellBack = edges.Sampling();
     } else {
         struct StatusReads {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr int64_t kTauNs = 8'200'000;
@@ -17,7 +19,7 @@ AdapterOptions Uart() {
     a.EdgeWait = true;
     a.LatencyNs = 30'000;
     return a;
-} // namespace
+}
 
 WaveformOptions Looping(int64_t jitterNs = 0, bool inverted = false, uint64_t seed = 1) {
     WaveformOptions o;
@@ -27,7 +29,7 @@ WaveformOptions Looping(int64_t jitterNs = 0, bool inverted = false, uint64_t se
     o.Inverted = inverted;
     o.Seed = seed;
     return o;
-} // namespace
+}
 
 struct SameFramesCase {
     const char* name;
@@ -42,7 +44,7 @@ AdapterOptions UsbEdges() {
     a.RefreshNs = 1'000'000;
     a.LatencyNs = 100'000;
     return a;
-} // namespace
+}
 
 // Clean and jittered lines (the ECU's edges moved up to 0.5 ms either way), both cable
 // polarities, a UART and a USB adapter that reports the line every millisecond.
@@ -79,24 +81,25 @@ TEST(EdgeWait, GivesExactlyTheFramesOfTheSamplingPath) {
         // edges, and 1.34 s holds at most 34 time-outs of 40 ms.
         EXPECT_LT(edges.waits, 32 * 110) << edges.Text();
     }
-} // namespace
-
-} // namespace
-
-namespace {
+}
 
 // Ignition spikes at 20 and 50 a second (two per revolution at 600 and 1500 rpm), 400 frames:
-// spikes shorter than the 30 µs wake-up come as two counted changes, longer ones as short pulses
-// that the majority reads outvote.
+// spikes shorter than the wake-up come as two counted changes, longer ones as short pulses that
+// the majority reads outvote. With a wake-up of 300 µs every spike is such a burst.
 TEST(EdgeWait, KeepsTheSamplingPathsNoiseImmunity) {
-    for (const double rate : {20.0, 50.0}) {
-        SCOPED_TRACE(rate);
+    struct Case {
+        double rate;
+        int64_t latencyNs;
+    };
+    for (const Case& c : {Case{20, 30'000}, Case{50, 30'000}, Case{50, 300'000}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " spikes/s, wake-up " + std::to_string(c.latencyNs) + " ns");
         WaveformOptions o = Looping(0, false, 7);
-        o.SparksPerSecond = rate;
+        o.SparksPerSecond = c.rate;
         o.SparkSeed = 7;
         const LineWaveform wave(SeededFrames(20, 7), o);
         AdapterRunSpec spec;
         spec.adapter = Uart();
+        spec.adapter.LatencyNs = c.latencyNs;
         spec.frames = 400;
         const AdapterOutcome sampled = RunOnAdapter(wave, spec);
         spec.edges = true;
@@ -105,12 +108,9 @@ TEST(EdgeWait, KeepsTheSamplingPathsNoiseImmunity) {
         EXPECT_LE(edges.wrong + edges.lost, sampled.wrong + sampled.lost)
             << "edges: " << edges.Text() << "; sampled: " << sampled.Text();
         EXPECT_GE(edges.right, 400 * 95 / 100) << edges.Text();
+        EXPECT_GT(edges.bursts, c.rate * 400 * 1.3 * (c.latencyNs > 100'000 ? 0.5 : 0.02)) << edges.Text();
     }
-} // namespace
-
-} // namespace
-
-namespace {
+}
 
 // Idle raised on a line held at 1, at 0, in the middle of a frame and in a gap: the receiver ends
 // within 14 bit times (114.8 ms) of the axis, the wait under way included.
