@@ -23,7 +23,8 @@
 // whose "+" part is not such a list is a file name ("SIM:+NOISY" opens the file "+NOISY").
 //
 // No thread of its own: GetModem asks ModemStatus, which computes the line level at the moment
-// of the call from the monotonic clock through the waveform generator.
+// of the call from the monotonic clock through the waveform generator (and the adapter model);
+// a wait for a line change computes when the line changes next and sleeps until then.
 //
 // Virtual time (a test facility): with DVIGATRON_SIM_TIME=virtual in the environment when the
 // port opens (or UseVirtualTime(true) in a test program), the line runs on a virtual time of its
@@ -37,7 +38,8 @@
 // takes the first frame. The probe of COM1..COM50 never lists the port and serlink never offers it.
 //
 // Threads: Open and Close on the window thread (through OpenCOM/CloseCOM); ModemStatus from the
-// receiver and timing threads at any time, lock-free. Sessions of earlier opens are kept until
+// receiver and timing threads at any time, lock-free; WaitForLineChange from the receiver thread
+// (one waiter); CanWaitForLineChange from any thread. Sessions of earlier opens are kept until
 // the emulator is destroyed, since a status read may still be using one just after Close.
 #include "acquisition/AdapterModel.h"
 #include "acquisition/LineWaveform.h"
