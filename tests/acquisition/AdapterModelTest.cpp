@@ -18,15 +18,15 @@ AdapterOutcome ThroughAdapter(int64_t refreshNs, int64_t readNs, bool reduceCpuL
     o.StartNs = 2'000'000;
     o.Loop = true;
     const LineWaveform wave(SeededFrames(20, 5), o);
-    AdapterRunSpec spec;
-    spec.adapter.RefreshNs = refreshNs;
-    spec.adapter.ReadNs = readNs;
-    spec.adapter.EdgeWait = edges;
-    spec.adapter.LatencyNs = 100'000; // the USB transfer after the interrupt endpoint's report
-    spec.edges = edges;
-    spec.reduceCpuLoad = reduceCpuLoad;
-    spec.frames = frames;
-    return RunOnAdapter(wave, spec);
+    AdapterRun run;
+    run.adapter.RefreshNs = refreshNs;
+    run.adapter.ReadNs = readNs;
+    run.adapter.EdgeWait = edges;
+    run.adapter.LatencyNs = 100'000; // the USB transfer after the interrupt endpoint's report
+    run.edges = edges;
+    run.reduceCpuLoad = reduceCpuLoad;
+    run.frames = frames;
+    return RunOnAdapter(wave, run);
 }
 
 TEST(AdapterModels, AStatusRefreshedEveryMillisecondGivesEveryFrameClean) {

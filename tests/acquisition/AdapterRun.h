@@ -49,7 +49,7 @@ struct ModelChanges {
     }
 };
 
-struct AdapterRunSpec {
+struct AdapterRun {
     AdapterOptions adapter;
     bool edges = false; // the edge-wait path, else the sampling path
     bool reduceCpuLoad = true;
@@ -61,14 +61,14 @@ struct AdapterRunSpec {
     std::function<void(int64_t nowNs, SharedFlag& reduceCpuLoad)> onFrame; // after each hand-over
 };
 
-inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRunSpec& spec) {
+inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRun& run) {
     constexpr int64_t kTauNs = 8'200'000;
     serial::VirtualTime time;
-    AdapterModel model(wave, spec.adapter, &time, 0);
+    AdapterModel model(wave, run.adapter, &time, 0);
     AxisClock clock(time, 5'000);
-    clock.SetWakeLate(spec.wakeLateNs);
+    clock.SetWakeLate(run.wakeLateNs);
     FrameQueue queue;
-    SharedFlag idle{false}, reduce{spec.reduceCpuLoad};
+    SharedFlag idle{false}, reduce{run.reduceCpuLoad};
     ReceiverLinks links;
     links.queue = &queue;
     links.idle = &idle;
@@ -80,17 +80,17 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRunSpe
             r.got.push_back(f->Frame);
             at.push_back(time.NowNs());
         }
-        if (spec.onFrame)
-            spec.onFrame(time.NowNs(), reduce);
+        if (run.onFrame)
+            run.onFrame(time.NowNs(), reduce);
     };
-    const int64_t stopNs = spec.stopNs.value_or(
-        wave.IdentStartNs(0) + static_cast<int64_t>(spec.frames) * wave.FrameNs() - 2 * kTauNs);
+    const int64_t stopNs = run.stopNs.value_or(
+        wave.IdentStartNs(0) + static_cast<int64_t>(run.frames) * wave.FrameNs() - 2 * kTauNs);
     clock.At(stopNs, [&idle] { idle = true; });
     clock.SetLimit(stopNs + 40 * kTauNs);
-    if (spec.edges) {
-        ModelChanges changes{model, clock, spec.override};
+    if (run.edges) {
+        ModelChanges changes{model, clock, run.override};
         EdgeClock<AxisClock, ModelChanges> edges(clock, changes, idle, &reduce);
-        ReceiveFrames(spec.polarity, edges, edges, links);
+        ReceiveFrames(run.polarity, edges, edges, links);
         r.waits = edges.Waits();
         r.bursts = edges.Bursts();
         r.fellBack = edges.Sampling();
@@ -102,7 +102,7 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRunSpe
                 return true;
             }
         } line{model};
-        ReceiveFrames(spec.polarity, clock, line, links);
+        ReceiveFrames(run.polarity, clock, line, links);
     }
     r.stopLateNs = time.NowNs() - stopNs;
 

@@ -58,13 +58,13 @@ TEST(EdgeWait, GivesExactlyTheFramesOfTheSamplingPath) {
     for (const SameFramesCase& c : cases) {
         SCOPED_TRACE(c.name);
         const LineWaveform wave(SeededFrames(20, c.seed), Looping(c.jitterNs, c.inverted, c.seed));
-        AdapterRunSpec spec;
-        spec.adapter = c.adapter;
-        spec.polarity = c.inverted ? Polarity::Inverse : Polarity::Direct;
-        spec.frames = 32;
-        const AdapterOutcome sampled = RunOnAdapter(wave, spec);
-        spec.edges = true;
-        const AdapterOutcome edges = RunOnAdapter(wave, spec);
+        AdapterRun run;
+        run.adapter = c.adapter;
+        run.polarity = c.inverted ? Polarity::Inverse : Polarity::Direct;
+        run.frames = 32;
+        const AdapterOutcome sampled = RunOnAdapter(wave, run);
+        run.edges = true;
+        const AdapterOutcome edges = RunOnAdapter(wave, run);
         EXPECT_EQ(sampled.right, 32) << sampled.Text();
         EXPECT_EQ(sampled.suspect, 0) << sampled.Text();
         EXPECT_EQ(edges.right, 32) << edges.Text();
@@ -97,13 +97,13 @@ TEST(EdgeWait, KeepsTheSamplingPathsNoiseImmunity) {
         o.SparksPerSecond = c.rate;
         o.SparkSeed = 7;
         const LineWaveform wave(SeededFrames(20, 7), o);
-        AdapterRunSpec spec;
-        spec.adapter = Uart();
-        spec.adapter.LatencyNs = c.latencyNs;
-        spec.frames = 400;
-        const AdapterOutcome sampled = RunOnAdapter(wave, spec);
-        spec.edges = true;
-        const AdapterOutcome edges = RunOnAdapter(wave, spec);
+        AdapterRun run;
+        run.adapter = Uart();
+        run.adapter.LatencyNs = c.latencyNs;
+        run.frames = 400;
+        const AdapterOutcome sampled = RunOnAdapter(wave, run);
+        run.edges = true;
+        const AdapterOutcome edges = RunOnAdapter(wave, run);
         EXPECT_EQ(edges.wrongUnmarked, 0) << edges.Text();
         EXPECT_LE(edges.wrong + edges.lost, sampled.wrong + sampled.lost)
             << "edges: " << edges.Text() << "; sampled: " << sampled.Text();
@@ -134,11 +134,11 @@ TEST(EdgeWait, AStopEndsTheReceiverWithinFourteenBitTimes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AdapterRunSpec spec;
-        spec.adapter = Uart();
-        spec.edges = true;
-        spec.stopNs = c.stopNs;
-        const AdapterOutcome r = RunOnAdapter(c.wave, spec);
+        AdapterRun run;
+        run.adapter = Uart();
+        run.edges = true;
+        run.stopNs = c.stopNs;
+        const AdapterOutcome r = RunOnAdapter(c.wave, run);
         EXPECT_GE(r.stopLateNs, 0);
         EXPECT_LE(r.stopLateNs, 14 * kTauNs) << r.stopLateNs;
         EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
@@ -158,14 +158,14 @@ TEST(EdgeWait, AQuietLineCostsAWaitPerTimeOutAndTheFirstFrameAfterItIsDecoded) {
     for (const WaveformOptions& o : {atZero, atOne}) {
         SCOPED_TRACE(o.StartNs == kQuietNs ? "held at 0" : "held at 1");
         const LineWaveform wave(SeededFrames(2, 9), o);
-        AdapterRunSpec spec;
-        spec.adapter = Uart();
-        spec.edges = true;
-        spec.stopNs = wave.FrameEndNs(0) + 5 * kTauNs; // after the first frame
-        const AdapterOutcome r = RunOnAdapter(wave, spec);
+        AdapterRun run;
+        run.adapter = Uart();
+        run.edges = true;
+        run.stopNs = wave.FrameEndNs(0) + 5 * kTauNs; // after the first frame
+        const AdapterOutcome r = RunOnAdapter(wave, run);
         EXPECT_EQ(r.right, 1) << r.Text();
         EXPECT_EQ(r.suspect, 0) << r.Text();
-        const int64_t timeOuts = *spec.stopNs / (kWaitTimeoutMs * 1'000'000);
+        const int64_t timeOuts = *run.stopNs / (kWaitTimeoutMs * 1'000'000);
         EXPECT_LE(r.waits, timeOuts + 150) << r.Text(); // and about 60 edges of the frame
         EXPECT_GE(r.waits, timeOuts / 2) << r.Text();
     }
@@ -231,12 +231,12 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AdapterRunSpec spec;
-        spec.adapter = Uart();
-        spec.edges = true;
-        spec.frames = 8;
-        spec.override = c.fault;
-        const AdapterOutcome r = RunOnAdapter(wave, spec);
+        AdapterRun run;
+        run.adapter = Uart();
+        run.edges = true;
+        run.frames = 8;
+        run.override = c.fault;
+        const AdapterOutcome r = RunOnAdapter(wave, run);
         EXPECT_EQ(r.fellBack, c.fallsBack);
         EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
         for (size_t i = 0; i < r.got.size(); ++i) {
@@ -258,12 +258,12 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
 // frame on; nothing is lost or wrong.
 TEST(EdgeWait, ReduceCpuLoadTurnedOffGoesOverToSampling) {
     const LineWaveform wave(SeededFrames(20, 17), Looping());
-    AdapterRunSpec spec;
-    spec.adapter = Uart();
-    spec.edges = true;
-    spec.frames = 8;
-    spec.onFrame = [](int64_t, SharedFlag& reduce) { reduce = false; };
-    const AdapterOutcome r = RunOnAdapter(wave, spec);
+    AdapterRun run;
+    run.adapter = Uart();
+    run.edges = true;
+    run.frames = 8;
+    run.onFrame = [](int64_t, SharedFlag& reduce) { reduce = false; };
+    const AdapterOutcome r = RunOnAdapter(wave, run);
     EXPECT_TRUE(r.fellBack);
     EXPECT_EQ(r.right, 8) << r.Text();
     EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
