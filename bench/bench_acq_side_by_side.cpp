@@ -345,8 +345,10 @@ int main(int argc, char** argv) {
         WaveformOptions o;
         o.Loop = true;
         const LineWaveform wave(EcuScriptFrames(), o);
-        // The line starts (level 0, then the first gap) shortly after the threads do.
-        const int64_t start = PlatformClock(false).Now() + 300'000'000;
+        // The line starts (level 0, then the first gap) shortly after the threads do; a second
+        // after under load, where the spinning processes keep the main thread from starting the
+        // last of them for some 400 ms (the fifth then missed the first frame's gap).
+        const int64_t start = PlatformClock(false).Now() + (loaded ? 1'000'000'000 : 300'000'000);
         const int64_t endNs = start + wave.IdentStartNs(0) + static_cast<int64_t>(frames) * wave.FrameNs();
         std::unique_ptr<CpuHog> hog;
         if (loaded)
