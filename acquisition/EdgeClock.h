@@ -44,8 +44,11 @@
 // With Idle raised, time passes freely without waits, so the receiver's next test ends it: a stop
 // takes at most one time-out (40 ms) and the receiver's passes, within the 14 bit times (114.8 ms).
 //
-// Memory: the log holds kLogSize changes; entries behind the receiver's time are dropped as it
-// reads on. A noise storm that fills it is logged as level unknown from there to the latest stamp.
+// Memory and time: the log holds kEdgeLogSize changes; entries behind the receiver's time are
+// dropped as it reads on, and a log that fills anyway is level unknown from there to the latest
+// stamp. A storm of changes (kStormWakeUps wake-ups in a row, each within kStormSpacingUs of the
+// one before; a spike gives two) is not followed: the level is unknown from its start, and the
+// next wait comes 5 ms later, so a storm costs at most about 3000 wake-ups a second.
 //
 // A Source provides serial::LineChange WaitForLineChange(uint32_t timeoutMs) and
 // bool GetModem(uint32_t* word).
@@ -72,14 +75,19 @@ inline constexpr int kGridToleranceUs = 1500;
 // The two edges of a pulse shorter than this are noise, not cell boundaries.
 inline constexpr int kShortPulseUs = 1000;
 
-template <class Base, class Source> class EdgeClock {
+// The wake-ups, each within kStormSpacingUs of the one before, that make a storm of changes.
+inline constexpr int kStormWakeUps = 16;
+inline constexpr int kStormSpacingUs = 100;
+
+template <class Base, class Source, int LogSize = kEdgeLogSize> class EdgeClock {
 public:
     EdgeClock(Base& base, Source& source, const SharedFlag& idle, const SharedFlag* reduceCpuLoad = nullptr)
         : base_(base), source_(source), idle_(idle), reduceCpuLoad_(reduceCpuLoad), k_(base.Frequency()),
           step_(std::max<int64_t>(1, k_ / 1'000'000)),
           tau_(static_cast<int64_t>(static_cast<long double>(k_) * 0.0082L)),
           tolerance_(k_ * kGridToleranceUs / 1'000'000), shortPulse_(k_ * kShortPulseUs / 1'000'000),
-          failPause_(k_ / 200), quickReturn_(k_ / 1000 * kWaitTimeoutMs / 4) {
+          failPause_(k_ / 200), quickReturn_(k_ / 1000 * kWaitTimeoutMs / 4),
+          stormSpacing_(k_ * kStormSpacingUs / 1'000'000) {
         uint32_t w = 0;
         current_.known = source_.GetModem(&w);
         current_.word = w;
@@ -162,7 +170,7 @@ private:
         uint32_t word = 0;
     };
 
-    Entry& At(int i) { return log_[static_cast<size_t>((head_ + i) % kEdgeLogSize)]; }
+    Entry& At(int i) { return log_[static_cast<size_t>((head_ + i) % LogSize)]; }
     bool Level(const Entry& e) const { return e.word != 0; }
     const Entry& Last() { return count_ > 0 ? At(count_ - 1) : current_; }
 
@@ -171,7 +179,7 @@ private:
             pending_ = e; // the level after the unknown stretch, known from its stamp
             return;
         }
-        if (count_ == kEdgeLogSize) {
+        if (count_ == LogSize) {
             // Full: from the newest entry on the level is not known, up to the latest stamp.
             At(count_ - 1).known = false;
             overflowed_ = true;
@@ -183,12 +191,12 @@ private:
     }
     void Consume() {
         const Entry e = At(0);
-        head_ = (head_ + 1) % kEdgeLogSize;
+        head_ = (head_ + 1) % LogSize;
         --count_;
         if (e.known && current_.known && Level(e) != Level(current_))
             NoteEdge(e.t);
         current_ = e;
-        if (overflowed_ && count_ < kEdgeLogSize) {
+        if (overflowed_ && count_ < LogSize) {
             overflowed_ = false;
             At(count_) = pending_;
             ++count_;
@@ -251,6 +259,24 @@ private:
         case serial::LineWait::Changed:
         case serial::LineWait::TimedOut:
             Note(stamp, r);
+            if ((r.changes > 0 || r.result == serial::LineWait::Changed) && stamp - known_ < stormSpacing_) {
+                if (quickWakeUps_++ == 0)
+                    stormFrom_ = known_;
+            } else {
+                quickWakeUps_ = 0;
+            }
+            if (quickWakeUps_ >= kStormWakeUps) {
+                // A storm of changes (a floating line, a broken cable): not followed at the highest
+                // priority. The line is not known from the storm's first wake-up to the first one
+                // after a pause.
+                quickWakeUps_ = 0;
+                while (!overflowed_ && count_ > 0 && At(count_ - 1).t > stormFrom_)
+                    --count_;
+                Append({stormFrom_ + 1, false, 0});
+                base_.SleepUntil(stamp + failPause_);
+                known_ = std::max(stamp, base_.Now());
+                return;
+            }
             if (r.result == serial::LineWait::TimedOut && r.changes == 0 && stamp - known_ < quickReturn_) {
                 // A time-out that came at once (a driver that does not block, a virtual line held
                 // still): not spun on. A change meanwhile is reported by the next wait.
@@ -290,12 +316,13 @@ private:
     const int64_t k_, step_, tau_, tolerance_, shortPulse_;
     const int64_t failPause_;   // 5 ms between the tries of a failing port
     const int64_t quickReturn_; // a time-out sooner than a quarter of kWaitTimeoutMs came at once
+    const int64_t stormSpacing_;
 
     bool sampling_ = false;
     int64_t v_ = 0;     // the receiver's time
     int64_t known_ = 0; // the log knows the line up to here
     Entry current_;     // the level at v_
-    std::array<Entry, kEdgeLogSize> log_{};
+    std::array<Entry, LogSize> log_{};
     int head_ = 0, count_ = 0;
     bool overflowed_ = false;
     Entry pending_;
@@ -304,4 +331,6 @@ private:
     std::array<int64_t, 4> recentEdges_{kNone, kNone, kNone, kNone};
     int nextRecent_ = 0;
     int64_t waits_ = 0, bursts_ = 0;
+    int quickWakeUps_ = 0;  // wake-ups in a row, each soon after the one before
+    int64_t stormFrom_ = 0; // where the log knew the line before the first of them
 };

@@ -53,6 +53,7 @@ struct AdapterRun {
     AdapterOptions adapter;
     bool edges = false; // the edge-wait path, else the sampling path
     bool reduceCpuLoad = true;
+    bool smallLog = false; // the edge path's log holds 8 changes instead of kEdgeLogSize
     Polarity polarity = Polarity::Direct;
     int frames = 30;               // Idle is raised shortly before the end of this many
     std::optional<int64_t> stopNs; // or here
@@ -89,11 +90,19 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRun& r
     clock.SetLimit(stopNs + 40 * kTauNs);
     if (run.edges) {
         ModelChanges changes{model, clock, run.override};
-        EdgeClock<AxisClock, ModelChanges> edges(clock, changes, idle, &reduce);
-        ReceiveFrames(run.polarity, edges, edges, links);
-        r.waits = edges.Waits();
-        r.bursts = edges.Bursts();
-        r.fellBack = edges.Sampling();
+        auto receive = [&](auto& edges) {
+            ReceiveFrames(run.polarity, edges, edges, links);
+            r.waits = edges.Waits();
+            r.bursts = edges.Bursts();
+            r.fellBack = edges.Sampling();
+        };
+        if (run.smallLog) {
+            EdgeClock<AxisClock, ModelChanges, 8> edges(clock, changes, idle, &reduce);
+            receive(edges);
+        } else {
+            EdgeClock<AxisClock, ModelChanges> edges(clock, changes, idle, &reduce);
+            receive(edges);
+        }
     } else {
         struct StatusReads {
             AdapterModel& model;

@@ -171,6 +171,23 @@ TEST(EdgeWait, AQuietLineCostsAWaitPerTimeOutAndTheFirstFrameAfterItIsDecoded) {
     }
 }
 
+// A storm from `at` for `lengthNs`: wake-ups a microsecond apart, each with a toggle; then the
+// driver's own answers again, its counts not fitting what was seen.
+ChangeOverride Storm(int64_t at, int64_t lengthNs) {
+    return [at, lengthNs, calls = 0](AdapterModel&, AxisClock& c,
+                                     uint32_t) mutable -> std::optional<serial::LineChange> {
+        const bool storming = c.TimeNs() >= at && c.TimeNs() < at + lengthNs;
+        c.SetStep(storming ? 1'000 : 5'000);
+        if (!storming)
+            return std::nullopt;
+        serial::LineChange r;
+        r.result = serial::LineWait::Changed;
+        r.word = ++calls % 2 == 0 ? 0x20u : 0u;
+        r.changes = 1;
+        return r;
+    };
+}
+
 // Faults of the driver's answers injected once into byte 5 of the fourth frame: that frame is
 // marked or not handed over, none is wrong and unmarked, the others arrive right.
 TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
@@ -180,6 +197,7 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
         const char* name;
         ChangeOverride fault;
         bool fallsBack = false;
+        bool smallLog = false; // a log of 8 changes, which the storm fills before it is seen as one
     };
     auto once = [at](std::function<serial::LineChange(AdapterModel&, AxisClock&, uint32_t)> f) {
         return [at, f, done = false](AdapterModel& m, AxisClock& c,
@@ -208,19 +226,8 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
              c.Jump(3'000'000); // the thread runs again only now, and stamps the edge this late
              return r;
          })},
-        {"a storm that fills the log",
-         [at, calls = 0](AdapterModel&, AxisClock& c, uint32_t) mutable -> std::optional<serial::LineChange> {
-             if (c.TimeNs() < at || calls > 2000)
-                 return std::nullopt;
-             // Wake-ups a microsecond apart, each with a toggle; then the driver's own answers
-             // again, its counts not fitting what was seen.
-             c.SetStep(++calls > 2000 ? 5'000 : 1'000);
-             serial::LineChange r;
-             r.result = serial::LineWait::Changed;
-             r.word = calls % 2 == 0 ? 0x20u : 0u;
-             r.changes = 1;
-             return r;
-         }},
+        {"a storm of changes", Storm(at, 3'000'000)},
+        {"a storm that fills the log", Storm(at, 3'000'000), false, true},
         {"the port stops offering waits",
          [at](AdapterModel&, AxisClock& c, uint32_t) -> std::optional<serial::LineChange> {
              if (c.TimeNs() < at)
@@ -236,6 +243,7 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
         run.edges = true;
         run.frames = 8;
         run.override = c.fault;
+        run.smallLog = c.smallLog;
         const AdapterOutcome r = RunOnAdapter(wave, run);
         EXPECT_EQ(r.fellBack, c.fallsBack);
         EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
@@ -267,6 +275,22 @@ TEST(EdgeWait, ReduceCpuLoadTurnedOffGoesOverToSampling) {
     EXPECT_TRUE(r.fellBack);
     EXPECT_EQ(r.right, 8) << r.Text();
     EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
+}
+
+// A storm of changes for a whole second (a floating line) is not followed wake-up by wake-up: a
+// pause of 5 ms after every 16 quick wake-ups. Its frame is marked or not handed over.
+TEST(EdgeWait, AStormCostsABoundedNumberOfWakeUps) {
+    const LineWaveform wave(SeededFrames(20, 19), Looping());
+    AdapterRun run;
+    run.adapter = Uart();
+    run.edges = true;
+    run.frames = 8;
+    run.override = Storm(wave.IdentStartNs(3) + 30 * kTauNs, 1'000'000'000);
+    const AdapterOutcome r = RunOnAdapter(wave, run);
+    EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
+    EXPECT_GE(r.right, 6) << r.Text();
+    // 8 frames cost about 650 waits; the second of storm at most 17 per 5 ms.
+    EXPECT_LT(r.waits, 650 + 17 * 200 + 100) << r.Text();
 }
 
 } // namespace
