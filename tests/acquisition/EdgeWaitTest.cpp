@@ -293,4 +293,59 @@ TEST(EdgeWait, AStormCostsABoundedNumberOfWakeUps) {
     EXPECT_LT(r.waits, 650 + 17 * 200 + 100) << r.Text();
 }
 
+// The log itself: a port that reports more changes than the log holds before the receiver reads
+// on leaves the level unknown (the reads fail, which marks the frame) from the last change kept
+// up to the latest wake-up, and known again from there.
+TEST(EdgeWait, AFullLogLeavesTheLevelUnknownUpToTheLatestWakeUp) {
+    struct Toggles {
+        serial::VirtualTime& time;
+        int calls = 0;
+        serial::LineChange WaitForLineChange(uint32_t timeoutMs) {
+            serial::LineChange r;
+            if (++calls > 15) { // then a quiet line
+                time.AdvanceTo(time.NowNs() + timeoutMs * 1'000'000LL);
+                r.result = serial::LineWait::TimedOut;
+                r.word = 0u;
+                return r;
+            }
+            time.AdvanceTo(time.NowNs() + 200'000); // changes 0.2 ms apart: no storm
+            r.result = serial::LineWait::Changed;
+            r.word = calls % 2 == 0 ? 0x20u : 0u;
+            r.changes = 1;
+            return r;
+        }
+        bool GetModem(uint32_t* word) {
+            *word = 0x20;
+            return true;
+        }
+    };
+    for (const bool small : {true, false}) {
+        SCOPED_TRACE(small ? "a log of 4" : "the full log");
+        serial::VirtualTime time;
+        AxisClock clock(time, 1'000);
+        Toggles toggles{time};
+        SharedFlag idle{false};
+        uint32_t word = 0xFF;
+        auto readAt = [&](auto& edges, int64_t t) {
+            edges.SleepUntil(t);
+            return edges.GetModem(&word);
+        };
+        auto check = [&](auto& edges) {
+            // 15 changes 0.2 ms apart from 0.2 ms on, the last (level 0) at about 3 ms.
+            EXPECT_TRUE(readAt(edges, 100'000));
+            EXPECT_EQ(word, 0x20u);
+            EXPECT_EQ(readAt(edges, 2'500'000), !small);
+            EXPECT_TRUE(readAt(edges, 50'000'000));
+            EXPECT_EQ(word, 0u);
+        };
+        if (small) {
+            EdgeClock<AxisClock, Toggles, 4> edges(clock, toggles, idle);
+            check(edges);
+        } else {
+            EdgeClock<AxisClock, Toggles> edges(clock, toggles, idle);
+            check(edges);
+        }
+    }
+}
+
 } // namespace
