@@ -34,9 +34,12 @@
 // boundaries, so an edge within 1.5 ms of its boundary cannot change a bit. Also failing, and so
 // marking: reads where the level is not known: within a wake-up whose counted changes do not fit
 // the levels seen (odd with the level unchanged, even with it changed), after a failed wait until
-// the next good one, and where the log overflowed. Not caught: a stall of the waking thread longer
-// than a whole pulse of the frame (6 ms or more), which the driver then reports as two changes
-// with the level unchanged, like a spike.
+// the next good one, and where the log overflowed. Not caught (the edges' stamps are all there is
+// to know them by): a stall of the waking thread that ends within 1.5 ms of a later cell boundary
+// (the edge then looks as if it came whole cells later), or one longer than the pulse that follows
+// (6 ms or more: the driver reports two changes with the level unchanged, like a spike). On this
+// machine's measurements a SCHED_FIFO thread's wake-ups come tens of µs late and rarely some
+// hundreds; stalls of milliseconds come from the host of a virtual machine.
 //
 // Fall-backs: a wait that answers Unsupported, and ReduceCpuLoad turned off, switch the clock to
 // the base clock and the status reads to the port for the rest of the reading (the sampling path;
