@@ -64,6 +64,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 // The waits' time-out. The receiver then lags real time by up to this much: a stop (Idle) is seen
@@ -123,12 +124,14 @@ public:
         v_ = std::max(v_, t);
         Reach(v_);
     }
-    // A start edge taken at t0 (the look that first saw it): its block's grid counts from the
-    // logged edge the look saw, the latest one at or before t0.
+    // A start edge taken at t0: its block's grid counts from the logged edge nearest to t0 within
+    // half a cell (t0 is the look that first saw the start cell, or after a quiet line's pause the
+    // middle of the span before that look; any other edge is a cell or more away).
     void EdgeTaken(int64_t t0) {
         int64_t edge = kNone;
         for (int64_t e : recentEdges_)
-            if (e != kNone && e <= t0 && e > edge)
+            if (e != kNone && std::abs(e - t0) <= tau_ / 2 &&
+                (edge == kNone || std::abs(e - t0) < std::abs(edge - t0)))
                 edge = e;
         blockStart_ = edge != kNone ? edge : t0;
         if constexpr (requires { base_.EdgeTaken(t0); })

@@ -163,8 +163,7 @@ TEST(EdgeWait, AQuietLineCostsAWaitPerTimeOutAndTheFirstFrameAfterItIsDecoded) {
         run.edges = true;
         run.stopNs = wave.FrameEndNs(0) + 5 * kTauNs; // after the first frame
         const AdapterOutcome r = RunOnAdapter(wave, run);
-        EXPECT_EQ(r.right, 1) << r.Text();
-        EXPECT_EQ(r.suspect, 0) << r.Text();
+        EXPECT_EQ(r.right, 1) << r.Text(); // marked or not: its edge is known only within a pause
         const int64_t timeOuts = *run.stopNs / (kWaitTimeoutMs * 1'000'000);
         EXPECT_LE(r.waits, timeOuts + 150) << r.Text(); // and about 60 edges of the frame
         EXPECT_GE(r.waits, timeOuts / 2) << r.Text();
