@@ -134,33 +134,103 @@ constexpr int64_t kSparkMinNs = 10'000, kSparkMaxNs = 300'000;
 
 } // namespace
 
+bool LineWaveform::SparkOfSlot(int64_t s, int64_t& start, int64_t& length) const {
+    double rate = options_.SparksPerSecond;
+    if (!options_.SparksPerSecondOfFrame.empty() && frameNs_ > 0) {
+        int64_t rel = s * kSparkSlotNs - options_.StartNs;
+        if (options_.Loop && CycleNs() > 0)
+            rel = ((rel % CycleNs()) + CycleNs()) % CycleNs();
+        const auto k = static_cast<size_t>(
+            std::clamp<int64_t>(rel / frameNs_, 0, static_cast<int64_t>(frames_.size()) - 1));
+        rate = k < options_.SparksPerSecondOfFrame.size() ? options_.SparksPerSecondOfFrame[k] : 0;
+    }
+    const uint64_t h = Mix(options_.SparkSeed * 0x100000001B3ull ^ static_cast<uint64_t>(s));
+    const double chance = static_cast<double>(h >> 11) * 0x1.0p-53;
+    if (chance >= rate * 1e-3)
+        return false;
+    const uint64_t g = Mix(h);
+    start = s * kSparkSlotNs + static_cast<int64_t>(g % static_cast<uint64_t>(kSparkSlotNs));
+    length = kSparkMinNs + static_cast<int64_t>((g >> 32) % (kSparkMaxNs - kSparkMinNs + 1));
+    return true;
+}
+
+namespace {
+
+int64_t SlotOf(int64_t tNs) {
+    return tNs >= 0 ? tNs / kSparkSlotNs : (tNs - kSparkSlotNs + 1) / kSparkSlotNs;
+}
+
+} // namespace
+
 bool LineWaveform::InSpark(int64_t tNs) const {
     if (options_.SparksPerSecond <= 0 && options_.SparksPerSecondOfFrame.empty())
         return false;
-    const int64_t slot = tNs >= 0 ? tNs / kSparkSlotNs : (tNs - kSparkSlotNs + 1) / kSparkSlotNs;
+    const int64_t slot = SlotOf(tNs);
     for (int64_t s = slot - 1; s <= slot; ++s) { // a spike may reach over from the slot before
-        double rate = options_.SparksPerSecond;
-        if (!options_.SparksPerSecondOfFrame.empty() && frameNs_ > 0) {
-            int64_t rel = s * kSparkSlotNs - options_.StartNs;
-            if (options_.Loop && CycleNs() > 0)
-                rel = ((rel % CycleNs()) + CycleNs()) % CycleNs();
-            const auto k = static_cast<size_t>(
-                std::clamp<int64_t>(rel / frameNs_, 0, static_cast<int64_t>(frames_.size()) - 1));
-            rate = k < options_.SparksPerSecondOfFrame.size() ? options_.SparksPerSecondOfFrame[k] : 0;
-        }
-        const uint64_t h = Mix(options_.SparkSeed * 0x100000001B3ull ^ static_cast<uint64_t>(s));
-        const double chance = static_cast<double>(h >> 11) * 0x1.0p-53;
-        if (chance >= rate * 1e-3)
-            continue;
-        const uint64_t g = Mix(h);
-        const int64_t start =
-            s * kSparkSlotNs + static_cast<int64_t>(g % static_cast<uint64_t>(kSparkSlotNs));
-        const int64_t length =
-            kSparkMinNs + static_cast<int64_t>((g >> 32) % (kSparkMaxNs - kSparkMinNs + 1));
-        if (tNs >= start && tNs < start + length)
+        int64_t start = 0, length = 0;
+        if (SparkOfSlot(s, start, length) && tNs >= start && tNs < start + length)
             return true;
     }
     return false;
+}
+
+int64_t LineWaveform::NextSparkBoundAfter(int64_t tNs, int64_t untilNs) const {
+    if (options_.SparksPerSecond <= 0 && options_.SparksPerSecondOfFrame.empty())
+        return kNoChange;
+    int64_t best = kNoChange;
+    // A slot's spike starts inside the slot, so slots that begin after the best bound found so far
+    // cannot hold an earlier one.
+    for (int64_t s = SlotOf(tNs) - 1; s <= SlotOf(untilNs) && s * kSparkSlotNs <= best; ++s) {
+        int64_t start = 0, length = 0;
+        if (!SparkOfSlot(s, start, length))
+            continue;
+        if (start > tNs)
+            best = std::min(best, start);
+        else if (start + length > tNs)
+            best = std::min(best, start + length);
+    }
+    return best;
+}
+
+int64_t LineWaveform::NextFrameEdgeAfter(int64_t tNs) const {
+    const int64_t rel = tNs - options_.StartNs;
+    const int64_t cycle = CycleNs();
+    if (rel < 0)
+        return options_.StartNs; // level 0 before the start, 1 from it on
+    if (cycle == 0 || edges_.empty())
+        return kNoChange;
+    // A cycle that ends at level 0 (a tail bit set) goes back to level 1 at its end.
+    const bool endsLow = edges_.size() % 2 == 1;
+    if (!options_.Loop && rel >= cycle)
+        return kNoChange;
+    const int64_t base = rel - rel % cycle;
+    const auto it = std::upper_bound(edges_.begin(), edges_.end(), rel % cycle);
+    if (it != edges_.end())
+        return options_.StartNs + base + *it;
+    if (endsLow)
+        return options_.StartNs + base + cycle;
+    if (!options_.Loop)
+        return kNoChange;
+    return options_.StartNs + base + cycle + edges_.front();
+}
+
+int64_t LineWaveform::NextChangeAfter(int64_t tNs, int64_t untilNs) const {
+    int64_t from = tNs;
+    while (from < untilNs) {
+        if (options_.StuckFromNs && from >= *options_.StuckFromNs)
+            return kNoChange;
+        int64_t c = std::min(NextFrameEdgeAfter(from), NextSparkBoundAfter(from, untilNs));
+        if (options_.StuckFromNs)
+            c = std::min(c, *options_.StuckFromNs);
+        if (c > untilNs)
+            return kNoChange;
+        // A spike that begins on a frame edge, or the stuck level equal to the level before, is
+        // no change.
+        if (Level(c) != Level(c - 1))
+            return c;
+        from = c;
+    }
+    return kNoChange;
 }
 
 int64_t LineWaveform::LastEdgeAtOrBefore(int64_t tNs) const {

@@ -59,6 +59,11 @@ public:
     int64_t LastEdgeAtOrBefore(int64_t tNs) const;
     // Whether a spike of ignition noise covers t (ns).
     bool InSpark(int64_t tNs) const;
+    // The first moment c in (t, until] at which the level changes (Level(c) != Level(c - 1)), spikes
+    // and the stuck line counted; kNoChange when there is none (adapter models: when a driver would
+    // see the line move).
+    static constexpr int64_t kNoChange = INT64_MAX;
+    int64_t NextChangeAfter(int64_t tNs, int64_t untilNs) const;
     // The modem-status word a port with this line on DSR reports: 0x20 at level 1, else 0.
     uint32_t ModemWord(int64_t tNs) const;
 
@@ -73,6 +78,13 @@ public:
     const WaveformOptions& Options() const { return options_; }
 
 private:
+    // The next toggle of the frames' own levels after t (no spikes, no stuck line), or kNoChange.
+    int64_t NextFrameEdgeAfter(int64_t tNs) const;
+    // The next start or end of a spike after t that may come before `until`, or kNoChange.
+    int64_t NextSparkBoundAfter(int64_t tNs, int64_t untilNs) const;
+    // The spike of 1 ms slot s, if it has one: its start and length (ns).
+    bool SparkOfSlot(int64_t slot, int64_t& start, int64_t& length) const;
+
     std::vector<RxFrame> frames_;
     WaveformOptions options_;
     int64_t frameNs_ = 0;

@@ -45,9 +45,15 @@ void ReceiverRunner::Start(bool invertingCable, ReceiverLinks links) {
     links.suspectFrames = &suspect_;
     const Polarity polarity = invertingCable ? Polarity::Inverse : Polarity::Direct;
     if (serial::VirtualTime* time = serial::OpenPortVirtualTime()) {
+        const bool edges =
+            ReceiverWaitsForEdges(links.reduceCpuLoad != nullptr && links.reduceCpuLoad->Load());
         StartVirtualBody(
-            [receiver = Receiver(polarity, std::move(links)), time, idle = &idle_](bool) mutable {
+            [receiver = Receiver(polarity, std::move(links)), time, idle = &idle_, edges](bool) mutable {
                 VirtualTimeClock clock(*time, *idle);
+                if (edges) {
+                    receiver.ExecuteOnEdges(clock);
+                    return;
+                }
                 PortLine line;
                 receiver.Execute(clock, line);
             });

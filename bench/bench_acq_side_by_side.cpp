@@ -1,4 +1,4 @@
-// The receiver's designs side by side in real time: four real-time threads decode the same
+// The receiver's designs side by side in real time: five real-time threads decode the same
 // emulated line (the ECU's scripted frames, looping) at the same moment, so that their processor
 // time and precision come from one run on one machine state:
 //   off     the production receiver with ReduceCpuLoad off (sleeps with a 1 ms lead, polls the rest)
@@ -7,12 +7,19 @@
 //           three times), each by one absolute sleep exactly to its time, and nothing else; it is
 //           told every start edge by the line itself, so it spends nothing on finding them
 //   spin    the receiver that never sleeps (ReduceCpuLoad off, polling at SCHED_FIFO)
+//   edges   the production receiver on the edge-wait path (ReduceCpuLoad on, EdgeClock.h) over the
+//           emulated port's edge-wait model on real time (AdapterModel.h, a UART: a wait returns
+//           30 µs after each change); its middle read is on the edge path's own time axis, so its
+//           distance is T0's from the true edge (the wake-up latency and the 0.1 ms looks); its
+//           wake-ups a frame are its waits
 // Per design: CPU as a share of one core, frames right / bad (wrong or lost) / wrong unmarked /
 // suspect, and the distance of each bit's middle read from the line's true cell middle (avg /
 // p99 / p99.9 / max, µs). With --loaded every core this process may use runs a spinning process.
 //
 // Usage: bench_acq_side_by_side [frames per run, default 40] [runs, default 3] [--loaded]
 //                               [--without-spin]
+#include "acquisition/AdapterModel.h"
+#include "acquisition/EdgeClock.h"
 #include "acquisition/LineWaveform.h"
 #include "acquisition/PlatformClock.h"
 #include "acquisition/Receiver.h"
@@ -65,8 +72,8 @@ struct Outcome {
 // The platform clock, noting for every middle read (the timed deadline's first status read) how
 // far from the line's true cell middle it came: its lateness against T0's deadline plus T0's
 // own distance from the true edge.
-struct ProbeClock {
-    PlatformClock clock;
+template <class Inner> struct ProbeClock {
+    Inner clock;
     const LineWaveform* wave;
     int64_t start;
     bool naps;
@@ -98,6 +105,8 @@ struct ProbeClock {
         pending = cells - static_cast<double>(static_cast<int64_t>(cells)) > 0.25;
     }
     void EdgeTaken(int64_t edge) {
+        if constexpr (requires { clock.EdgeTaken(edge); })
+            clock.EdgeTaken(edge);
         t0 = edge;
         const int64_t rel = edge - start;
         edgeError = rel - wave->LastEdgeAtOrBefore(rel);
@@ -113,7 +122,7 @@ struct ProbeClock {
 
 struct ProbedLine {
     WaveLine line;
-    ProbeClock* clock;
+    ProbeClock<PlatformClock>* clock;
     bool GetModem(uint32_t* word) {
         clock->BeforeRead();
         return line.GetModem(word);
@@ -162,8 +171,8 @@ void RunReceiver(const LineWaveform& wave, int64_t start, int frames, bool reduc
         if (stop.load())
             idle = true;
     };
-    ProbeClock clock{PlatformClock(realtime), &wave, start, sleeps && realtime, 0, 0, 0, false, false,
-                     &out.distanceUs};
+    ProbeClock<PlatformClock> clock{
+        PlatformClock(realtime), &wave, start, sleeps && realtime, 0, 0, 0, false, false, &out.distanceUs};
     ProbedLine line{{&wave, start}, &clock};
     std::thread stopper([&] {
         while (!stop.load())
@@ -175,6 +184,62 @@ void RunReceiver(const LineWaveform& wave, int64_t start, int frames, bool reduc
     Receiver(Polarity::Direct, links).Execute(clock, line);
     out.cpuShare = (ThreadCpuSeconds() - c0) / (static_cast<double>(clock.Now() - w0) * 1e-9);
     out.sleeps = clock.sleeps;
+    out.readings = clock.readings;
+    stopper.join();
+    Score(wave, start, frames, got, out);
+}
+
+// The production receiver on the edge-wait path (ReduceCpuLoad on) over the emulated port's
+// edge-wait model on real time: each wait sleeps until 30 µs after the line's next change.
+void RunEdges(const LineWaveform& wave, int64_t start, int frames, std::atomic<bool>& stop, Outcome& out) {
+    const bool realtime = RaiseThreadPriority();
+    SharedFlag idle{false}, reduce{true};
+    FrameQueue queue;
+    ReceiverLinks links;
+    links.queue = &queue;
+    links.idle = &idle;
+    links.reduceCpuLoad = &reduce;
+    std::vector<std::pair<RxFrame, int64_t>> got;
+    links.notify = [&] {
+        while (const std::optional<HandedFrame> f = queue.Pop())
+            got.push_back({f->Frame, PlatformClock(false).Now()});
+        if (stop.load())
+            idle = true;
+    };
+    AdapterOptions uart;
+    uart.EdgeWait = true;
+    uart.LatencyNs = 30'000;
+    AdapterModel model(wave, uart, nullptr, start);
+    struct Changes {
+        AdapterModel& model;
+        serial::LineChange WaitForLineChange(uint32_t timeoutMs) { return model.Wait(timeoutMs); }
+        bool GetModem(uint32_t* word) {
+            *word = model.Read();
+            return true;
+        }
+    } changes{model};
+    PlatformClock platform(realtime);
+    using Edges = EdgeClock<PlatformClock, Changes>;
+    Edges edges(platform, changes, idle, &reduce);
+    ProbeClock<Edges&> clock{edges, &wave, start, true, 0, 0, 0, false, false, &out.distanceUs};
+    struct Line {
+        Edges& edges;
+        ProbeClock<Edges&>* clock;
+        bool GetModem(uint32_t* word) {
+            clock->BeforeRead();
+            return edges.GetModem(word);
+        }
+    } line{edges, &clock};
+    std::thread stopper([&] {
+        while (!stop.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        idle = true;
+    });
+    const double c0 = ThreadCpuSeconds();
+    const int64_t w0 = platform.Now();
+    Receiver(Polarity::Direct, links).Execute(clock, line);
+    out.cpuShare = (ThreadCpuSeconds() - c0) / (static_cast<double>(platform.Now() - w0) * 1e-9);
+    out.sleeps = edges.Waits();
     out.readings = clock.readings;
     stopper.join();
     Score(wave, start, frames, got, out);
@@ -274,33 +339,36 @@ int main(int argc, char** argv) {
     const unsigned cores = static_cast<unsigned>(CPU_COUNT(&cpus));
     std::printf("designs side by side, %d frames a run, %s, %u cores usable\n", frames,
                 loaded ? "every usable core loaded" : "idle machine", cores);
-    const char* names[] = {"off", "on", "exact", "spin"};
-    std::vector<std::vector<Outcome>> all(4);
+    const char* names[] = {"off", "on", "exact", "spin", "edges"};
+    std::vector<std::vector<Outcome>> all(5);
     for (int r = 0; r < runs; ++r) {
         WaveformOptions o;
         o.Loop = true;
         const LineWaveform wave(EcuScriptFrames(), o);
-        // The line starts (level 0, then the first gap) shortly after the threads do.
-        const int64_t start = PlatformClock(false).Now() + 300'000'000;
+        // The line starts (level 0, then the first gap) shortly after the threads do; a second
+        // after under load, where the spinning processes keep the main thread from starting the
+        // last of them for some 400 ms (the fifth then missed the first frame's gap).
+        const int64_t start = PlatformClock(false).Now() + (loaded ? 1'000'000'000 : 300'000'000);
         const int64_t endNs = start + wave.IdentStartNs(0) + static_cast<int64_t>(frames) * wave.FrameNs();
         std::unique_ptr<CpuHog> hog;
         if (loaded)
             hog = std::make_unique<CpuHog>(static_cast<unsigned>(frames * 1.5 + 30), cores);
         std::atomic<bool> stop{false};
-        std::vector<Outcome> got(4);
+        std::vector<Outcome> got(5);
         std::vector<std::thread> threads;
         threads.emplace_back([&] { RunReceiver(wave, start, frames, false, true, stop, got[0]); });
         threads.emplace_back([&] { RunReceiver(wave, start, frames, true, true, stop, got[1]); });
         threads.emplace_back([&] { RunExact(wave, start, frames, got[2]); });
         if (spin)
             threads.emplace_back([&] { RunReceiver(wave, start, frames, false, false, stop, got[3]); });
+        threads.emplace_back([&] { RunEdges(wave, start, frames, stop, got[4]); });
         while (PlatformClock(false).Now() < endNs - 2 * kTauNs)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         stop = true;
         for (std::thread& t : threads)
             t.join();
         hog.reset();
-        for (size_t d = 0; d < 4; ++d) {
+        for (size_t d = 0; d < 5; ++d) {
             if (d == 3 && !spin)
                 continue;
             const Outcome& g = got[d];
@@ -318,7 +386,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n| design | CPU %% of a core, min / median / max | bad frames (unmarked) per run | "
                 "p99.9 distance µs, min / median / max |\n|---|---|---|---|\n");
-    for (size_t d = 0; d < 4; ++d) {
+    for (size_t d = 0; d < 5; ++d) {
         if (all[d].empty())
             continue;
         std::vector<double> cpu, p999;

@@ -30,8 +30,6 @@ RxFrame RxFrameOf(const Frame& f) {
 
 namespace {
 
-enum class Disturbance { None, Noise, Sparks };
-
 // Two ignition spikes per revolution of a four-cylinder engine, at each frame's engine speed.
 std::vector<double> SparkRates(const std::vector<RxFrame>& frames) {
     std::vector<double> rates;
@@ -43,16 +41,6 @@ std::vector<double> SparkRates(const std::vector<RxFrame>& frames) {
     return rates;
 }
 
-WaveformOptions Looping(Disturbance d, const std::vector<RxFrame>& frames) {
-    WaveformOptions o;
-    o.Loop = true;
-    if (d == Disturbance::Noise)
-        o.NoiseEvery = EcuEmulator::kNoiseEvery;
-    if (d == Disturbance::Sparks)
-        o.SparksPerSecondOfFrame = SparkRates(frames);
-    return o;
-}
-
 bool StartsWithWord(std::string_view name, std::string_view lower) {
     if (name.size() < lower.size())
         return false;
@@ -62,19 +50,80 @@ bool StartsWithWord(std::string_view name, std::string_view lower) {
     return true;
 }
 
-// Length of the "SIM", "SIM:+NOISE" or "SIM:+SPARKS" part of an emulator port name, 0 for
-// another name.
-size_t SimPrefix(std::string_view name) {
-    size_t n = 0;
-    if (StartsWithWord(name, "sim:+noise"))
-        n = 10;
-    else if (StartsWithWord(name, "sim:+sparks"))
-        n = 11;
-    else if (StartsWithWord(name, "sim"))
-        n = 3;
-    if (n == 0 || (name.size() > n && name[n] != ':'))
-        return 0;
-    return n;
+// A whole number of 1 to 6 digits at the start of `text` (its length in `used`), or -1.
+int64_t LeadingNumber(std::string_view text, size_t& used) {
+    int64_t n = 0;
+    used = 0;
+    while (used < text.size() && used < 6 && text[used] >= '0' && text[used] <= '9')
+        n = n * 10 + (text[used++] - '0');
+    return used > 0 ? n : -1;
+}
+
+// One "+" option of the name (without its "+"); false for an unknown one.
+bool ApplyOption(std::string_view option, EcuEmulator::LineOptions& o) {
+    auto number = [&](std::string_view word, int64_t& value, int64_t least, int64_t most) {
+        if (option.size() <= word.size() || !StartsWithWord(option, word))
+            return false;
+        size_t used = 0;
+        value = LeadingNumber(option.substr(word.size()), used);
+        return word.size() + used == option.size() && value >= least && value <= most;
+    };
+    int64_t n = 0;
+    if (option.size() == 5 && StartsWithWord(option, "noise")) {
+        o.noise = true;
+    } else if (option.size() == 6 && StartsWithWord(option, "sparks")) {
+        o.sparks = true;
+    } else if (option.size() == 5 && StartsWithWord(option, "edges")) {
+        o.adapter.EdgeWait = true;
+    } else if (number("edges", n, 1, 100'000)) {
+        o.adapter.EdgeWait = true;
+        o.adapter.LatencyNs = n * 1'000;
+    } else if (number("usb", n, 1, 1'000)) {
+        o.adapter.RefreshNs = n * 1'000'000;
+    } else if (number("rtt", n, 1, 100'000)) {
+        o.adapter.ReadNs = n * 1'000;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<EcuEmulator::LineOptions> EcuEmulator::ParseName(std::string_view name) {
+    if (!StartsWithWord(name, "sim") || (name.size() > 3 && name[3] != ':'))
+        return std::nullopt;
+    LineOptions o;
+    o.prefixLength = 3;
+    // "+" options right after "SIM:"; a part that is not a list of known options is a file name,
+    // as "SIM:+NOISY" always was.
+    if (name.size() > 5 && name[4] == '+') {
+        LineOptions withOptions;
+        const size_t end = std::min(name.find(':', 4), name.size());
+        bool known = true;
+        for (size_t at = 4; known && at < end;) {
+            const size_t next = std::min(name.find('+', at + 1), end);
+            known = ApplyOption(name.substr(at + 1, next - at - 1), withOptions);
+            at = next;
+        }
+        if (known) {
+            withOptions.prefixLength = end;
+            return withOptions;
+        }
+    }
+    return o;
+}
+
+namespace {
+
+WaveformOptions Looping(const EcuEmulator::LineOptions& line, const std::vector<RxFrame>& frames) {
+    WaveformOptions o;
+    o.Loop = true;
+    if (line.noise)
+        o.NoiseEvery = EcuEmulator::kNoiseEvery;
+    if (line.sparks)
+        o.SparksPerSecondOfFrame = SparkRates(frames);
+    return o;
 }
 
 } // namespace
@@ -83,10 +132,10 @@ EcuEmulator::EcuEmulator() = default;
 EcuEmulator::~EcuEmulator() = default;
 
 std::string EcuEmulator::FileOf(std::string_view name) {
-    const size_t n = SimPrefix(name);
-    if (n == 0 || name.size() <= n + 1)
+    const std::optional<LineOptions> o = ParseName(name);
+    if (!o || name.size() <= o->prefixLength + 1)
         return {};
-    return std::string(name.substr(n + 1));
+    return std::string(name.substr(o->prefixLength + 1));
 }
 
 namespace {
@@ -114,23 +163,19 @@ int64_t FramesFromEnvironment() {
 
 bool EcuEmulator::Open(std::string_view name) {
     current_.store(nullptr, std::memory_order_release);
-    const size_t prefix = SimPrefix(name);
-    if (prefix == 0)
+    const std::optional<LineOptions> parsed = ParseName(name);
+    if (!parsed)
         return false;
-    const Disturbance disturbance = prefix == 10   ? Disturbance::Noise
-                                    : prefix == 11 ? Disturbance::Sparks
-                                                   : Disturbance::None;
+    const LineOptions& line = *parsed;
     std::shared_ptr<const LineWaveform> wave;
     const std::string file = FileOf(name);
-    if (file.empty() && name.size() > prefix)
+    if (file.empty() && name.size() > line.prefixLength)
         return false; // "SIM:" with nothing after it
     if (file.empty()) {
-        std::shared_ptr<const LineWaveform>& script = disturbance == Disturbance::Noise    ? noisyScript_
-                                                      : disturbance == Disturbance::Sparks ? sparkingScript_
-                                                                                           : script_;
+        std::shared_ptr<const LineWaveform>& script = scripts_[(line.noise ? 1 : 0) + (line.sparks ? 2 : 0)];
         if (!script) {
             std::vector<RxFrame> frames = EcuScriptFrames();
-            const WaveformOptions options = Looping(disturbance, frames);
+            const WaveformOptions options = Looping(line, frames);
             script = std::make_shared<const LineWaveform>(std::move(frames), options);
         }
         wave = script;
@@ -142,7 +187,7 @@ bool EcuEmulator::Open(std::string_view name) {
         frames.reserve(r.Value.Frames.size());
         for (const Frame& f : r.Value.Frames)
             frames.push_back(RxFrameOf(f));
-        const WaveformOptions options = Looping(disturbance, frames);
+        const WaveformOptions options = Looping(line, frames);
         wave = std::make_shared<const LineWaveform>(std::move(frames), options);
     }
     auto session = std::make_unique<Session>();
@@ -150,6 +195,10 @@ bool EcuEmulator::Open(std::string_view name) {
     session->onVirtualTime = useVirtual_.value_or(VirtualTimeFromEnvironment());
     // On virtual time the axis begins at the open, as the real one does at EcuClockNs().
     session->startNs = (session->onVirtualTime ? 0 : EcuClockNs()) + kStartDelayNs + kFirstGapExtraNs;
+    // The first gap's extra stretch reads as the gap's own level 1 (the waveform at its time 0).
+    session->adapter = std::make_unique<AdapterModel>(*session->wave, line.adapter,
+                                                      session->onVirtualTime ? &session->time : nullptr,
+                                                      session->startNs, kFirstGapExtraNs);
     sessions_.push_back(std::move(session));
     Session* s = sessions_.back().get();
     current_.store(s, std::memory_order_release);
@@ -195,13 +244,31 @@ void EcuEmulator::LetFramesThrough(int64_t n) {
 }
 
 bool EcuEmulator::ModemStatus(uint32_t& status) {
-    const Session* s = current_.load(std::memory_order_acquire);
+    Session* s = current_.load(std::memory_order_acquire);
     if (s == nullptr)
         return false;
-    const int64_t t = (s->onVirtualTime ? s->time.NowNs() : EcuClockNs()) - s->startNs;
-    // The first gap's extra stretch reads as the gap's own level 1 (the waveform at its time 0).
-    status = s->wave->ModemWord(t < 0 && t >= -kFirstGapExtraNs ? 0 : t);
+    status = s->adapter->Read();
     return true;
+}
+
+bool EcuEmulator::CanWaitForLineChange() {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s != nullptr && s->adapter->CanWait();
+}
+
+serial::LineChange EcuEmulator::WaitForLineChange(uint32_t timeoutMs) {
+    Session* s = current_.load(std::memory_order_acquire);
+    if (s == nullptr) {
+        serial::LineChange failed;
+        failed.result = serial::LineWait::Failed;
+        return failed;
+    }
+    return s->adapter->Wait(timeoutMs);
+}
+
+const AdapterModel* EcuEmulator::Adapter() const {
+    const Session* s = current_.load(std::memory_order_acquire);
+    return s ? s->adapter.get() : nullptr;
 }
 
 std::vector<RxFrame> EcuEmulator::Frames() const {

@@ -6,8 +6,25 @@
 // burst of noise inside byte 6 (LineWaveform.h NoiseEvery), which the receiver must count as a
 // suspect frame. A late sample is forced through the receiver's clock instead (DisturbedClock.h).
 //
+// Options after "SIM:", each with a "+", in any order and combination, before the file part if
+// any ("SIM:+SPARKS+EDGES:FILE.dvg"; letter case ignored):
+//   +NOISE     the noise bursts above;
+//   +SPARKS    ignition spikes, two per revolution at each frame's engine speed;
+//   +USB1      the status a USB adapter's driver answers from the state its interrupt endpoint
+//              reported last, refreshed every 1 ms (PL2303, CH340 with low latency); +USB16 every
+//              16 ms (the same without); +USBn every n ms;
+//   +RTT100    a status read that blocks 100 µs, a USB round trip (FTDI, CP210x); +RTT1000 1 ms;
+//              +RTTn n µs;
+//   +EDGES     the port wakes a waiter on a change of DSR (TIOCMIWAIT, EV_DSR): the wait returns
+//              30 µs after the change (a UART's interrupt) with the status and the changes counted
+//              (serial::WaitForLineChange; the receiver then takes the edge-wait path); +EDGESn n µs
+//              after it. With +USBn the wait sees the line only at the refreshes (a USB adapter).
+// The models are those of acquisition/AdapterModel.h, on virtual and on real time alike. A name
+// whose "+" part is not such a list is a file name ("SIM:+NOISY" opens the file "+NOISY").
+//
 // No thread of its own: GetModem asks ModemStatus, which computes the line level at the moment
-// of the call from the monotonic clock through the waveform generator.
+// of the call from the monotonic clock through the waveform generator (and the adapter model);
+// a wait for a line change computes when the line changes next and sleeps until then.
 //
 // Virtual time (a test facility): with DVIGATRON_SIM_TIME=virtual in the environment when the
 // port opens (or UseVirtualTime(true) in a test program), the line runs on a virtual time of its
@@ -21,8 +38,10 @@
 // takes the first frame. The probe of COM1..COM50 never lists the port and serlink never offers it.
 //
 // Threads: Open and Close on the window thread (through OpenCOM/CloseCOM); ModemStatus from the
-// receiver and timing threads at any time, lock-free. Sessions of earlier opens are kept until
+// receiver and timing threads at any time, lock-free; WaitForLineChange from the receiver thread
+// (one waiter); CanWaitForLineChange from any thread. Sessions of earlier opens are kept until
 // the emulator is destroyed, since a status read may still be using one just after Close.
+#include "acquisition/AdapterModel.h"
 #include "acquisition/LineWaveform.h"
 #include "recording/Frame.h"
 #include "serial/VirtualPort.h"
@@ -41,10 +60,14 @@ public:
     // "SIM": the scripted run. "SIM:FILE.dvg": the frames of that recording (false when it cannot
     // be read or holds no frame; OpenCOM then fails and the window shows the name). Either with
     // "SIM:+NOISE" in place of "SIM": the same with noise bursts; "SIM:+SPARKS": with ignition
-    // spikes, two per revolution at each frame's engine speed (LineWaveform's SparksPerSecondOfFrame).
+    // spikes, two per revolution at each frame's engine speed (LineWaveform's SparksPerSecondOfFrame);
+    // the adapter options above likewise.
     bool Open(std::string_view name) override;
     void Close() override;
     bool ModemStatus(uint32_t& status) override;
+    // With +EDGES: the wait for a change of the line (AdapterModel); otherwise the port cannot.
+    bool CanWaitForLineChange() override;
+    serial::LineChange WaitForLineChange(uint32_t timeoutMs) override;
     serial::VirtualTime* Time() override; // the open session's, when it runs on virtual time
 
     // The frames the open session sends, in order (tests); empty when closed.
@@ -53,6 +76,16 @@ public:
     // an edge was seen); nullptr when closed.
     const LineWaveform* Wave() const;
     int64_t SessionStartNs() const;
+    // The open session's adapter model (its options, the waits so far); nullptr when closed.
+    const AdapterModel* Adapter() const;
+
+    // What a port name asks of the line: std::nullopt for a name that is not the emulator's.
+    struct LineOptions {
+        bool noise = false, sparks = false;
+        AdapterOptions adapter;
+        size_t prefixLength = 0; // "SIM" and its options; a file part follows after a colon
+    };
+    static std::optional<LineOptions> ParseName(std::string_view name);
 
     // How the next opens run: true virtual time, false real time, std::nullopt as
     // DVIGATRON_SIM_TIME says at each open ("virtual"; anything else is real time).
@@ -65,7 +98,7 @@ public:
     static constexpr int64_t kAllFrames = -1;
     void LetFramesThrough(int64_t n);
 
-    // The file part of a "SIM:" or "SIM:+NOISE:" name, empty for plain "SIM".
+    // The file part of a "SIM:" or "SIM:+NOISE:" name (any options), empty for plain "SIM".
     static std::string FileOf(std::string_view name);
 
     // A noisy line disturbs frames 0, 5, 10, ... of its loop.
@@ -81,8 +114,10 @@ private:
         int64_t startNs; // where the waveform's time begins: its first gap's last 15 bit times
         bool onVirtualTime = false;
         serial::VirtualTime time; // the line's time when onVirtualTime
+        std::unique_ptr<AdapterModel> adapter;
     };
-    std::shared_ptr<const LineWaveform> script_, noisyScript_, sparkingScript_;
+    // The scripted run's line: plain, with noise, with sparks, with both.
+    std::shared_ptr<const LineWaveform> scripts_[4];
     std::optional<bool> useVirtual_;
     std::vector<std::unique_ptr<Session>> sessions_;
     std::atomic<Session*> current_{nullptr};

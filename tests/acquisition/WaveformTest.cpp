@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int64_t kTau = 8'200'000;
@@ -109,6 +111,46 @@ TEST(LineWaveform, TheLastEdgeBeforeATime) {
     EXPECT_EQ(w.LastEdgeAtOrBefore(ident + w.CycleNs() + 3), ident + w.CycleNs());
     EXPECT_EQ(w.LastEdgeAtOrBefore(o.StartNs + w.CycleNs() + 1), w.FrameEndNs(0));
     EXPECT_EQ(w.LastEdgeAtOrBefore(10), 10); // before the start
+}
+
+// The next change after a time, against a scan of the level at every microsecond (spikes last at
+// least 10 µs): on a jittered looping line with spikes, across the end of a line that does not
+// loop, before its start, and into a stuck line.
+TEST(LineWaveform, TheNextChangeIsWhereTheLevelFirstChanges) {
+    WaveformOptions sparks;
+    sparks.StartNs = 3'000'000;
+    sparks.Loop = true;
+    sparks.JitterNs = 400'000;
+    sparks.SparksPerSecond = 300;
+    WaveformOptions once;
+    once.StartNs = 3'000'000;
+    WaveformOptions stuck = sparks;
+    stuck.StuckFromNs = 5 * kTau;
+    const std::vector<RxFrame> frames{Sample(), Sample()};
+    const LineWaveform lines[] = {LineWaveform(frames, sparks), LineWaveform(frames, once),
+                                  LineWaveform(frames, stuck)};
+    for (const LineWaveform& w : lines) {
+        const int64_t end = w.Options().Loop ? 3 * w.CycleNs() : w.CycleNs() + 40'000'000;
+        for (int64_t t = -5'000'000; t < end; t += 9'876'543) {
+            const int64_t until = t + 20'000'000;
+            const int64_t c = w.NextChangeAfter(t, until);
+            int64_t scanned = LineWaveform::kNoChange;
+            for (int64_t u = t + 1'000; u <= until; u += 1'000)
+                if (w.Level(u) != w.Level(t)) {
+                    scanned = u;
+                    break;
+                }
+            if (scanned == LineWaveform::kNoChange) {
+                EXPECT_TRUE(c == LineWaveform::kNoChange || c > until - 1'000) << t;
+                continue;
+            }
+            ASSERT_NE(c, LineWaveform::kNoChange) << t;
+            EXPECT_GT(c, t);
+            EXPECT_LE(c, scanned) << t;
+            EXPECT_GT(c, scanned - 1'000) << t;
+            EXPECT_NE(w.Level(c), w.Level(c - 1)) << t;
+        }
+    }
 }
 
 } // namespace
