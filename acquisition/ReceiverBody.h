@@ -628,11 +628,15 @@ private:
     }
 
     // Where a look-out's fine looks begin: kFineAhead before the earliest start this ECU has sent
-    // after `previous` (the last start edge there), at once while that is not known.
+    // after `previous` (the last start edge there). While that is not known (the first frames of
+    // a reading, after an edge earlier than ever) there is nothing to look finely ahead of: the
+    // whole look-out looks every kWideLook, where fine looks would cost a wake-up every 0.1 ms for
+    // up to 20 ms before an identifier and 8 ms before a byte; its T0 then lies at most 0.3 ms
+    // plus one wake-up after the edge.
     int64_t FineFrom(int64_t previous, const SpanMemory& spans) const {
         const int64_t shortest = spans.Shortest();
         if (previous == kNever || shortest == SpanMemory::kNone)
-            return kNever;
+            return kForever;
         return previous + shortest - fineAhead_;
     }
 
