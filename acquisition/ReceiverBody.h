@@ -26,7 +26,9 @@
 // Also marked: a stop cell at level 0, a failed status read, and a look-out for a start edge that
 // did not see the line for longer than kBlindCells of a cell (a whole start cell could have passed
 // unseen, and a later edge inside the byte be taken for it). The gap watch, blind that long, starts
-// its 13 bit times again: a level-0 cell may have passed unseen, so the run is not known to be a gap.
+// its 13 bit times again: a level-0 cell may have passed unseen, so the run is not known to be a gap
+// (on the low-load path, in the gap right after a frame handed over unmarked, it goes on instead
+// and marks the next frame: see WatchGap).
 //
 // Load. Under a real-time policy (Clock::SleepsBeforeDeadlines) every timed wait first sleeps
 // until shortly before its deadline and polls the rest. With ReduceCpuLoad on it takes the
@@ -35,23 +37,32 @@
 //   - each sample's reads, the stop cells' and the tail's are each a sleep to the read's time
 //     (less the typical wake-up latency beyond 0.1 ms), the status read on waking: a read comes
 //     one wake-up latency late, well inside the ±2 ms a bit needs;
-//   - every look for a start edge is a sleep of kFineLook (0.1 ms) and a read, where polling
-//     passes would be: T0 lies at most 0.1 ms plus one wake-up latency after the edge (the bound
-//     held on T0; the receiver measures it for each edge, from the last look at level 1, and adds
-//     it to every sample's lateness). On a machine whose sleeps typically wake more than 0.2 ms
-//     late the look-outs poll instead, as on the precise path;
-//   - the wait that ends the identifier or a byte is a plain sleep when the look-out for the next
+//   - every look for a start edge is a sleep and a read, where polling passes would be: every
+//     kFineLook (0.1 ms) from kFineAhead (0.15 ms) before the earliest start this ECU has sent
+//     there, every kWideLook (0.3 ms) before that. The bound held on T0: at most 0.1 ms plus one
+//     wake-up latency after an edge that comes no earlier than that, at most 0.3 ms plus one
+//     wake-up latency after an earlier one (the ECU's timing moved, or the previous edge was seen
+//     late); the receiver measures it for each edge, from the last look at level 1, and adds it to
+//     every sample's lateness. Where that earliest start is not known yet (the first frames) all
+//     looks are fine ones. On a machine whose sleeps typically wake more than 0.2 ms late the
+//     look-outs poll instead, as on the precise path;
+//   - the wait that ends the identifier or a byte costs no wake-up when the look-out for the next
 //     start edge sleeps past it anyway (an ECU with more than one stop cell);
-//   - the 13-bit-time gap watch samples the line every quarter bit time in sleeps and looks
-//     finely only in its last lead: it has to tell a longer level-1 run from a shorter one, and
-//     every level-0 run of a frame lasts at least three quarters of a cell;
-//   - each look-out for a start edge sleeps through the level 1 before it up to shortly before the
-//     earliest start this ECU has sent in that place: the shortest of the last 16 start-to-start
-//     spans there (identifier to identifier, identifier to byte 1, byte to byte), less
-//     max(τ/16, twice their spread), less the lead (AdaptiveLead, 750 µs to 1 ms, so that a sleep
-//     that wakes late still ends before the edge); then it looks finely. An ECU with one stop
-//     cell leaves nothing to sleep in a byte; one that sends an edge earlier than ever before has
-//     it taken at the look-out's first pass, the frame marked kFaultLateEdge and the spans dropped.
+//   - the 13-bit-time gap watch samples the line every half bit time in sleeps (every quarter
+//     where a blind stretch would start it again, see WatchGap) and looks every kWideLook in its
+//     last lead: it has to tell a longer level-1 run from a shorter one, and every level-0 run of a
+//     frame lasts at least three quarters of a cell; the wait for level 1 before it (the tail
+//     cell) looks every kWideLook as well, no T0 being taken there;
+//   - each look-out for a start edge sleeps through the level 1 before it, looking every half bit
+//     time, up to shortly before the earliest start this ECU has sent in that place: the shortest
+//     of the last 16 start-to-start spans there (identifier to identifier, identifier to byte 1,
+//     byte to byte), less max(τ/16, twice their spread), less the lead (AdaptiveLead, 750 µs to
+//     1 ms, so that a sleep that wakes late still ends before the edge); then it looks as above.
+//     An ECU with one stop cell leaves nothing to sleep in a byte; one that sends an edge earlier
+//     than ever before has it taken at the look-out's first pass, the frame marked kFaultLateEdge
+//     and the spans dropped.
+//   - each sleeping look reads the counter on waking, so that the stretch a late wake-up left
+//     unseen is measured as it was, not from before the sleep.
 // With ReduceCpuLoad off these waits poll, as they do without a real-time policy (Windows, or Linux
 // without permission), where a wake-up may come milliseconds late.
 //
@@ -114,19 +125,39 @@ inline constexpr std::string_view kPortLostText = "порт потерян";
 // The longest stretch, in cells, between two looks at the line that a look-out or the gap watch
 // may leave unseen. Every level-0 run inside a frame (a start cell, a data 0) lasts a whole cell
 // less the edges' jitter, at least three quarters of one, so looks closer than that see each
-// one. The planned stretches are far shorter: polling passes are microseconds apart and the
-// low-load path's looks a quarter cell.
+// one. The planned stretches are shorter: polling passes are microseconds apart and the
+// low-load path's sleeping looks half a cell, which leaves a quarter of a cell (2 ms) for a
+// wake-up that comes late.
 inline constexpr long double kBlindCells = 0.75L;
 
 // The low-load path's period of looks where a start edge is due, in place of polling: 0.1 ms.
 // T0 then lies at most this plus one wake-up latency after the edge, a tenth of the 1 ms within
 // which a sample should stay of its cell middle, leaving the rest to the sample's own wake-up.
-// Each look is one wake-up (about 15 µs of processor time on the development machine); before
-// each of a frame's 13 start edges the receiver looks for about 1.3 ms (the lead and the margin
-// before the earliest edge seen), some 170 wake-ups a frame. (0.2 ms would halve them, but a
-// start edge known 0.2 ms late moves every read of its byte that much towards the cell's end,
-// and the emulator's noise bursts, timed from the true edge, then meet different reads.)
+// (0.2 ms would halve these looks, but a start edge known 0.2 ms late moves every read of its
+// byte that much towards the cell's end, and the emulator's noise bursts, timed from the true
+// edge, then meet different reads.)
 inline constexpr int kFineLookMicroseconds = 100;
+
+// Where the low-load path looks finely: from this long before the earliest start this ECU has
+// sent in that place (the shortest of the spans kept) on. The spans are measured between T0s,
+// each up to a fine look and a wake-up after its edge, so an edge can come a little before the
+// shortest span. Measured on the development machine (idle and with every core loaded), T0 came
+// from 0.05 ms before the shortest span to 0.25 ms after it; from 0.15 ms before it nearly every
+// edge meets fine looks, and the few a little earlier meet the last wide look, which ends where
+// the fine ones begin.
+inline constexpr int kFineAheadMicroseconds = 150;
+
+// The period of looks before that, from the end of the last long sleep (the lead and the margin
+// before the earliest start, 1.3 ms or so): 0.3 ms, where looking finely all the way took a
+// wake-up every 0.1 ms. An edge comes in this stretch only when it is earlier than any of the
+// last 16 there (the ECU's timing moved, or the previous edge was seen late), or at its very end;
+// its T0 then lies at most 0.3 ms plus one wake-up after it. Not longer: a look that finds an edge
+// this far after the look before it, and wakes just under 1 ms late, still has to leave the
+// byte's last majority read (0.4 ms after the middle) inside the 2 ms that mark a frame (0.5 ms
+// did not). The lead itself still guards the long sleep against waking after the edge. Also the
+// period of the looks that end a level-0 run before the gap watch and of those at the end of the
+// gap watch, where no T0 is taken.
+inline constexpr int kWideLookMicroseconds = 300;
 
 // The last start-to-start spans seen in one place of the frame (identifier to byte 1, or byte to
 // byte), in counts: where the next start edge there may come at the earliest.
@@ -142,6 +173,12 @@ public:
         seen_ = std::min(seen_ + 1, kKept);
     }
     void Forget() { seen_ = next_ = 0; }
+    // The shortest span kept; kNone while fewer than kNeeded spans are kept.
+    int64_t Shortest() const {
+        if (seen_ < kNeeded)
+            return kNone;
+        return *std::min_element(spans_.begin(), spans_.begin() + seen_);
+    }
     // The shortest span kept less max(minMargin, twice the spread of the spans kept); kNone while
     // fewer than kNeeded spans are kept.
     int64_t Earliest(int64_t minMargin) const {
@@ -165,11 +202,14 @@ public:
     FrameReceiver(Polarity polarity, Clock& clock, Line& line, const ReceiverLinks& links)
         : clock_(clock), line_(line), links_(links), inverse_(polarity == Polarity::Inverse),
           k_(clock.Frequency()), naps_(clock.SleepsBeforeDeadlines()), gapCounts_(CeilOffset(k_, 13)),
-          lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.25L)),
-          backoff_(MillisecondOffset(k_, 5)), spanMargin_(CeilOffset(k_, 0.0625L)),
-          blindLimit_(CeilOffset(k_, kBlindCells)), quietAfter_(CeilOffset(k_, 250)),
-          quietPeriod_(MillisecondOffset(k_, 4)), spread_(MillisecondOffset(k_, 1) * 2 / 5),
+          lateLimit_(MillisecondOffset(k_, 2)), coarse_(CeilOffset(k_, 0.5L)),
+          quarter_(CeilOffset(k_, 0.25L)), backoff_(MillisecondOffset(k_, 5)),
+          spanMargin_(CeilOffset(k_, 0.0625L)), blindLimit_(CeilOffset(k_, kBlindCells)),
+          quietAfter_(CeilOffset(k_, 250)), quietPeriod_(MillisecondOffset(k_, 4)),
+          spread_(MillisecondOffset(k_, 1) * 2 / 5),
           fine_(MillisecondOffset(k_, 1) * kFineLookMicroseconds / 1000),
+          fineAhead_(MillisecondOffset(k_, 1) * kFineAheadMicroseconds / 1000),
+          wide_(MillisecondOffset(k_, 1) * kWideLookMicroseconds / 1000),
           slack_(MillisecondOffset(k_, 1) / 10) {}
 
     // The thread body: frames until Idle is raised; at once back without a counter.
@@ -179,11 +219,13 @@ public:
                 links_.info(kNoCounterText);
             return;
         }
-        bool gapSeen = false; // a frame given up in a gap: its level 1 is the next frame's gap
+        bool gapSeen = false;    // a frame given up in a gap: its level 1 is the next frame's gap
+        bool afterFrame = false; // the gap watch begins at the tail of a frame handed over
         for (;;) {
             if (!gapSeen) {
-                if (!WaitForLevel(true) || !WatchGap(gap_))
+                if (!WaitForLevel(true) || !WatchGap(gap_, afterFrame))
                     return;
+                afterFrame = false;
                 if (!gap_)
                     continue; // 13 bit times or less at level 1: part of a frame, not a gap
             }
@@ -209,6 +251,7 @@ public:
                 continue;
             ReceiveTail();
             HandOver();
+            afterFrame = !frame_.Suspect(); // a marked frame may have ended elsewhere than its tail
             if (Idle())
                 return;
         }
@@ -250,8 +293,9 @@ private:
     // level 1) and added to the lateness of each sample placed from it.
     // Where sleeps typically wake later than 0.2 ms, looks would lag the edge by more than that
     // again: the look-outs poll there as on the precise path.
+    // Before fineFrom_ the looks are wide ones, the last of them ending there.
     void FineLook() {
-        const int64_t target = now_ + fine_;
+        const int64_t target = now_ + (now_ < fineFrom_ ? std::clamp(fineFrom_ - now_, fine_, wide_) : fine_);
         clock_.SleepUntil(target);
         now_ = clock_.Now(); // the look is known to come after this, not after the sleep began
         NoteDeadlineWake(now_ - target);
@@ -476,6 +520,8 @@ private:
     // that found the level came after a quiet line's pause. The first pass reads at once: the level may
     // already be there.
     bool WaitForLevel(bool wanted, int64_t from = 0, bool* blind = nullptr, bool* afterPause = nullptr) {
+        if (wanted)
+            fineFrom_ = kForever; // the end of a level-0 run only starts the gap watch: no T0 is taken
         for (bool first = true;;) {
             PauseIfLost();
             const bool pause = QuietLine();
@@ -506,18 +552,30 @@ private:
 
     // The gap watch: the line at 1 for more than 13 bit times (gap true) or a level 0 sooner (gap
     // false). The timing is coarse here, so every pass yields. False when Idle ended it.
-    bool WatchGap(bool& gap) {
+    // A stretch unseen for longer than kBlindCells starts the 13 bit times again, except on the
+    // low-load path when the watch began at the tail of a frame handed over unmarked: the ECU
+    // keeps the line at 1 for more than 13 bit times after a frame, so nothing else can come
+    // within the watch, and starting again would lose the next frame whenever the ECU's gap is
+    // shorter than 13 bit times after the stretch (a wake-up a few milliseconds late under load,
+    // which the polling path, looking all the time, rides out). The frame that follows is marked
+    // all the same (kFaultLateEdge): its start is then not known to follow a gap.
+    // Elsewhere (the first watch of a reading, or one after a level-1 run too short for a gap),
+    // the line may be inside a frame, so a blind stretch does start the watch again, and the
+    // low-load path looks every quarter cell there: that rides out a wake-up up to 4 ms late.
+    bool WatchGap(bool& gap, bool afterFrame) {
         t0_ = clock_.Now();
         now_ = t0_;
+        gapBlind_ = false;
+        fineFrom_ = kForever; // a level 0 near the end of the watch only decides the gap
         clock_.Yield();
         for (;;) {
             PauseIfLost();
             if (!lost_ && LowLoad()) {
-                // Coarse samples up to the last lead before 13 bit times, then polling, so that a
-                // level-0 run that starts before the end of the watch is seen before it.
-                const int64_t fine = t0_ + CeilOffset(k_, 13) - Lead();
+                // Coarse samples up to the last lead before 13 bit times, then wide looks, so that
+                // a level-0 run that starts before the end of the watch is seen before it.
+                const int64_t fine = t0_ + CeilOffset(k_, 13) - Lead() - typicalWake_;
                 if (now_ < fine)
-                    CoarseSleep(fine);
+                    CoarseSleep(fine, afterFrame ? coarse_ : quarter_);
                 else if (FineLooks())
                     FineLook();
             } else {
@@ -525,11 +583,14 @@ private:
             }
             const bool l = Level();
             now_ = clock_.Now();
-            NoteCoarseWake();
             if (Idle())
                 return false;
-            if (Blind(0))
-                t0_ = now_; // a level-0 cell may have passed unseen: the run is known from here on
+            if (Blind(0)) {
+                if (afterFrame && LowLoad())
+                    gapBlind_ = true;
+                else
+                    t0_ = now_; // a level-0 cell may have passed unseen: the run is known from here on
+            }
             if (!l && !ConfirmedLow())
                 continue; // a spike of noise, not the end of the level-1 run
             if (!l || now_ > t0_ + CeilOffset(k_, 13))
@@ -539,28 +600,28 @@ private:
         return true;
     }
 
-    // One sleep between the low-load path's looks at the line, a quarter bit time apart, less the
+    // One sleep between the low-load path's looks at the line, half a bit time apart, less the
     // typical wake-up latency, so that the looks stay that close together on a machine whose
-    // sleeps wake late; and never past `until`.
-    void CoarseSleep(int64_t until) {
-        coarseTarget_ = std::min(now_ + coarse_ - typicalWake_, until);
-        clock_.SleepUntil(coarseTarget_);
-    }
-    void NoteCoarseWake() {
-        if (coarseTarget_ != 0)
-            NoteDeadlineWake(now_ - coarseTarget_);
-        coarseTarget_ = 0;
+    // sleeps wake late; and never past `until` (which the caller has moved forward by that
+    // latency as well). The counter is read on waking: the look that
+    // follows is known to come after that reading, not just after the sleep began, so that the
+    // stretch a late wake-up leaves unseen is measured as it was.
+    void CoarseSleep(int64_t until, int64_t period) {
+        const int64_t target = std::min(now_ + period - typicalWake_, until);
+        clock_.SleepUntil(target);
+        now_ = clock_.Now();
+        NoteDeadlineWake(now_ - target);
     }
 
-    // The low-load path's sleep before a start edge, until about `wake`: in steps of a quarter bit
+    // The low-load path's sleep before a start edge, until about `wake`: in steps of half a bit
     // time with a look at the line after each, so that no start cell can pass unseen however
     // far the ECU's timing moved. Edge: a look found level 0 (`now_` is its reading).
     Watch SleepWatching(int64_t wake, int64_t from, bool& blind) {
+        wake -= typicalWake_; // so that the last sleep, typically late, still wakes about at `wake`
         while (now_ < wake) {
-            CoarseSleep(wake);
+            CoarseSleep(wake, coarse_);
             const bool l = Level();
             now_ = clock_.Now();
-            NoteCoarseWake();
             blind = blind || Blind(from);
             if (Idle())
                 return Watch::Idle;
@@ -570,13 +631,27 @@ private:
         return Watch::Quiet;
     }
 
+    // Where a look-out's fine looks begin: kFineAhead before the earliest start this ECU has sent
+    // after `previous` (the last start edge there). While that is not known (the first frames of
+    // a reading, after an edge earlier than ever) there is nothing to look finely ahead of: the
+    // whole look-out looks every kWideLook, where fine looks would cost a wake-up every 0.1 ms for
+    // up to 20 ms before an identifier and 8 ms before a byte; its T0 then lies at most 0.3 ms
+    // plus one wake-up after the edge.
+    int64_t FineFrom(int64_t previous, const SpanMemory& spans) const {
+        const int64_t shortest = spans.Shortest();
+        if (previous == kNever || shortest == SpanMemory::kNone)
+            return kForever;
+        return previous + shortest - fineAhead_;
+    }
+
     // The identifier's start edge: T0 is the reading of the pass that first sees level 0.
     // The low-load path first sleeps to shortly before the earliest frame start this ECU's frame
     // period allows. After a quiet line's pause the level 0 is looked at again a quarter bit time
     // later, still inside the start cell: a spike of ignition noise is not taken for a frame.
     Look LookOutForIdentifier() {
         Watch watch = Watch::Quiet;
-        bool blind = false, afterPause = false;
+        bool blind = gapBlind_, afterPause = false;
+        fineFrom_ = FineFrom(lastIdentT0_, periods_);
         if (!lost_ && LowLoad() && lastIdentT0_ != kNever) {
             const int64_t earliest = periods_.Earliest(spanMargin_);
             if (earliest != SpanMemory::kNone)
@@ -597,7 +672,7 @@ private:
         t0_ = found;
         if (afterPause) {
             const int64_t edgeSeenBefore = lastHighBefore_;
-            clock_.SleepUntil(t0_ + coarse_);
+            clock_.SleepUntil(t0_ + quarter_);
             const bool l = Level();
             now_ = clock_.Now();
             if (Idle())
@@ -613,7 +688,7 @@ private:
         frame_.Faults = split ? kFaultSplitReads : 0;
         StartEdgeAt(0, blind);
         if (watch == Watch::Edge) {
-            // The identifier began during the sleep: T0 is up to a quarter bit time late.
+            // The identifier began during the sleep: T0 is up to half a bit time late.
             frame_.Faults |= kFaultLateEdge;
             ForgetSpans();
         } else if (lastIdentT0_ != kNever) {
@@ -638,20 +713,14 @@ private:
 
     // The wait that ends the identifier or a byte, T0 + offset(). On the low-load path, when the
     // look-out for the next start edge (whose spans are `next`) sleeps past this end anyway,
-    // nothing is timed by it and a plain sleep does; otherwise it is a timed wait, so that the
-    // look-out's polling begins right at its end.
+    // nothing is timed by it and no wake-up is spent on it: the look-out's first sleeping look
+    // comes half a cell after the stop cell's reads, about at this end; otherwise it is a timed
+    // wait, so that the look-out's looks begin right at its end.
     template <class Offset> void EndCell(Offset offset, const SpanMemory* next) {
         if (next != nullptr && !lost_ && LowLoad()) {
             const int64_t earliest = next->Earliest(spanMargin_);
-            if (earliest != SpanMemory::kNone && earliest - Lead() > offset()) {
-                const int64_t end = t0_ + offset();
-                if (end > now_) {
-                    clock_.SleepUntil(end);
-                    now_ = clock_.Now();
-                    NoteWake(now_ - end);
-                }
+            if (earliest != SpanMemory::kNone && earliest - Lead() > offset())
                 return;
-            }
         }
         WaitPast(offset);
     }
@@ -664,6 +733,7 @@ private:
         const int64_t previous = t0_;
         Watch watch = Watch::Quiet;
         bool blind = false, split = false;
+        fineFrom_ = FineFrom(previous, spans);
         if (!lost_ && LowLoad()) {
             const int64_t earliest = spans.Earliest(spanMargin_);
             if (earliest != SpanMemory::kNone)
@@ -702,7 +772,7 @@ private:
             frame_.Faults |= kFaultSplitReads;
         EdgeTaken();
         if (watch == Watch::Edge) {
-            // The edge came during the sleep: T0 and with it the samples up to a quarter bit
+            // The edge came during the sleep: T0 and with it the samples up to half a bit
             // time late.
             frame_.Faults |= kFaultLateEdge;
             ForgetSpans();
@@ -750,6 +820,7 @@ private:
     }
 
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::min();
+    static constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
 
     Clock& clock_;
     Line& line_;
@@ -759,7 +830,8 @@ private:
     const bool naps_;
     const int64_t gapCounts_;
     const int64_t lateLimit_;   // a sample this late may lie in the next cell
-    const int64_t coarse_;      // the low-load path's period of looks at the line
+    const int64_t coarse_;      // the low-load path's period of sleeping looks at the line: half a cell
+    const int64_t quarter_;     // a quarter cell: looks where a watch starts again when blind
     const int64_t backoff_;     // between the tries of a lost port
     const int64_t spanMargin_;  // the least margin before an expected edge
     const int64_t blindLimit_;  // kBlindCells in counts
@@ -767,12 +839,15 @@ private:
     const int64_t quietPeriod_; // between the looks at a quiet line
     const int64_t spread_;      // 0.4 ms: between the reads of a bit, and of a start cell's confirmation
     const int64_t fine_;        // kFineLook in counts
+    const int64_t fineAhead_;   // kFineAhead in counts
+    const int64_t wide_;        // kWideLook in counts
     const int64_t slack_;       // 0.1 ms: how late a sample's read may come where sleeps wake late
 
     RxFrame frame_;
     int64_t now_ = 0; // the latest counter reading
     int64_t t0_ = 0;  // the reference reading of the current step
     bool gap_ = false;
+    bool gapBlind_ = false; // the gap watch went blind in the known gap and went on
 
     // The line as seen: the last good word, and the readings that bound when it was seen.
     uint32_t word_ = 0;
@@ -781,6 +856,9 @@ private:
     int64_t previousBefore_ = 0; // the reading before the last good read
     int64_t spacingFrom_ = 0;    // the reading before the good read before that
     int64_t lastHighBefore_ = 0; // the reading before the last good read at level 1
+
+    // From here on the looks at the line are fine ones, wide ones before (kFineAhead, kWideLook).
+    int64_t fineFrom_ = 0;
 
     // The current start edge: how far before T0 it may lie, and where the next one may come first.
     int64_t edgeUncertainty_ = 0;
@@ -792,7 +870,6 @@ private:
     int64_t worstWake_ = 0;
     // The typical wake-up latency of those sleeps, for the lead before a deadline.
     int64_t typicalWake_ = 0;
-    int64_t coarseTarget_ = 0; // where the last coarse sleep was to end, 0 after it was noted
     // Start-to-start spans: identifier to identifier (the frame period), identifier to byte 1,
     // byte to byte.
     SpanMemory periods_, identSpans_, byteSpans_;

@@ -27,6 +27,7 @@
 #include "bench_acq_hog.h"
 #include "emulator/EcuScript.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <time.h>
 
@@ -355,6 +356,12 @@ int main(int argc, char** argv) {
             hog = std::make_unique<CpuHog>(static_cast<unsigned>(frames * 1.5 + 30), cores);
         std::atomic<bool> stop{false};
         std::vector<Outcome> got(5);
+        // The designs' threads start at real-time priority (a new thread inherits its creator's
+        // policy): at the normal policy a loaded machine can hold a new thread back for hundreds
+        // of milliseconds, past the line's start, and its first frame is lost for no fault of its
+        // own. The hogs, forked before, and the next run's, forked after the policy is back, stay
+        // at the normal policy.
+        const bool creatorRealtime = RaiseThreadPriority();
         std::vector<std::thread> threads;
         threads.emplace_back([&] { RunReceiver(wave, start, frames, false, true, stop, got[0]); });
         threads.emplace_back([&] { RunReceiver(wave, start, frames, true, true, stop, got[1]); });
@@ -362,6 +369,10 @@ int main(int argc, char** argv) {
         if (spin)
             threads.emplace_back([&] { RunReceiver(wave, start, frames, false, false, stop, got[3]); });
         threads.emplace_back([&] { RunEdges(wave, start, frames, stop, got[4]); });
+        if (creatorRealtime) {
+            sched_param normal{};
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+        }
         while (PlatformClock(false).Now() < endNs - 2 * kTauNs)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         stop = true;

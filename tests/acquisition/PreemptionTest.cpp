@@ -162,3 +162,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Path>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+namespace {
+
+// A stall in the gap after a frame, the wake-up of a few milliseconds late that a loaded machine
+// gives now and then: the polling path rides it out (it looks all the time); the low-load path,
+// looking every half cell, must not lose the next frame either, whose start then comes less than
+// 13 bit times after the stretch it left unseen. That frame may be marked (its start is then not
+// known to follow a gap), but it arrives with the bits sent, and so do all the others.
+TEST(PreemptedGap, AStallAfterAFrameLosesNoFrame) {
+    const std::vector<RxFrame> sent = SeededFrames(4, 20261227);
+    WaveformOptions o;
+    o.StartNs = 2'000'000;
+    const LineWaveform wave(sent, o);
+    for (const Kind kind : {Kind::LateWake, Kind::BeforeStatusRead, Kind::BeforeReading}) {
+        for (const int64_t forNs : {2'500'000LL, 5'000'000LL}) {
+            for (const bool reduceCpuLoad : {false, true}) {
+                // From the end of frame 1 over its gap, in steps that fall on every part of a cell.
+                for (int64_t at = wave.FrameEndNs(1); at < wave.IdentStartNs(2); at += kTauNs / 3 + 11'000) {
+                    VirtualClock clock(kNano, 50'000);
+                    clock.SetSleeps(true);
+                    VirtualLine line(clock, wave);
+                    PreemptedClock preempted{clock, {kind, at, forNs}};
+                    PreemptedLine preemptedLine{line, preempted};
+                    FrameQueue queue;
+                    SharedFlag idle{false}, reduce{reduceCpuLoad};
+                    ReceiverLinks links;
+                    links.queue = &queue;
+                    links.idle = &idle;
+                    links.reduceCpuLoad = &reduce;
+                    clock.At(clock.CountsOf(wave.FrameEndNs(3) + 2 * kTauNs), [&idle] { idle = true; });
+                    clock.SetLimit(clock.CountsOf(wave.FrameEndNs(3) + 40 * kTauNs));
+                    ReceiveFrames(Polarity::Direct, preempted, preemptedLine, links);
+                    const std::string where = std::string(reduceCpuLoad ? "low-load" : "naps") + ", kind " +
+                                              std::to_string(static_cast<int>(kind)) + ": " +
+                                              std::to_string(forNs / 1000) + " µs at " +
+                                              std::to_string((at - wave.FrameEndNs(1)) / 1000) +
+                                              " µs after the tail of frame 1";
+                    size_t n = 0;
+                    while (const std::optional<HandedFrame> handed = queue.Pop()) {
+                        ASSERT_LT(n, sent.size()) << where;
+                        EXPECT_TRUE(Same(handed->Frame, sent[n])) << where << ": frame " << n;
+                        if (n != 2) {
+                            EXPECT_FALSE(handed->Frame.Suspect()) << where << ": frame " << n;
+                        }
+                        ++n;
+                    }
+                    EXPECT_EQ(n, sent.size()) << where << ": a frame lost";
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -200,8 +200,11 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
     constexpr size_t kPerFrame = 12 + 2 + 12 * 10 + 1;
     const bool lowLoad = c.reduceCpuLoad && c.sleeps;
     // The low-load path looks for a start edge every kFineLookMicroseconds, sleeping, instead of
-    // polling: its T0 may come that much later.
+    // polling: its T0 may come that much later. Where it has not yet seen four spans to the edge
+    // (the identifier and byte 1 in these four frames, bytes 2 to 5 of the first frame: four
+    // byte-to-byte spans) it looks every kWideLookMicroseconds.
     const int64_t look = lowLoad ? MillisecondOffset(c.k, 1) * kFineLookMicroseconds / 1000 + c.step : 0;
+    const int64_t wideLook = lowLoad ? MillisecondOffset(c.k, 1) * kWideLookMicroseconds / 1000 + c.step : 0;
     const auto& d = clock.Deadlines();
     size_t at = 0, plainEnds = 0;
     std::vector<int64_t> ends; // the identifier's and the bytes' ends
@@ -211,7 +214,7 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
         ASSERT_LT(at, d.size());
         const int64_t t0 = d[at] - CeilOffset(c.k, 1.5L);
         EXPECT_GE(t0, identEdge);
-        EXPECT_LE(t0, identEdge + 2 * c.step + look);
+        EXPECT_LE(t0, identEdge + 2 * c.step + wideLook);
         for (int i = 1; i <= 12; ++i)
             EXPECT_EQ(next(), t0 + CeilOffset(c.k, i + 0.5L));
         EXPECT_EQ(next(), t0 + CeilOffset(c.k, 13.5L));
@@ -225,7 +228,8 @@ TEST_P(Decode, FramesArriveBitIdenticalAndSamplesAreOnTime) {
             // The edge bound: the first status read at or after the edge comes within one counter
             // step of it, its pass's reading one step later, T0's own reading one more.
             EXPECT_GT(byteT0, edge) << b;
-            EXPECT_LE(byteT0, edge + 3 * c.step + look) << b; // (+1 count: the edge in whole counts)
+            const bool learned = b > 1 && (n > 0 || b > 5);
+            EXPECT_LE(byteT0, edge + 3 * c.step + (learned ? look : wideLook)) << b; // (+1: whole counts)
             for (int j = 1; j <= 8; ++j)
                 EXPECT_EQ(next(), byteT0 + CeilOffset(c.k, j + 0.5L));
             EXPECT_EQ(next(), byteT0 + CeilOffset(c.k, 9.5L));
