@@ -34,12 +34,28 @@
 // boundaries, so an edge within 1.5 ms of its boundary cannot change a bit. Also failing, and so
 // marking: reads where the level is not known: within a wake-up whose counted changes do not fit
 // the levels seen (odd with the level unchanged, even with it changed), after a failed wait until
-// the next good one, and where the log overflowed. Not caught (the edges' stamps are all there is
-// to know them by): a stall of the waking thread that ends within 1.5 ms of a later cell boundary
-// (the edge then looks as if it came whole cells later), or one longer than the pulse that follows
-// (6 ms or more: the driver reports two changes with the level unchanged, like a spike). On this
-// machine's measurements a SCHED_FIFO thread's wake-ups come tens of µs late and rarely some
-// hundreds; stalls of milliseconds come from the host of a virtual machine.
+// the next good one, and where the log overflowed.
+//
+// Late wake-ups. A thread that the driver woke but that waited on a run queue before it ran stamps
+// its edge that much late; a delay that ends within 1.5 ms of a later cell boundary keeps the
+// edge on the grid (whole cells late), and one longer than the pulse that follows lets the driver
+// count both its edges with the level unchanged, like a spike. Neither shows in the stamps, so
+// the base clock's optional int64_t RunDelayNs() (the kernel's account of the thread's run-queue
+// wait, ns: PlatformClock on Linux reads /proc/thread-self/schedstat once per wake-up, about 1 µs)
+// dates each wake-up's news: a wake-up whose wait grew by more than kLateWakeUpUs and that tells
+// of a change (a wake, a counted change or a new level) leaves the level unknown from its stamp
+// less the growth less kLateWakeUpUs (the wake-up's own path, which run_delay does not see) up to
+// the stamp; so a pulse it may have swallowed is unknown, not a spike. A late one that tells of
+// no change vouches for the line only up to there, and a change reported at once after it is
+// unknown from there on (it may have come between that wake-up's driver read and its stamp).
+// Reads in those spans fail and mark the frame; a late wake-up in a gap costs nothing. On time
+// (a SCHED_FIFO thread waits tens of µs) nothing changes; a normal-policy thread on a busy machine,
+// which waits milliseconds, has its frames marked instead of passed wrong. Where the base clock has no
+// RunDelayNs or it answers -1 (Windows, a kernel without scheduler statistics, the virtual-time emulator)
+// late wake-ups are not seen, as before this. Still not caught: a stall of the whole machine that delays the
+// interrupt itself (the host of a virtual machine, an SMI): the thread was not runnable, so its run_delay
+// does not grow; real hardware at SCHED_FIFO rarely has one. On this machine's measurements stalls of
+// milliseconds come from the host of a virtual machine.
 //
 // Fall-backs: a wait that answers Unsupported, and ReduceCpuLoad turned off, switch the clock to
 // the base clock and the status reads to the port for the rest of the reading (the sampling path;
@@ -54,7 +70,8 @@
 // next wait comes 5 ms later, so a storm costs at most about 3000 wake-ups a second.
 //
 // A Source provides serial::LineChange WaitForLineChange(uint32_t timeoutMs) and
-// bool GetModem(uint32_t* word).
+// bool GetModem(uint32_t* word); the Base is a receiver Clock (ReceiverBody.h), optionally with
+// int64_t RunDelayNs() (the calling thread's run-queue wait so far, ns; -1 when not known).
 //
 // Threads: the receiver thread only.
 #include "handover/FrameQueue.h"
@@ -79,6 +96,13 @@ inline constexpr int kGridToleranceUs = 1500;
 // The two edges of a pulse shorter than this are noise, not cell boundaries.
 inline constexpr int kShortPulseUs = 1000;
 
+// A wake-up is late when its thread waited on a run queue longer than this over the wait (the base
+// clock's RunDelayNs). An on-time stamp then lies after its edge by the wake-up latency (up to 1.1
+// ms on a USB adapter) and at most this, 1.6 ms in all: inside the grid's 1.5 ms only for a UART,
+// but well inside the 2.9 ms between a bit's reads and its cell's boundaries, and below the 2 ms
+// at which the sampling path marks a late read. A SCHED_FIFO thread waits tens of µs.
+inline constexpr int kLateWakeUpUs = 500;
+
 // The wake-ups, each within kStormSpacingUs of the one before, that make a storm of changes.
 inline constexpr int kStormWakeUps = 16;
 inline constexpr int kStormSpacingUs = 100;
@@ -91,12 +115,15 @@ public:
           tau_(static_cast<int64_t>(static_cast<long double>(k_) * 0.0082L)),
           tolerance_(k_ * kGridToleranceUs / 1'000'000), shortPulse_(k_ * kShortPulseUs / 1'000'000),
           failPause_(k_ / 200), quickReturn_(k_ / 1000 * kWaitTimeoutMs / 4),
-          stormSpacing_(k_ * kStormSpacingUs / 1'000'000) {
+          stormSpacing_(k_ * kStormSpacingUs / 1'000'000), lateWakeUp_(k_ * kLateWakeUpUs / 1'000'000) {
+        if constexpr (requires { base_.RunDelayNs(); })
+            runDelayNs_ = base_.RunDelayNs();
         uint32_t w = 0;
         current_.known = source_.GetModem(&w);
         current_.word = w;
         known_ = base_.Now();
         v_ = known_;
+        lastReturn_ = known_;
     }
 
     // Clock.
@@ -251,6 +278,9 @@ private:
         const serial::LineChange r = source_.WaitForLineChange(kWaitTimeoutMs);
         ++waits_;
         const int64_t stamp = base_.Now();
+        const int64_t late = RunQueueWait(); // after the stamp: a wait before it is counted
+        const int64_t lastReturn = lastReturn_;
+        lastReturn_ = stamp;
         switch (r.result) {
         case serial::LineWait::Unsupported:
             sampling_ = true;
@@ -263,8 +293,20 @@ private:
             known_ = std::max(stamp, base_.Now());
             return;
         case serial::LineWait::Changed:
-        case serial::LineWait::TimedOut:
-            Note(stamp, r);
+        case serial::LineWait::TimedOut: {
+            // Where a late wake-up's news may begin: its run-queue wait and the wake-up's own path
+            // before the stamp. A change that came while the previous wake-up was held off (after
+            // its driver read, before its stamp) wakes this wait at once, so a wake-up that comes
+            // within that much of a previous one that was left unvouched may bring news from as
+            // early as where the log stopped vouching.
+            int64_t newsFrom = kNone;
+            if (late > lateWakeUp_)
+                newsFrom = std::max(known_ + 1, stamp - late - lateWakeUp_);
+            if (unvouched_ && stamp - lastReturn <= late + lateWakeUp_)
+                newsFrom = known_ + 1;
+            unvouched_ = false;
+            const bool news = Reports(r);
+            Note(stamp, r, news ? newsFrom : kNone);
             if ((r.changes > 0 || r.result == serial::LineWait::Changed) && stamp - known_ < stormSpacing_) {
                 if (quickWakeUps_++ == 0)
                     stormFrom_ = known_;
@@ -291,11 +333,48 @@ private:
                 known_ = std::max(stamp, base_.Now());
                 return;
             }
+            if (late > lateWakeUp_ && !news) {
+                // Nothing changed up to the driver's read, which may lie as far before the stamp
+                // as the thread waited to run: the log vouches for the line up to there only.
+                known_ = std::max(known_, stamp - late - lateWakeUp_);
+                unvouched_ = true;
+                return;
+            }
             known_ = std::max(known_, stamp);
             return;
         }
+        }
     }
-    void Note(int64_t stamp, const serial::LineChange& r) {
+    // The wait's answer tells of a change: a wake-up, a counted change, or a level other than the
+    // log's (a driver that neither wakes nor counts).
+    bool Reports(const serial::LineChange& r) {
+        return r.result == serial::LineWait::Changed || r.changes > 0 ||
+               (Last().known && (r.word != 0) != Level(Last()));
+    }
+    // How long the thread waited on a run queue since the previous wake-up (counts; 0 where the
+    // base clock does not know).
+    int64_t RunQueueWait() {
+        if constexpr (requires { base_.RunDelayNs(); }) {
+            if (runDelayNs_ < 0)
+                return 0;
+            const int64_t now = base_.RunDelayNs();
+            if (now < 0) {
+                runDelayNs_ = -1; // no longer readable: as where it never was
+                return 0;
+            }
+            const int64_t grown = std::max<int64_t>(0, now - runDelayNs_);
+            runDelayNs_ = now;
+            return static_cast<int64_t>(static_cast<long double>(grown) * static_cast<long double>(k_) /
+                                        1e9L);
+        } else {
+            return 0;
+        }
+    }
+    // newsFrom: where a change this wake-up reports may have come, when earlier than the on-time
+    // allowance (kNone: on time). A late wake-up that reports a change leaves the level unknown
+    // from there to the stamp: one edge, or a pulse whose two edges the delay swallowed (an even
+    // count with the level unchanged is a spike only when the wake-up was on time).
+    void Note(int64_t stamp, const serial::LineChange& r, int64_t newsFrom) {
         const Entry& last = Last();
         const bool level = r.word != 0;
         if (!last.known) {
@@ -311,6 +390,11 @@ private:
             Append({stamp, true, r.word});
             return;
         }
+        if (newsFrom != kNone) {
+            Append({newsFrom, false, 0});
+            Append({stamp, true, r.word});
+            return;
+        }
         if (flipped)
             Append({stamp, true, r.word});
     }
@@ -323,6 +407,7 @@ private:
     const int64_t failPause_;   // 5 ms between the tries of a failing port
     const int64_t quickReturn_; // a time-out sooner than a quarter of kWaitTimeoutMs came at once
     const int64_t stormSpacing_;
+    const int64_t lateWakeUp_; // kLateWakeUpUs: the run-queue wait that makes a wake-up late
 
     bool sampling_ = false;
     int64_t v_ = 0;     // the receiver's time
@@ -337,6 +422,9 @@ private:
     std::array<int64_t, 4> recentEdges_{kNone, kNone, kNone, kNone};
     int nextRecent_ = 0;
     int64_t waits_ = 0, bursts_ = 0;
-    int quickWakeUps_ = 0;  // wake-ups in a row, each soon after the one before
-    int64_t stormFrom_ = 0; // where the log knew the line before the first of them
+    int64_t runDelayNs_ = -1; // the thread's run-queue wait at the last wake-up (-1: not known)
+    int64_t lastReturn_ = 0;  // the previous wake-up's stamp
+    bool unvouched_ = false;  // the previous wake-up, late, left the log short of its stamp
+    int quickWakeUps_ = 0;    // wake-ups in a row, each soon after the one before
+    int64_t stormFrom_ = 0;   // where the log knew the line before the first of them
 };

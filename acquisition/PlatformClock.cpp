@@ -2,11 +2,14 @@
 #include "acquisition/PlatformClock.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 std::mutex reportLock;
@@ -16,6 +19,44 @@ void Keep(const PriorityReport& r) {
     std::lock_guard<std::mutex> hold(reportLock);
     lastReport = r;
 }
+
+// The calling thread's scheduler statistics: "<on the CPU> <waiting on a run queue> <timeslices>",
+// nanoseconds. /proc/thread-self is resolved when the file is opened, so each thread opens its own.
+class ThreadSchedStat {
+public:
+    ~ThreadSchedStat() {
+        if (file_ >= 0)
+            close(file_);
+    }
+    int64_t RunDelayNs() {
+        if (file_ == kUnopened)
+            file_ = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        if (file_ < 0)
+            return -1;
+        char text[96];
+        const ssize_t n = pread(file_, text, sizeof text - 1, 0);
+        if (n <= 0)
+            return GiveUp();
+        text[n] = '\0';
+        char* end = nullptr;
+        std::strtoll(text, &end, 10);
+        const long long delay = std::strtoll(end, &end, 10);
+        const long long slices = std::strtoll(end, &end, 10);
+        // A kernel without scheduler statistics answers "0 0 0": a running thread has had a slice.
+        if (slices <= 0 || delay < 0)
+            return GiveUp();
+        return delay;
+    }
+
+private:
+    static constexpr int kUnopened = -2;
+    int64_t GiveUp() {
+        close(file_);
+        file_ = -1;
+        return -1;
+    }
+    int file_ = kUnopened;
+};
 } // namespace
 
 PriorityReport LastPriorityReport() {
@@ -69,6 +110,11 @@ int64_t PlatformClock::Now() const {
 
 void PlatformClock::Yield() const {
     sched_yield();
+}
+
+int64_t PlatformClock::RunDelayNs() const {
+    thread_local ThreadSchedStat stat;
+    return stat.RunDelayNs();
 }
 
 void PlatformClock::SleepUntil(int64_t t) const {

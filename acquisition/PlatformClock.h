@@ -13,6 +13,9 @@
 // highest priority where permitted, and then every wait for a known deadline first blocks in
 // clock_nanosleep(TIMER_ABSTIME) until about 1 ms before it and polls the rest; without
 // permission the normal policy and pure polling.
+// RunDelayNs: how long the calling thread has been runnable but not running, from the kernel's own
+// account (Linux /proc/thread-self/schedstat, opened once per thread and read with pread); -1
+// where it cannot be read (Windows, no such file, a kernel without scheduler statistics).
 //
 // Threads: RaiseThreadPriority acts on the calling thread; a PlatformClock is used by the thread
 // that made it.
@@ -47,6 +50,10 @@ public:
     void Yield() const;
     bool SleepsBeforeDeadlines() const { return sleeps_; }
     void SleepUntil(int64_t t) const; // blocks until about counter value t
+    // The calling thread's total wait on a run queue so far, in ns (-1: not known here). Its growth
+    // over a blocking call is how late the thread ran after it was woken (the edge-wait path,
+    // EdgeClock.h). About 1 µs a call.
+    int64_t RunDelayNs() const;
 
 private:
     bool sleeps_;

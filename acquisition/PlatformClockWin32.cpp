@@ -205,6 +205,11 @@ void PlatformClock::Yield() const {
     SwitchToThread();
 }
 
+// Windows keeps no account of a thread's time waiting to run.
+int64_t PlatformClock::RunDelayNs() const {
+    return -1;
+}
+
 void PlatformClock::SleepUntil(int64_t t) const {
     ThreadTimer& timer = TimerOfThisThread();
     if (sleeps_ && timer.Usable()) {

@@ -29,6 +29,19 @@ struct AdapterOutcome {
     }
 };
 
+// A wake-up that the thread answers `ns` late (it waited to run): the driver's read of the lines
+// and counts comes after the delay, so it reports what changed meanwhile too.
+inline serial::LineChange WokenLate(AdapterModel& model, AxisClock& clock, serial::LineChange r, int64_t ns) {
+    clock.Stall(ns);
+    const serial::LineChange meanwhile = model.Wait(0);
+    if (meanwhile.result == serial::LineWait::Changed || meanwhile.changes > 0) {
+        r.result = serial::LineWait::Changed;
+        r.word = meanwhile.word;
+        r.changes += meanwhile.changes;
+    }
+    return r;
+}
+
 // A change source that is the model's wait, unless `override` answers for the moment (ns on the
 // axis): faults injected into the driver's answers.
 using ChangeOverride = std::function<std::optional<serial::LineChange>(AdapterModel& model, AxisClock& clock,
@@ -37,11 +50,13 @@ struct ModelChanges {
     AdapterModel& model;
     AxisClock& clock;
     ChangeOverride override;
+    int64_t lateNs = 0; // every wake-up this late on the run queue
     serial::LineChange WaitForLineChange(uint32_t timeoutMs) {
         if (override)
             if (std::optional<serial::LineChange> r = override(model, clock, timeoutMs))
                 return *r;
-        return model.Wait(timeoutMs);
+        const serial::LineChange r = model.Wait(timeoutMs);
+        return lateNs > 0 ? WokenLate(model, clock, r, lateNs) : r;
     }
     bool GetModem(uint32_t* word) {
         *word = model.Read();
@@ -58,6 +73,8 @@ struct AdapterRun {
     int frames = 30;               // Idle is raised shortly before the end of this many
     std::optional<int64_t> stopNs; // or here
     int64_t wakeLateNs = 20'000;   // every sleep of the sampling path
+    int64_t edgeWakeLateNs = 0;    // every wake-up of the edge path, on the run queue (RunDelayNs)
+    bool runDelaySeen = true;      // false: the edge path cannot read the run-queue wait
     ChangeOverride override;
     std::function<void(int64_t nowNs, SharedFlag& reduceCpuLoad)> onFrame; // after each hand-over
 };
@@ -68,6 +85,7 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRun& r
     AdapterModel model(wave, run.adapter, &time, 0);
     AxisClock clock(time, 5'000);
     clock.SetWakeLate(run.wakeLateNs);
+    clock.SetRunDelaySeen(run.runDelaySeen);
     FrameQueue queue;
     SharedFlag idle{false}, reduce{run.reduceCpuLoad};
     ReceiverLinks links;
@@ -89,7 +107,7 @@ inline AdapterOutcome RunOnAdapter(const LineWaveform& wave, const AdapterRun& r
     clock.At(stopNs, [&idle] { idle = true; });
     clock.SetLimit(stopNs + 40 * kTauNs);
     if (run.edges) {
-        ModelChanges changes{model, clock, run.override};
+        ModelChanges changes{model, clock, run.override, run.edgeWakeLateNs};
         auto receive = [&](auto& edges) {
             ReceiveFrames(run.polarity, edges, edges, links);
             r.waits = edges.Waits();

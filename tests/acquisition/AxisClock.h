@@ -4,7 +4,9 @@
 // VirtualLine.h's VirtualClock: every counter reading advances time by a fixed step, a sleep ends
 // a fixed time late, events fire when time passes their moment, and a run that goes on past the
 // time limit throws TimeLimitReached instead of hanging. Time moved on by the device fires events
-// at the next reading.
+// at the next reading. The thread's run-queue wait (RunDelayNs, as the kernel accounts it) grows
+// only by Stall: the thread runnable but not running; a Jump is a stall it does not see (the whole
+// machine held).
 #include "VirtualLine.h"
 #include "serial/VirtualPort.h"
 
@@ -33,6 +35,12 @@ public:
     void SetWakeLate(int64_t ns) { wakeLate_ = ns; }
     void SetStep(int64_t ns) { step_ = ns; }
     void Jump(int64_t ns) { Advance(time_.NowNs() + ns); } // the processor taken away
+    void Stall(int64_t ns) {                               // the thread kept waiting to run
+        runDelay_ += ns;
+        Jump(ns);
+    }
+    int64_t RunDelayNs() const { return runDelaySeen_ ? runDelay_ : -1; }
+    void SetRunDelaySeen(bool seen) { runDelaySeen_ = seen; } // false: as without schedstat
     void SetYieldStep(int64_t ns) { yieldStep_ = ns; }
     void SetLimit(int64_t ns) { limit_ = ns; }
     void At(int64_t ns, std::function<void()> event) { events_.push_back({ns, std::move(event)}); }
@@ -63,5 +71,7 @@ private:
     int64_t wakeLate_ = 0;
     int64_t limit_ = 0;
     int64_t sleeps_ = 0;
+    int64_t runDelay_ = 0;
+    bool runDelaySeen_ = true;
     std::vector<Event> events_;
 };

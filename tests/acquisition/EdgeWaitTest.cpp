@@ -2,13 +2,16 @@
 // (acquisition/AdapterModel.h), on virtual time: the same frames as the sampling path, noise
 // immunity, the stop rule, the cost of a quiet line, and every fault of the driver's answers
 // (a failed wait, counts that do not fit, a storm that fills the log, a stalled wake-up, a port
-// that stops offering waits) marking its frame instead of passing a wrong one.
+// that stops offering waits) marking its frame instead of passing a wrong one; wake-ups that came
+// late by the thread's run-queue wait (the clock's RunDelayNs) marking theirs as well.
 #include "AdapterRun.h"
 #include "VirtualLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,7 @@ struct SameFramesCase {
     bool inverted;
     uint32_t seed;
     AdapterOptions adapter;
+    int64_t wakeLateNs = 0; // every wake-up this late on the run queue
 };
 
 AdapterOptions UsbEdges() {
@@ -47,13 +51,16 @@ AdapterOptions UsbEdges() {
 }
 
 // Clean and jittered lines (the ECU's edges moved up to 0.5 ms either way), both cable
-// polarities, a UART and a USB adapter that reports the line every millisecond.
+// polarities, a UART and a USB adapter that reports the line every millisecond; and wake-ups that
+// each wait tens of µs on the run queue, as a SCHED_FIFO thread's do: not late, nothing marked.
 TEST(EdgeWait, GivesExactlyTheFramesOfTheSamplingPath) {
     const SameFramesCase cases[] = {
         {"clean", 0, false, 5, Uart()},
         {"jittered", 500'000, false, 11, Uart()},
         {"inverse cable", 300'000, true, 23, Uart()},
         {"usb 1 ms, jittered", 400'000, false, 31, UsbEdges()},
+        {"clean, wake-ups 40 us late", 0, false, 5, Uart(), 40'000},
+        {"usb 1 ms, jittered, wake-ups 60 us late", 400'000, false, 31, UsbEdges(), 60'000},
     };
     for (const SameFramesCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +265,156 @@ TEST(EdgeWait, FaultsOfTheWaitsMarkTheirFrameAndNeverPassAWrongOne) {
             }
         }
         EXPECT_GE(r.right, 7) << r.Text();
+    }
+}
+
+// From `at` on, the first wake-up for an edge is answered late, the thread kept on the run queue:
+// by a cell and 0.3 ms where the line then holds for two cells (the edge looks a whole cell later,
+// on its block's grid), or by the one-cell pulse that follows and 1 ms more (the driver's read
+// then counts both its edges with the level unchanged, as for a spike).
+ChangeOverride LateForAnEdge(int64_t at, bool swallowPulse) {
+    return [at, swallowPulse, done = false](AdapterModel& m, AxisClock& c,
+                                            uint32_t t) mutable -> std::optional<serial::LineChange> {
+        if (done || c.TimeNs() < at)
+            return std::nullopt;
+        const serial::LineChange r = m.Wait(t);
+        if (r.result != serial::LineWait::Changed)
+            return r;
+        const int64_t now = c.TimeNs();
+        const int64_t next = m.NextSeenChange(now, now + 3 * kTauNs);
+        if (!swallowPulse) {
+            if (next != LineWaveform::kNoChange && next - now < 2 * kTauNs)
+                return r;
+            done = true;
+            return WokenLate(m, c, r, kTauNs + 300'000);
+        }
+        if (next == LineWaveform::kNoChange || next - now < kTauNs * 3 / 4 || next - now > kTauNs * 5 / 4)
+            return r;
+        const int64_t after = m.NextSeenChange(next, next + 3 * kTauNs);
+        if (after != LineWaveform::kNoChange && after - next < 3'000'000)
+            return r;
+        done = true;
+        return WokenLate(m, c, r, next - now + 1'000'000);
+    };
+}
+
+// Late wake-ups that the edges' grid cannot tell, in byte 5 of the fourth frame: seen in the
+// thread's run-queue wait they mark their frame; where that wait cannot be read (no schedstat) the
+// same stall passes the frame wrong and unmarked, which is what the check closes.
+TEST(EdgeWait, AWakeUpLateOnTheRunQueueMarksItsFrame) {
+    const LineWaveform wave(SeededFrames(20, 13), Looping());
+    const int64_t at = wave.IdentStartNs(3) + (15 + 4 * 11 + 3) * kTauNs;
+    struct Case {
+        const char* name;
+        bool swallowPulse;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"late by a cell, near the next boundary", false, true},
+        {"late past the pulse that follows", true, true},
+        {"late by a cell, run-queue wait not known", false, false},
+        {"late past the pulse, run-queue wait not known", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdapterRun run;
+        run.adapter = Uart();
+        run.edges = true;
+        run.frames = 8;
+        run.override = LateForAnEdge(at, c.swallowPulse);
+        run.runDelaySeen = c.seen;
+        const AdapterOutcome r = RunOnAdapter(wave, run);
+        EXPECT_FALSE(r.fellBack);
+        bool disturbed = false;
+        for (size_t i = 0; i < r.got.size(); ++i) {
+            const RxFrame& want = wave.Frames()[static_cast<size_t>(r.gotFrame[i])];
+            const bool right = r.got[i].Ident == want.Ident && r.got[i].Data == want.Data &&
+                               r.got[i].TailBit == want.TailBit;
+            if (r.gotFrame[i] == 3) {
+                disturbed = true;
+                if (c.seen) {
+                    EXPECT_TRUE(r.got[i].Suspect()) << "the late wake-up's frame passed unmarked";
+                } else {
+                    EXPECT_TRUE(!right && !r.got[i].Suspect()) << "the stall did not damage the frame";
+                }
+            } else {
+                EXPECT_TRUE(right) << "frame " << r.gotFrame[i];
+                EXPECT_FALSE(r.got[i].Suspect()) << "frame " << r.gotFrame[i];
+            }
+        }
+        EXPECT_TRUE(disturbed || c.seen);
+        if (c.seen) {
+            EXPECT_EQ(r.wrongUnmarked, 0) << r.Text();
+        }
+        EXPECT_GE(r.right, 7) << r.Text();
+    }
+}
+
+// A wake-up late on the run queue that saw nothing change vouches for the line only up to where
+// its driver's read may have been; a change that came after that read wakes the next wait at
+// once, and the level is not known between the two.
+TEST(EdgeWait, AChangeAfterALateQuietWakeUpIsNotDatedToItsStamp) {
+    struct Step {
+        int64_t wakeNs;  // the driver's read
+        int64_t stallNs; // then the thread waits this long to run
+        serial::LineWait result;
+        uint32_t word;
+        uint32_t changes;
+    };
+    struct Script {
+        serial::VirtualTime& time;
+        AxisClock& clock;
+        std::vector<Step> steps;
+        size_t next = 0;
+        serial::LineChange WaitForLineChange(uint32_t timeoutMs) {
+            serial::LineChange r;
+            if (next == steps.size()) {
+                time.AdvanceTo(time.NowNs() + timeoutMs * 1'000'000LL);
+                r.result = serial::LineWait::TimedOut;
+                r.word = 0u;
+                return r;
+            }
+            const Step& s = steps[next++];
+            time.AdvanceTo(std::max(time.NowNs(), s.wakeNs));
+            clock.Stall(s.stallNs);
+            r.result = s.result;
+            r.word = s.word;
+            r.changes = s.changes;
+            return r;
+        }
+        bool GetModem(uint32_t* word) {
+            *word = 0x20;
+            return true;
+        }
+    };
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen ? "run-queue wait seen" : "run-queue wait not known");
+        serial::VirtualTime time;
+        AxisClock clock(time, 1'000);
+        clock.SetRunDelaySeen(seen);
+        // A quiet time-out at 40 ms whose thread runs 3 ms late; the line falls at 41 ms,
+        // meanwhile, so the next wait returns at once with it.
+        Script script{time,
+                      clock,
+                      {{40'000'000, 3'000'000, serial::LineWait::TimedOut, 0x20u, 0},
+                       {0, 0, serial::LineWait::Changed, 0u, 1}}};
+        SharedFlag idle{false};
+        EdgeClock<AxisClock, Script> edges(clock, script, idle);
+        uint32_t word = 0xFF;
+        auto readAt = [&](int64_t t) {
+            edges.SleepUntil(t);
+            return edges.GetModem(&word);
+        };
+        EXPECT_TRUE(readAt(30'000'000));
+        EXPECT_EQ(word, 0x20u);
+        if (seen) {
+            EXPECT_FALSE(readAt(42'000'000)); // after the fall: unknown, not level 1
+        } else {
+            EXPECT_TRUE(readAt(42'000'000)); // the hole where the wait is not known
+            EXPECT_EQ(word, 0x20u);
+        }
+        EXPECT_TRUE(readAt(45'000'000));
+        EXPECT_EQ(word, 0u);
     }
 }
 
