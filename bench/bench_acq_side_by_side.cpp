@@ -346,10 +346,12 @@ int main(int argc, char** argv) {
         WaveformOptions o;
         o.Loop = true;
         const LineWaveform wave(EcuScriptFrames(), o);
-        // The line starts (level 0, then the first gap) shortly after the threads do; a second
-        // after under load, where the spinning processes keep the main thread from starting the
-        // last of them for some 400 ms (the fifth then missed the first frame's gap).
-        const int64_t start = PlatformClock(false).Now() + (loaded ? 1'000'000'000 : 300'000'000);
+        // The line starts (level 0, then the first gap) shortly after the threads do. Not later:
+        // every design's CPU share counts the wait, and the low-load path looks at a line held at
+        // 0 every 0.3 ms (a second's wait added 60 wake-ups a frame to a 40-frame run). The
+        // threads start at real-time priority (below), so the spinning processes cannot hold the
+        // last of them back past the first gap.
+        const int64_t start = PlatformClock(false).Now() + 300'000'000;
         const int64_t endNs = start + wave.IdentStartNs(0) + static_cast<int64_t>(frames) * wave.FrameNs();
         std::unique_ptr<CpuHog> hog;
         if (loaded)
