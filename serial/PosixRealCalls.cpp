@@ -74,10 +74,10 @@ public:
     bool Arm(uint32_t firstMs, uint32_t repeatMs) {
         if (!InstallWakeHandler() || !Make())
             return false;
-        itimerspec spec{};
-        spec.it_value = Span(firstMs == 0 ? 1 : firstMs);
-        spec.it_interval = Span(repeatMs);
-        return timer_settime(id_, 0, &spec, nullptr) == 0;
+        itimerspec expiry{};
+        expiry.it_value = Span(firstMs == 0 ? 1 : firstMs);
+        expiry.it_interval = Span(repeatMs);
+        return timer_settime(id_, 0, &expiry, nullptr) == 0;
     }
     void Disarm() {
         if (!made_)
