@@ -8,6 +8,10 @@
 # Needs script(1) (util-linux) for the terminal.
 set -uo pipefail
 linuxDvg=$1
+# One wineserver for all the programs below: started on demand, it ends 3 s after its last client,
+# and a program that starts just then can lose it ("wine client error: recvmsg: Connection reset
+# by peer"). The sandbox's cleanup ends it.
+wineserver -p
 bin=$PWD
 status=0
 fail() {

@@ -6,6 +6,10 @@
 # Usage: wine-sandbox.sh <arch> <bin folder> dvg-wine-test.sh <Linux dvg> <fixtures folder>
 set -uo pipefail
 linux=$1 fixtures=$2
+# One wineserver for all the programs below: started on demand, it ends 3 s after its last client,
+# and a program that starts just then can lose it ("wine client error: recvmsg: Connection reset
+# by peer"). The sandbox's cleanup ends it.
+wineserver -p
 # The emulated ECU on virtual time: the recordings below hold exactly the frames sent, whatever
 # the machine's load, and come as fast as dvg.exe takes them.
 export DVIGATRON_SIM_TIME=virtual
